@@ -1,0 +1,52 @@
+#include <cstdio>
+#include <cstring>
+
+#include "loader/cli/Commands.h"
+
+namespace zemtab::cli {
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const Args&);
+    const char* usage;
+};
+
+constexpr Command kCommands[] = {
+    {"check", Check, "check FILE"},
+    {"convert", Convert, "convert FILE"},
+    {"import", Import, "import FILE OUT"},
+    {"identify", Identify, "identify [LINK]"},
+    {"clear", Clear, "clear [LINK]"},
+    {"write", Write, "write FILE [LINK]"},
+    {"read", Read, "read OUT [LINK]"},
+    {"compare", Compare, "compare FILE [LINK]"},
+    {"exchange", Exchange,
+     "exchange [LINK] --code C --direction D --length N [--block] [--data HEX]"},
+};
+
+void usage() {
+    std::fprintf(stderr, "usage: zemtab-cli COMMAND ...\n");
+    for (const Command& c : kCommands) std::fprintf(stderr, "  zemtab-cli %s\n", c.usage);
+    std::fprintf(stderr,
+                 "LINK: --port COMn|PATH (COM1) --baud N (9600) --parity "
+                 "none|odd|even|mark|space (even)\n"
+                 "      --data-bits N (8) --stop-bits 1|2 (1) --timeout MS (2000) --trace\n");
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+    if (argc < 2) {
+        usage();
+        return kExitUsage;
+    }
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0) return c.run(Args(argv + 2, argv + argc));
+    }
+    usage();
+    return kExitUsage;
+}
+
+}  // namespace zemtab::cli

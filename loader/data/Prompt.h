@@ -1,0 +1,68 @@
+// Every question or message the loader puts to the operator goes through one Prompt. The windows
+// install a Qt implementation; zemtab-cli writes messages to standard error; tests script the
+// answers. Nothing below the windows ever opens a box itself.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace zemtab {
+
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+enum class PromptButtons { Ok, YesNo, YesNoCancel, OkCancel };
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    // A plain box with an OK button: information and errors. Texts are UTF-8.
+    virtual void Message(const std::string& text) = 0;
+    // A question; returns the button the operator chose.
+    virtual PromptAnswer Confirm(const std::string& text, PromptButtons buttons) = 0;
+    // A file choice: returns the path chosen, or an empty text when the operator cancelled.
+    virtual std::string ChooseFile(const std::string& title, const std::string& filter,
+                                   bool forSaving) = 0;
+};
+
+// The prompt in use. Never null: by default messages go to standard error, every question is
+// answered with its first button's negative (No / Cancel) and file choices are cancelled.
+Prompt& CurrentPrompt();
+// Installs p (not owned) as the prompt in use; nullptr restores the default. Returns the previous.
+Prompt* InstallPrompt(Prompt* p);
+
+// Writes each message as one line on standard error; questions as the default above.
+class StderrPrompt : public Prompt {
+public:
+    void Message(const std::string& text) override;
+    PromptAnswer Confirm(const std::string& text, PromptButtons buttons) override;
+    std::string ChooseFile(const std::string& title, const std::string& filter,
+                           bool forSaving) override;
+};
+
+// For tests: records every text shown and hands out queued answers (Cancel when none is left).
+class ScriptedPrompt : public Prompt {
+public:
+    void Message(const std::string& text) override;
+    PromptAnswer Confirm(const std::string& text, PromptButtons buttons) override;
+    std::string ChooseFile(const std::string& title, const std::string& filter,
+                           bool forSaving) override;
+
+    std::vector<std::string> shown;      // messages and questions, in order
+    std::deque<PromptAnswer> answers;    // for Confirm
+    std::deque<std::string> files;       // for ChooseFile
+};
+
+// Installs a prompt for the lifetime of the guard.
+class PromptGuard {
+public:
+    explicit PromptGuard(Prompt& p) : previous_(InstallPrompt(&p)) {}
+    ~PromptGuard() { InstallPrompt(previous_); }
+    PromptGuard(const PromptGuard&) = delete;
+    PromptGuard& operator=(const PromptGuard&) = delete;
+
+private:
+    Prompt* previous_;
+};
+
+}  // namespace zemtab

@@ -1,0 +1,22 @@
+// Runs a program of the build as a child process and collects what it printed.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kit::test {
+
+struct ProcessResult {
+    int exitCode = -1;  // -1 when the program did not exit normally (a signal, a time-out)
+    std::string out;
+    std::string err;
+};
+
+// Runs program with args; stdin is /dev/null unless input is given. extraEnv entries are set in
+// the child's environment. The child is killed after timeoutMs.
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& extraEnv = {},
+                         const std::string& input = {}, int timeoutMs = 30000);
+
+}  // namespace kit::test
