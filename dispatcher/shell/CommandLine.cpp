@@ -1,0 +1,78 @@
+#include "dispatcher/shell/CommandLine.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace kordo {
+
+namespace {
+
+// The decimal number at the start of text as the C library reads it (leading blanks and a sign,
+// up to the first non-digit, 0 without digits), held within int.
+long leadingNumber(const char* text) {
+    long n = std::strtol(text, nullptr, 10);
+    if (n > std::numeric_limits<int>::max()) n = std::numeric_limits<int>::max();
+    if (n < std::numeric_limits<int>::min()) n = std::numeric_limits<int>::min();
+    return n;
+}
+
+bool isOption(const std::string& arg) {
+    return arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-');
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    long override = -1;
+    for (const std::string& arg : args) {
+        if (!isOption(arg)) continue;
+        const int letter = std::tolower(static_cast<unsigned char>(arg[1]));
+        if (letter == '?' || letter == 'h') {
+            line.usage = true;
+            return line;
+        }
+        if (letter == 'c') override = leadingNumber(arg.c_str() + 2) - 1;
+    }
+    if (override > 3) {
+        line.usage = true;
+        return line;
+    }
+    line.channelOverride = override < 0 ? -1 : static_cast<int>(override);
+    return line;
+}
+
+const std::string& usageText() {
+    static const std::string text =
+        "\n\n\n"
+        "Использовать: kordo [ /опции ]\n"
+        "Опции\t    :\n"
+        "\t      cN (коммуник. канал),  N =  1,2,3,4 ;\n"
+        "Опции по умолчанию :  /c1 \n";
+    return text;
+}
+
+void showUsage() {
+    std::fwrite(usageText().data(), 1, usageText().size(), stdout);
+    std::fflush(stdout);
+    if (isatty(STDIN_FILENO) == 0) return;
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    char key = 0;
+    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+}  // namespace kordo

@@ -1,0 +1,141 @@
+#include "dispatcher/shell/Environment.h"
+
+#include <fstream>
+
+namespace kordo {
+
+namespace {
+
+// clang-format off
+const std::array<TAppPalette, 3> factoryPalettes = {{
+    // colour
+    {{
+          0x71, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24, 0x17, 0x1F, 0x1A, 0x31, 0x31,
+          0x1E, 0x71, 0x00, 0x37, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21, 0x00, 0x70,
+          0x7F, 0x7A, 0x13, 0x13, 0x70, 0x7F, 0x00, 0x70, 0x7F, 0x7A, 0x13, 0x13,
+          0x70, 0x70, 0x7F, 0x7E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x70, 0x30, 0x3F,
+          0x3E, 0x1F, 0x2F, 0x1A, 0x20, 0x72, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31,
+          0x13, 0x00, 0x00, 0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E,
+    }},
+    // black-and-white
+    {{
+          0x70, 0x70, 0x78, 0x7F, 0x07, 0x07, 0x0F, 0x07, 0x0F, 0x07, 0x70, 0x70,
+          0x07, 0x70, 0x00, 0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x70, 0x00, 0x70,
+          0x7F, 0x7F, 0x70, 0x07, 0x70, 0x07, 0x00, 0x70, 0x7F, 0x7F, 0x70, 0x07,
+          0x70, 0x70, 0x7F, 0x7F, 0x07, 0x0F, 0x0F, 0x78, 0x0F, 0x78, 0x07, 0x0F,
+          0x0F, 0x0F, 0x70, 0x0F, 0x07, 0x70, 0x70, 0x70, 0x07, 0x70, 0x0F, 0x07,
+          0x07, 0x00, 0x00, 0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70,
+    }},
+    // monochrome
+    {{
+          0x70, 0x07, 0x07, 0x0F, 0x70, 0x70, 0x70, 0x07, 0x0F, 0x07, 0x70, 0x70,
+          0x07, 0x70, 0x00, 0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x70, 0x00, 0x70,
+          0x70, 0x70, 0x07, 0x07, 0x70, 0x07, 0x00, 0x70, 0x70, 0x70, 0x07, 0x07,
+          0x70, 0x70, 0x70, 0x0F, 0x07, 0x07, 0x0F, 0x70, 0x0F, 0x70, 0x07, 0x0F,
+          0x0F, 0x07, 0x70, 0x07, 0x07, 0x70, 0x07, 0x07, 0x07, 0x70, 0x0F, 0x07,
+          0x07, 0x00, 0x00, 0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70,
+    }},
+}};
+// clang-format on
+
+// Byte offsets in the file.
+constexpr std::size_t offMode = 0;
+constexpr std::size_t offPalettes = 2;
+constexpr std::size_t offShadowWidth = offPalettes + 3 * appPaletteSize;
+constexpr std::size_t offShadowHeight = offShadowWidth + 2;
+constexpr std::size_t offChannel = offShadowHeight + 2;
+static_assert(offChannel + 2 == EnvironmentRecord::fileSize);
+
+void putWord(std::string& out, std::size_t at, std::uint16_t w) {
+    out[at] = static_cast<char>(w & 0xFF);
+    out[at + 1] = static_cast<char>(w >> 8);
+}
+
+std::uint16_t getWord(const std::string& in, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(in[at]) |
+                                      (static_cast<std::uint8_t>(in[at + 1]) << 8));
+}
+
+bool knownDisplayMode(std::uint16_t mode) {
+    return mode == dmAuto || mode == dmBlackWhite || mode == dmColor || mode == dmLapTop;
+}
+
+}  // namespace
+
+std::uint16_t displayMode = dmAuto;
+std::array<TAppPalette, 3> appPalettes = factoryPalettes;
+std::uint16_t channelIndex = 0;
+bool reportEnabled = false;
+
+const char* const environmentFileName = "kordo.env";
+
+const std::array<TAppPalette, 3>& defaultPalettes() {
+    return factoryPalettes;
+}
+
+std::string EnvironmentRecord::toBytes() const {
+    std::string out(fileSize, '\0');
+    putWord(out, offMode, displayMode);
+    for (std::size_t p = 0; p < palettes.size(); ++p) {
+        for (std::size_t i = 0; i < appPaletteSize; ++i) {
+            out[offPalettes + p * appPaletteSize + i] = static_cast<char>(palettes[p][i]);
+        }
+    }
+    putWord(out, offShadowWidth, static_cast<std::uint16_t>(shadowWidth));
+    putWord(out, offShadowHeight, static_cast<std::uint16_t>(shadowHeight));
+    putWord(out, offChannel, channelIndex);
+    return out;
+}
+
+std::optional<EnvironmentRecord> EnvironmentRecord::fromBytes(const std::string& bytes) {
+    if (bytes.size() < fileSize) return std::nullopt;
+    EnvironmentRecord r;
+    r.displayMode = getWord(bytes, offMode);
+    if (!knownDisplayMode(r.displayMode)) r.displayMode = dmAuto;
+    for (std::size_t p = 0; p < r.palettes.size(); ++p) {
+        for (std::size_t i = 0; i < appPaletteSize; ++i) {
+            r.palettes[p][i] =
+                static_cast<std::uint8_t>(bytes[offPalettes + p * appPaletteSize + i]);
+        }
+    }
+    r.shadowWidth = static_cast<std::int16_t>(getWord(bytes, offShadowWidth));
+    r.shadowHeight = static_cast<std::int16_t>(getWord(bytes, offShadowHeight));
+    r.channelIndex = getWord(bytes, offChannel);
+    if (r.channelIndex > 3) r.channelIndex = 0;
+    return r;
+}
+
+std::optional<ShadowSize> loadEnvironment(int channelOverride) {
+    std::optional<ShadowSize> shadow;
+    std::ifstream in(environmentFileName, std::ios::binary);
+    if (in) {
+        // Only the record's bytes matter; a longer file is read no further.
+        std::string bytes(EnvironmentRecord::fileSize, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (const auto r = EnvironmentRecord::fromBytes(bytes)) {
+            displayMode = r->displayMode;
+            appPalettes = r->palettes;
+            channelIndex = r->channelIndex;
+            shadow = ShadowSize{r->shadowWidth, r->shadowHeight};
+        }
+    }
+    if (channelOverride >= 0 && channelOverride <= 3) {
+        channelIndex = static_cast<std::uint16_t>(channelOverride);
+    }
+    return shadow;
+}
+
+void saveEnvironment(ShadowSize shadow) {
+    EnvironmentRecord r;
+    r.displayMode = displayMode;
+    r.palettes = appPalettes;
+    r.shadowWidth = shadow.width;
+    r.shadowHeight = shadow.height;
+    r.channelIndex = channelIndex;
+    const std::string bytes = r.toBytes();
+    std::ofstream out(environmentFileName, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace kordo
