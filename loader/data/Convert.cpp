@@ -1,0 +1,221 @@
+#include "loader/data/Convert.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "loader/data/Line.h"
+
+namespace zemtab {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Kinds 1 and 3: integer litres, one per row.
+bool convertLitres(const FORMA& form, PARTAB& table) {
+    table.Resize(form.Rows());
+    for (int i = 0; i < form.Rows(); ++i) {
+        const auto v = ParseInteger(form.Volume(i));
+        if (!v) return false;
+        table.SetValue(i, *v);
+    }
+    return true;
+}
+
+// Kind 2: cubic metres, one per row. The litres are narrowed to a 32-bit float and truncated
+// toward zero, as the unit's tables have always been computed.
+bool convertCubicMetres(const FORMA& form, PARTAB& table) {
+    table.Resize(form.Rows());
+    for (int i = 0; i < form.Rows(); ++i) {
+        const auto m3 = ParseDecimal(form.Volume(i));
+        if (!m3) return false;
+        const float litres = static_cast<float>(*m3 * 1000.0L);
+        const float whole = std::trunc(litres);
+        if (!(whole >= -2147483648.0f && whole < 2147483648.0f)) return false;
+        table.SetValue(i, static_cast<std::int32_t>(whole));
+    }
+    return true;
+}
+
+// Kind 4: explicit levels in tenths of a millimetre and litres, sorted by level and resampled.
+bool convertPairs(const FORMA& form, PARTAB& table) {
+    const auto rows = static_cast<std::size_t>(form.Rows());
+    std::vector<std::int32_t> levels(rows), volumes(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const auto level = ParseInteger(form.Level(static_cast<int>(i)));
+        const auto volume = ParseInteger(form.Volume(static_cast<int>(i)));
+        if (!level || !volume) {
+            table.Resize(form.Rows());
+            return false;
+        }
+        levels[i] = *level / 10;
+        volumes[i] = *volume;
+    }
+    // Stable: rows of equal level keep their order.
+    std::vector<std::size_t> order(rows);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return levels[a] < levels[b]; });
+    std::vector<std::int32_t> sortedLevels(rows), sortedVolumes(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        sortedLevels[i] = levels[order[i]];
+        sortedVolumes[i] = volumes[order[i]];
+    }
+    if (Resample(sortedLevels, sortedVolumes, table)) return true;
+    table.Resize(form.Rows());
+    return false;
+}
+
+struct KindConversion {
+    int kind;
+    bool (*convert)(const FORMA&, PARTAB&);
+};
+
+constexpr KindConversion kConversions[] = {
+    {1, convertLitres},
+    {2, convertCubicMetres},
+    {3, convertLitres},
+    {4, convertPairs},
+};
+
+}  // namespace
+
+std::optional<std::int32_t> ParseInteger(const std::string& text) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+        if (first == last || !isDigit(*first)) return std::nullopt;
+    }
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return v;
+}
+
+std::optional<long double> ParseDecimal(const std::string& text) {
+    // [sign] digits [separator digits] [exponent], at least one digit in the mantissa.
+    std::string s;
+    s.reserve(text.size());
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') s += '-';
+        ++i;
+    }
+    int digits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            ++digits;
+            s += c;
+        } else if ((c == '.' || c == ',') && !separator) {
+            separator = true;
+            s += '.';
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        s += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) s += text[i++];
+        const std::size_t start = i;
+        while (i < text.size() && isDigit(text[i])) s += text[i++];
+        if (i == start) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    long double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+bool ConvertForm(const FORMA& form, PARTAB& table) {
+    for (const KindConversion& k : kConversions) {
+        if (k.kind == form.Kind()) return k.convert(form, table);
+    }
+    table.Resize(form.Rows());
+    return false;
+}
+
+bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::int32_t>& volumes,
+              PARTAB& table) {
+    const std::size_t n = std::min(levels.size(), volumes.size());
+    table.Clear();
+    if (n < 2) return false;
+    const std::int64_t points = levels[n - 1] / 10 + 2;
+    if (points < 2 || (points - 1) * 10 > std::numeric_limits<std::int32_t>::max()) return false;
+    table.Resize(static_cast<int>(points));
+
+    LINE below;  // from the origin to the first given point
+    below.Set(0, 0, volumes[0], levels[0]);
+    LINE beyond;  // the last segment, extended
+    beyond.Set(volumes[n - 2], levels[n - 2], volumes[n - 1], levels[n - 1]);
+
+    std::size_t j = 0;  // the first row whose level is not below f
+    for (std::int32_t i = 0; i < points; ++i) {
+        const std::int32_t f = 10 * i;
+        std::int32_t v = 0;
+        if (f < levels[0]) {
+            v = below.ValueAt(f);
+        } else if (f > levels[n - 1]) {
+            // Equal last levels leave the extension without a slope: it keeps the last volume.
+            v = beyond.Invalid() ? volumes[n - 1] : beyond.ValueAt(f);
+        } else {
+            while (levels[j] < f) ++j;
+            if (levels[j] == f) {
+                v = volumes[j];
+            } else {
+                LINE segment;
+                segment.Set(volumes[j - 1], levels[j - 1], volumes[j], levels[j]);
+                v = segment.ValueAt(f);
+            }
+        }
+        table.SetValue(i, v);
+    }
+    return true;
+}
+
+bool BuildGroup(FDATA& forms, GROUPTAB& group) {
+    group.Clear();
+    for (int i = 0; i < forms.Count(); ++i) {
+        PARTAB table(forms.Form(i).Rows());
+        forms.Form(i).SetConverted(ConvertForm(forms.Form(i), table));
+        group.Append(table);
+    }
+    for (int j = 0; j < kMaxForms; ++j) group.SetChannel(j, j < group.Count() ? j + 1 : 0);
+    return forms.Count() > 0;
+}
+
+bool FitsByteCoding(const PARTAB& table) {
+    for (int i = 2; i < table.Points(); ++i) {
+        const std::int64_t d = static_cast<std::int64_t>(table.Value(i)) -
+                               2 * static_cast<std::int64_t>(table.Value(i - 1)) +
+                               table.Value(i - 2);
+        if (d < -128 || d > 127) return false;
+    }
+    return true;
+}
+
+void CheckForms(FDATA& forms) {
+    GROUPTAB group;
+    BuildGroup(forms, group);
+    for (int i = 0; i < forms.Count(); ++i) {
+        FORMA& f = forms.Form(i);
+        f.SetFitsByte(f.Converted() && FitsByteCoding(group.Table(i)));
+    }
+}
+
+const char* CheckMark(const FORMA& form) {
+    if (!form.Converted()) return "-";
+    return form.FitsByte() ? "OK " : "OK*";
+}
+
+}  // namespace zemtab

@@ -1,0 +1,44 @@
+// Forms become numeric tables here: the conversion of one form by its kind, the resampling of
+// explicit level/volume pairs onto the 10 mm grid, the table group of a set of forms, and the check
+// pass that marks each form as convertible and as fitting the one-byte coding.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "loader/data/Fdata.h"
+
+namespace zemtab {
+
+// Fills table from form by the form's kind. False when a cell is not a number (or the kind is
+// unknown); the values from the first bad cell on are then 0.
+bool ConvertForm(const FORMA& form, PARTAB& table);
+
+// Resamples sorted levels (mm) and volumes (litres), at least 2 pairs, onto the 10 mm grid:
+// levels.back()/10 + 2 points. False (table empty) when there are fewer than 2 pairs or the last
+// level lies 10 mm or more below 0.
+bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::int32_t>& volumes,
+              PARTAB& table);
+
+// Clears the group, converts every form of the set into it (setting each form's converted flag),
+// maps channel j to table j+1 for the tables present. True when the set has at least one form.
+bool BuildGroup(FDATA& forms, GROUPTAB& group);
+
+// Builds the group and sets each form's converted and byte-fit flags.
+void CheckForms(FDATA& forms);
+
+// True when every second difference of the table lies in -128 .. 127.
+bool FitsByteCoding(const PARTAB& table);
+
+// Cell readers the conversion uses: a decimal integer with optional sign, and a decimal number
+// with "." or "," as separator. Empty when the text is not such a number or leaves the 32-bit
+// range.
+std::optional<std::int32_t> ParseInteger(const std::string& text);
+std::optional<long double> ParseDecimal(const std::string& text);
+
+// The marks the windows show per form after the check: "-", "OK*" or "OK ".
+const char* CheckMark(const FORMA& form);
+
+}  // namespace zemtab

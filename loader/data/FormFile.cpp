@@ -1,0 +1,156 @@
+#include "loader/data/FormFile.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "loader/data/Prompt.h"
+
+namespace zemtab {
+
+namespace {
+
+constexpr const char* kUnknownForm = "Неизвестная форма!";
+constexpr const char* kBrokenFile = "Файл испорчен!";
+constexpr const char* kCannotWrite = "Невозможно записать файл!";
+constexpr const char* kLineEnd = "\r\n";
+
+// Where the extension of path begins (the last "." of its last component), or npos.
+std::size_t extensionStart(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return std::string::npos;
+    }
+    return dot;
+}
+
+// A line end inside a title or a cell would split it into other lines of the file (a "#" after it
+// would even open a form), so it is written as a blank.
+std::string oneLine(const std::string& text) {
+    std::string s = text;
+    for (char& c : s) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return s;
+}
+
+// printf's "%6s": right-aligned in 6 columns, longer texts whole.
+std::string width6(const std::string& text) {
+    std::string s = oneLine(text);
+    if (s.size() < 6) s.insert(0, 6 - s.size(), ' ');
+    return s;
+}
+
+void writeRows(std::string& out, const FORMA& form, int layout) {
+    for (int j = 0; j < form.Rows(); ++j) {
+        switch (layout) {
+            case 2:
+            case 3: out += kLineEnd + width6(form.Volume(j)); break;
+            case 4:
+                out += kLineEnd + ("| " + width6(form.Level(j))) + " " + width6(form.Volume(j));
+                break;
+            default:
+                if (j % 10 == 0) out += std::string(kLineEnd) + "| ";
+                out += " " + width6(form.Volume(j));
+                break;
+        }
+    }
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+int DetectKind(const std::string& path) {
+    const std::size_t dot = extensionStart(path);
+    if (dot == std::string::npos) return 0;
+    const std::string ext = path.substr(dot);
+    for (int k = 1; k <= 4; ++k) {
+        if (ext == KindInfo(k)->extension) return k;
+    }
+    return 0;
+}
+
+void SetExtension(std::string& path, int kind) {
+    const FormKind* info = KindInfo(kind);
+    if (info == nullptr) return;
+    const std::size_t dot = extensionStart(path);
+    if (dot != std::string::npos) path.erase(dot);
+    path += info->extension;
+}
+
+void ParseFormFileText(FDATA& forms, const std::string& text, int kind) {
+    forms.Clear();
+    FORMA* current = nullptr;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '#') {
+            current = forms.OpenForm(kind);
+            if (current == nullptr) break;  // 16 forms: the rest of the file is not read
+            // The writer puts one blank after "#"; it is not part of the title.
+            const std::size_t from = line.size() > 1 && line[1] == ' ' ? 2 : 1;
+            current->SetTitle(line.substr(from));
+        } else if (current != nullptr) {
+            current->ParseLine(line);
+        }
+    }
+}
+
+std::string FormFileText(const FDATA& forms) {
+    const int kind = forms.Form(0).Kind();
+    const int layout = KindInfo(kind) != nullptr ? kind : 1;
+    std::string out;
+    for (int i = 0; i < forms.Count(); ++i) {
+        const FORMA& f = forms.Form(i);
+        out += std::string(kLineEnd) + kLineEnd + "# " + oneLine(f.Title()) + kLineEnd;
+        writeRows(out, f, layout);
+    }
+    return out;
+}
+
+bool ReadFormFile(FDATA& forms, const std::string& path) {
+    const int kind = DetectKind(path);
+    if (kind == 0) {
+        CurrentPrompt().Message(kUnknownForm);
+        return false;
+    }
+    forms.Clear();
+    File file(std::fopen(path.c_str(), "rb"));
+    std::string text;
+    bool ok = file != nullptr;
+    if (ok) {
+        char buffer[65536];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+        ok = std::ferror(file.get()) == 0;
+    }
+    if (!ok) {
+        CurrentPrompt().Message(kBrokenFile);
+        return false;
+    }
+    ParseFormFileText(forms, text, kind);
+    return true;
+}
+
+bool WriteFormFile(const FDATA& forms, std::string& path) {
+    SetExtension(path, forms.Form(0).Kind());
+    const std::string text = FormFileText(forms);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (ok) {
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (!ok) CurrentPrompt().Message(kCannotWrite);
+    return ok;
+}
+
+}  // namespace zemtab

@@ -1,0 +1,29 @@
+// Form files: ".fs" (kind 1), ".fs1" (kind 2), ".fs2" (kind 3) and ".f1" (kind 4), told apart by
+// the extension alone, letter case included. Each form is a "#" header line with its title followed
+// by data lines. The reader takes LF or CR LF and lines of any length; the writer writes CR LF.
+#pragma once
+
+#include <string>
+
+#include "loader/data/Fdata.h"
+
+namespace zemtab {
+
+// 1 to 4 for a form file's extension, 0 for anything else.
+int DetectKind(const std::string& path);
+// Replaces (or adds) the extension of path for kinds 1 to 4; any other kind leaves it unchanged.
+void SetExtension(std::string& path, int kind);
+
+// Reads up to 16 forms. Messages: "Неизвестная форма!" (set untouched), "Файл испорчен!" (set
+// left cleared).
+bool ReadFormFile(FDATA& forms, const std::string& path);
+// Writes every form in the layout of form 0's kind, after setting path's extension from that kind.
+// Message: "Невозможно записать файл!".
+bool WriteFormFile(const FDATA& forms, std::string& path);
+
+// The file's bytes for a set, as WriteFormFile writes them.
+std::string FormFileText(const FDATA& forms);
+// Reads a set from a file's bytes as ReadFormFile does, for the given kind.
+void ParseFormFileText(FDATA& forms, const std::string& text, int kind);
+
+}  // namespace zemtab

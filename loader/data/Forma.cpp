@@ -1,0 +1,77 @@
+#include <array>
+
+#include "loader/data/Fdata.h"
+
+namespace zemtab {
+
+namespace {
+
+constexpr std::array<FormKind, 4> kKinds = {{
+    {1, ".fs", true, "L <мм>", "V <литр>"},
+    {2, ".fs1", true, "L <мм>", "V <м.куб>"},
+    {3, ".fs2", true, "L <мм>", "V <литр>"},
+    {4, ".f1", false, "L <мм*10>", "V <литр>"},
+}};
+
+}  // namespace
+
+const FormKind* KindInfo(int kind) {
+    if (kind < 1 || kind > static_cast<int>(kKinds.size())) return nullptr;
+    return &kKinds[static_cast<std::size_t>(kind - 1)];
+}
+
+void FORMA::Clear() {
+    title_.clear();
+    levels_.clear();
+    volumes_.clear();
+    fitsByte_ = 0;
+    converted_ = 0;
+}
+
+void FORMA::SetKind(int k) {
+    kind_ = k;
+    // A kind outside the table keeps the explicit level column and the litre captions.
+    const FormKind* info = KindInfo(k);
+    generated_ = info != nullptr && info->generatedLevels ? 1 : 0;
+    levelCaption_ = info != nullptr ? info->levelCaption : "L <мм>";
+    volumeCaption_ = info != nullptr ? info->volumeCaption : "V <литр>";
+}
+
+void FORMA::Init(int k) {
+    Clear();
+    SetKind(k);
+    for (const char* cell : {"0", "1", "2"}) AppendRow(cell, cell);
+}
+
+bool FORMA::Equals(const FORMA& other) const {
+    return kind_ == other.kind_ && title_ == other.title_ && levelCaption_ == other.levelCaption_ &&
+           volumeCaption_ == other.volumeCaption_ && levels_ == other.levels_ &&
+           volumes_ == other.volumes_;
+}
+
+void FORMA::AppendRow(const std::string& level, const std::string& volume) {
+    levels_.push_back(generated_ != 0 ? std::to_string(10 * levels_.size()) : level);
+    volumes_.push_back(volume);
+}
+
+void FORMA::InsertRow(int index, const std::string& level, const std::string& volume) {
+    if (index < 0 || index > Rows()) return;
+    levels_.insert(levels_.begin() + index, level);
+    volumes_.insert(volumes_.begin() + index, volume);
+    renumber();
+}
+
+bool FORMA::DeleteRow(int index) {
+    if (Rows() < 3 || index < 0 || index >= Rows()) return false;
+    levels_.erase(levels_.begin() + index);
+    volumes_.erase(volumes_.begin() + index);
+    renumber();
+    return true;
+}
+
+void FORMA::renumber() {
+    if (generated_ == 0) return;
+    for (std::size_t i = 0; i < levels_.size(); ++i) levels_[i] = std::to_string(10 * i);
+}
+
+}  // namespace zemtab

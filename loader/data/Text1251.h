@@ -1,0 +1,18 @@
+// Titles travel as bytes of the Windows Cyrillic code page 1251, as form files from the field carry
+// them. These routines turn them into UTF-8 for a screen and back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zemtab {
+
+// Every byte becomes its character; the one byte 1251 leaves unassigned (0x98) becomes "?".
+std::string Utf8From1251(std::string_view bytes);
+// Every character becomes its 1251 byte; a character 1251 lacks, or a broken UTF-8 sequence,
+// becomes "?".
+std::string Cp1251FromUtf8(std::string_view text);
+// UTF-8 text safe for a terminal: control characters (C0, DEL, C1) become "?".
+std::string PrintableText(std::string_view text);
+
+}  // namespace zemtab
