@@ -131,4 +131,8 @@ std::string PrintableText(std::string_view text) {
     return out;
 }
 
+std::string DisplayText(std::string_view bytes) {
+    return PrintableText(Utf8From1251(bytes));
+}
+
 }  // namespace zemtab

@@ -14,5 +14,7 @@ std::string Utf8From1251(std::string_view bytes);
 std::string Cp1251FromUtf8(std::string_view text);
 // UTF-8 text safe for a terminal: control characters (C0, DEL, C1) become "?".
 std::string PrintableText(std::string_view text);
+// A 1251 title as a terminal line shows it: decoded, control characters as "?".
+std::string DisplayText(std::string_view bytes);
 
 }  // namespace zemtab
