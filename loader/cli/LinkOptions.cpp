@@ -1,0 +1,151 @@
+#include "loader/cli/LinkOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "protocol/KMaster.h"
+#include "protocol/Pci.h"
+#include "protocol/PortName.h"
+
+namespace zemtab::cli {
+
+namespace {
+
+struct ParityName {
+    std::string_view name;
+    std::uint8_t code;
+};
+
+constexpr ParityName kParities[] = {
+    {"none", sork::kParityNone}, {"odd", sork::kParityOdd},     {"even", sork::kParityEven},
+    {"mark", sork::kParityMark}, {"space", sork::kParitySpace},
+};
+
+struct StopName {
+    std::string_view name;
+    std::uint8_t code;
+};
+
+constexpr StopName kStops[] = {{"1", sork::kStopOne}, {"2", sork::kStopTwo}};
+
+// A whole decimal number; false when the text holds anything else or leaves the range.
+bool ParseNumber(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+template <typename Table, typename Value>
+bool FindIndex(const Table& table, Value wanted, std::uint8_t& index) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i] == wanted) {
+            index = static_cast<std::uint8_t>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// "COM1" … "COM8" by index; any other text is a device path.
+void ParsePort(const std::string& text, LinkOptions& options) {
+    for (int i = 0; i < sork::kPortCount; ++i) {
+        if (text == sork::PortName(i)) {
+            options.port = static_cast<std::uint8_t>(i);
+            options.devicePath.clear();
+            return;
+        }
+    }
+    options.devicePath = text;
+}
+
+bool ParseValue(const std::string& option, const std::string& value, LinkOptions& options) {
+    long number = 0;
+    if (option == "--port") {
+        if (value.empty()) return false;
+        ParsePort(value, options);
+        return true;
+    }
+    if (option == "--baud") {
+        return ParseNumber(value, number) && number > 0 &&
+               FindIndex(sork::kRateTable, static_cast<std::uint32_t>(number), options.baud);
+    }
+    if (option == "--parity") {
+        for (const ParityName& p : kParities) {
+            if (value == p.name) {
+                options.parity = p.code;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (option == "--data-bits") {
+        return ParseNumber(value, number) && number >= 0 && number <= 0xFF &&
+               FindIndex(sork::kDataBitsTable, static_cast<std::uint8_t>(number), options.dataBits);
+    }
+    if (option == "--stop-bits") {
+        for (const StopName& s : kStops) {
+            if (value == s.name) {
+                options.stopBits = s.code;
+                return true;
+            }
+        }
+        return false;
+    }
+    // --timeout
+    if (!ParseNumber(value, number) || number < INT32_MIN || number > INT32_MAX) return false;
+    options.timeoutMs = static_cast<std::int32_t>(number);
+    return true;
+}
+
+constexpr std::string_view kValueOptions[] = {"--port",      "--baud",      "--parity",
+                                              "--data-bits", "--stop-bits", "--timeout"};
+
+bool TakesValue(const std::string& word) {
+    for (std::string_view o : kValueOptions) {
+        if (word == o) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--trace") {
+            options.trace = true;
+        } else if (TakesValue(word)) {
+            if (i + 1 >= args.size()) {
+                error = word + " needs a value";
+                return false;
+            }
+            const std::string& value = args[++i];
+            if (!ParseValue(word, value, options)) {
+                error = "wrong value for " + word + ": " + value;
+                return false;
+            }
+        } else {
+            rest.push_back(word);
+        }
+    }
+    return true;
+}
+
+int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& master) {
+    channel.SetDevicePath(options.devicePath);
+    const int result = channel.Configure(options.port, options.baud, options.parity,
+                                         options.dataBits, options.stopBits, sork::kLineRs232);
+    master.Setup(&channel, options.timeoutMs, options.trace);
+    return result;
+}
+
+const char* LinkUsage() {
+    return "LINK: --port COMn|PATH (COM1) --baud N (9600) --parity none|odd|even|mark|space "
+           "(even)\n"
+           "      --data-bits N (8) --stop-bits 1|2 (1) --timeout MS (2000) --trace";
+}
+
+}  // namespace zemtab::cli

@@ -1,0 +1,42 @@
+// The LINK options every unit command of zemtab-cli takes, and applying them to the serial port
+// channel and the master engine:
+//   --port COMn|PATH (COM1)  --baud N (9600)  --parity none|odd|even|mark|space (even)
+//   --data-bits N (8)  --stop-bits 1|2 (1)  --timeout MS (2000)  --trace
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "loader/cli/Commands.h"
+
+namespace sork {
+class PCI;
+class KMASTER;
+}  // namespace sork
+
+namespace zemtab::cli {
+
+struct LinkOptions {
+    std::uint8_t port = 0;      // port index (COM1) when devicePath is empty
+    std::string devicePath;     // a device given by path in place of COMn
+    std::uint8_t baud = 7;      // index into the rate table (9600)
+    std::uint8_t parity = 2;    // parity code (even)
+    std::uint8_t dataBits = 4;  // index into the data bits table (8)
+    std::uint8_t stopBits = 0;  // stop bits code (one)
+    std::int32_t timeoutMs = 2000;
+    bool trace = false;
+};
+
+// Takes the LINK options out of args into options; every other word goes to rest in order.
+// False with a one-line reason in error when a LINK option lacks its value or has a wrong one;
+// words that are not LINK options are never an error here.
+bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::string& error);
+
+// Configures the channel with the options (closing and reopening the port) and sets the engine up
+// with the time-out and tracing. Returns the channel's open result.
+int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& master);
+
+// The usage text of the LINK options (two lines, no trailing line end).
+const char* LinkUsage();
+
+}  // namespace zemtab::cli

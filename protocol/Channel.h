@@ -1,0 +1,29 @@
+// The byte channel the Сорк engines run over: the serial port channel, kordo's UART driver and the
+// tests' in-memory lines are its implementations.
+#pragma once
+
+#include <cstdint>
+
+namespace sork {
+
+// Read statuses of ReadByte.
+constexpr int kReadOk = 0;
+constexpr int kReadError = 1;    // the read failed, or the byte came with a line error
+constexpr int kReadNothing = 2;  // no byte within the channel's byte time-out
+
+class BYTE_CHANNEL {
+public:
+    virtual ~BYTE_CHANNEL() = default;
+
+    // Sends one byte; true when it was written.
+    virtual bool WriteByte(std::uint8_t byte) = 0;
+    // Receives one byte, waiting at most the channel's byte time-out; the byte is 0 unless the
+    // status is kReadOk.
+    virtual std::uint8_t ReadByte(int& status) = 0;
+    // Discards input that is waiting.
+    virtual void Purge() = 0;
+    // True when a received byte is waiting (does not wait).
+    virtual bool ByteReady() = 0;
+};
+
+}  // namespace sork

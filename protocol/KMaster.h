@@ -1,0 +1,57 @@
+// KMASTER: the loader's master engine. Owns a SORK_CLNT and the answer buffer, builds the traffic
+// text and runs the block transfer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "protocol/Bytes.h"
+#include "protocol/SorkClient.h"
+
+namespace sork {
+
+class KMASTER {
+public:
+    KMASTER(BYTE_CHANNEL* channel, std::int32_t timeoutMs);
+
+    void Setup(BYTE_CHANNEL* channel, std::int32_t timeoutMs, bool tracing);
+    // Status of the last operation: the engine's status, or 6 after an operation that failed.
+    int GetStatus() const;
+
+    // Clears the traffic text, then Exchange.
+    bool Request(std::uint8_t code, std::uint8_t address, const std::uint8_t* data, std::uint32_t n,
+                 std::uint8_t direction);
+    // One Transact; when tracing, its record is appended to the traffic text. False on status 6.
+    bool Exchange(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
+                  std::uint32_t n, std::uint8_t direction);
+    // The handshake-protected transfer of n bytes in direction (1 from the unit, 2 to it). On a
+    // failed step sends the abort command and returns false.
+    bool BlockTransfer(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
+                       std::uint32_t n, std::uint8_t direction);
+
+    const Bytes& Answer() const { return answer_; }
+    const std::string& Traffic() const { return traffic_; }
+    std::int32_t Timeout() const { return timeout_; }
+    bool Tracing() const { return tracing_; }
+    SORK_CLNT& Engine() { return *engine_; }
+
+    // Told of the bytes moved of the current block; not owned.
+    void SetObserver(TRANSFER_OBSERVER* observer) { engine_->SetObserver(observer); }
+
+private:
+    bool Abort();
+
+    Bytes answer_;
+    std::unique_ptr<SORK_CLNT> engine_;
+    bool tracing_ = false;
+    bool failed_ = false;
+    std::string traffic_;
+    std::int32_t timeout_;
+};
+
+// The traffic record of the engine's last exchange: "#", the status wait in ms, " >" and the bytes
+// sent, " <" and the bytes received, each byte as "%2x ".
+std::string TrafficRecord(const SORK_CLNT& engine);
+
+}  // namespace sork

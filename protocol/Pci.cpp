@@ -1,0 +1,216 @@
+#include "protocol/Pci.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "protocol/PciRate.h"
+#include "protocol/PortName.h"
+
+namespace sork {
+
+namespace {
+
+constexpr tcflag_t kSizeFlags[] = {0, CS5, CS6, CS7, CS8};  // by data bits index; 4 bits has none
+
+struct ParityFlags {
+    tcflag_t cflag;
+};
+
+// By parity code: none, odd, even, mark, space.
+constexpr ParityFlags kParityFlags[] = {
+    {0}, {PARENB | PARODD}, {PARENB}, {PARENB | CMSPAR | PARODD}, {PARENB | CMSPAR},
+};
+
+// Waits up to timeoutMs for the line to become ready for events; false on time-out or error,
+// with error set for an error.
+bool WaitFor(int fd, short events, int timeoutMs, bool& error) {
+    error = false;
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int r = poll(&p, 1, timeoutMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            error = true;
+            return false;
+        }
+        if (r == 0) return false;
+        if ((p.revents & events) != 0) return true;
+        error = true;  // hang-up or error without data
+        return false;
+    }
+}
+
+}  // namespace
+
+PCI::~PCI() {
+    Close();
+}
+
+std::string PCI::DevicePath() const {
+    return devicePath_.empty() ? PortDevice(port_) : devicePath_;
+}
+
+int PCI::Configure(std::uint8_t port, std::uint8_t baud, std::uint8_t parity, std::uint8_t dataBits,
+                   std::uint8_t stopBits, std::uint8_t lineMode) {
+    port_ = port;
+    baud_ = baud;
+    parity_ = parity;
+    dataBits_ = dataBits;
+    stopBits_ = stopBits;
+    lineMode_ = lineMode;
+    return Open();
+}
+
+int PCI::Open() {
+    Close();
+    if (port_ >= kPortCount && devicePath_.empty()) return kOpenNoPort;
+    const std::string path = DevicePath();
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return kOpenNoPort;
+    // The kernel's exclusive mode keeps other users out, the lock keeps out other programs that
+    // run as root (which the exclusive mode lets through).
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return kOpenNoPort;
+    }
+    ioctl(fd, TIOCEXCL);
+    fd_ = fd;
+    const int result = ApplySettings();
+    if (result != kOpenOk) {
+        Close();
+        return result;
+    }
+    int lines = TIOCM_DTR;
+    ioctl(fd_, TIOCMBIS, &lines);
+    lines = TIOCM_RTS;
+    ioctl(fd_, TIOCMBIC, &lines);
+    tcflush(fd_, TCIFLUSH);
+    return kOpenOk;
+}
+
+int PCI::ApplySettings() {
+    if (baud_ >= kRateTable.size() || dataBits_ >= kDataBitsTable.size() ||
+        parity_ > kParitySpace || stopBits_ > kStopTwo) {
+        return kOpenBadSettings;
+    }
+    if (kSizeFlags[dataBits_] == 0 || stopBits_ == kStopOneAndHalf) return kOpenRefused;
+
+    termios t{};
+    if (tcgetattr(fd_, &t) != 0) return kOpenRefused;
+    cfmakeraw(&t);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
+    t.c_cflag |= CLOCAL | CREAD | kSizeFlags[dataBits_] | kParityFlags[parity_].cflag;
+    if (stopBits_ == kStopTwo) t.c_cflag |= CSTOPB;
+    marked_ = parity_ != kParityNone;
+    t.c_iflag &= ~static_cast<tcflag_t>(INPCK | PARMRK | IGNPAR | ISTRIP | IXON | IXOFF);
+    if (marked_) t.c_iflag |= INPCK | PARMRK;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+
+    const std::uint32_t rate = kRateTable[baud_];
+    const unsigned speed = StandardSpeed(rate);
+    const speed_t set = speed != 0 ? static_cast<speed_t>(speed) : B9600;
+    cfsetispeed(&t, set);
+    cfsetospeed(&t, set);
+    if (tcsetattr(fd_, TCSANOW, &t) != 0) return kOpenRefused;
+    if (speed == 0 && !SetArbitrarySpeed(fd_, rate)) return kOpenRefused;
+    input_.Reset();
+    return kOpenOk;
+}
+
+void PCI::Close() {
+    if (fd_ < 0) return;
+    ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
+    input_.Reset();
+}
+
+void PCI::EnsureOpen() {
+    if (fd_ < 0) Open();
+}
+
+bool PCI::ReadRaw(std::uint8_t& raw, int timeoutMs, int& status) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, &raw, 1);
+        if (got == 1) {
+            status = kReadOk;
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno != EAGAIN) {
+            status = kReadError;
+            return false;
+        }
+        // Nothing waiting: wait for a byte, then read again.
+        bool error = false;
+        if (!WaitFor(fd_, POLLIN, timeoutMs, error)) {
+            status = error ? kReadError : kReadNothing;
+            return false;
+        }
+        timeoutMs = 0;
+    }
+}
+
+std::uint8_t PCI::ReadByte(int& status) {
+    EnsureOpen();
+    if (fd_ < 0) {
+        status = kReadError;
+        return 0;
+    }
+    std::uint8_t raw = 0;
+    if (!ReadRaw(raw, kByteTimeoutMs, status)) return 0;
+    if (!marked_) return raw;
+    std::uint8_t byte = 0;
+    for (;;) {
+        switch (input_.Feed(raw, byte)) {
+            case MarkedInput::Result::Byte: status = kReadOk; return byte;
+            case MarkedInput::Result::LineError: status = kReadError; return byte;
+            case MarkedInput::Result::More: break;
+        }
+        // The rest of a marked sequence is queued together with its start.
+        if (!ReadRaw(raw, kByteTimeoutMs, status)) {
+            input_.Reset();
+            status = kReadError;
+            return 0;
+        }
+    }
+}
+
+bool PCI::WriteByte(std::uint8_t byte) {
+    EnsureOpen();
+    if (fd_ < 0) return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ssize_t put = ::write(fd_, &byte, 1);
+        if (put == 1) return true;
+        if (put < 0 && errno == EINTR) {
+            --attempt;
+            continue;
+        }
+        if (put < 0 && errno != EAGAIN) return false;
+        bool error = false;
+        if (!WaitFor(fd_, POLLOUT, kByteTimeoutMs, error)) return false;
+    }
+    return false;
+}
+
+void PCI::Purge() {
+    EnsureOpen();
+    if (fd_ < 0) return;
+    tcflush(fd_, TCIFLUSH);
+    input_.Reset();
+}
+
+bool PCI::ByteReady() {
+    if (fd_ < 0) return false;
+    bool error = false;
+    return WaitFor(fd_, POLLIN, 0, error);
+}
+
+}  // namespace sork

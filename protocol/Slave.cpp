@@ -1,0 +1,42 @@
+#include "protocol/Slave.h"
+
+#include "protocol/Checksum.h"
+#include "protocol/Constants.h"
+#include "protocol/Status.h"
+#include "protocol/Timer.h"
+
+namespace sork {
+
+int SLAVE_LINK::ReadCommand(std::uint8_t& byte, int waitMs) {
+    TIMER timer(waitMs);
+    int status = kReadNothing;
+    do {
+        byte = channel_->ReadByte(status);
+    } while (status == kReadNothing && !timer.Expired());
+    if (status == kReadError) SendStatus(kStatusFailure);
+    return status;
+}
+
+bool SLAVE_LINK::SendStatus(std::uint8_t status) {
+    return channel_->WriteByte(status);
+}
+
+bool SLAVE_LINK::SendData(const std::uint8_t* data, std::size_t n, std::uint8_t checksumXor) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (!channel_->WriteByte(data[i])) return false;
+    if (!HasChecksum(kDirFromSlave, n)) return true;
+    return channel_->WriteByte(static_cast<std::uint8_t>(Checksum(data, n) ^ checksumXor));
+}
+
+bool SLAVE_LINK::ReceiveData(std::uint8_t* data, std::size_t n) {
+    int status = kReadOk;
+    for (std::size_t i = 0; i < n; ++i) {
+        data[i] = channel_->ReadByte(status);
+        if (status != kReadOk) return false;
+    }
+    if (!HasChecksum(kDirToSlave, n)) return true;
+    const std::uint8_t sum = channel_->ReadByte(status);
+    return status == kReadOk && sum == Checksum(data, n);
+}
+
+}  // namespace sork

@@ -1,0 +1,37 @@
+// The slave side of one Сорк exchange over a byte channel: what every slave on the line does the
+// same way, the simulated unit and kordo's server alike. The slave reads a command byte, answers a
+// status byte, and then moves the data block the command has with the checksum rules of the line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "protocol/Channel.h"
+
+namespace sork {
+
+class SLAVE_LINK {
+public:
+    explicit SLAVE_LINK(BYTE_CHANNEL& channel) : channel_(&channel) {}
+
+    // Waits up to waitMs for a command byte. Returns kReadOk with the byte, kReadNothing when none
+    // came, or kReadError when it arrived with a line error; status 6 has then been answered, as a
+    // slave that failed to read the command does.
+    int ReadCommand(std::uint8_t& byte, int waitMs);
+
+    bool SendStatus(std::uint8_t status);
+    // Direction 1: the data bytes, then their checksum when the block has one (2 bytes or more).
+    // A non-zero checksumXor spoils the checksum (a simulated fault only).
+    bool SendData(const std::uint8_t* data, std::size_t n, std::uint8_t checksumXor = 0);
+    // Direction 2: n data bytes and, from 3 bytes on, the checksum. False when a byte did not come
+    // in the channel's byte time-out, came with a line error, or the checksum does not match; the
+    // slave then sends nothing more for this exchange.
+    bool ReceiveData(std::uint8_t* data, std::size_t n);
+
+    BYTE_CHANNEL& Channel() { return *channel_; }
+
+private:
+    BYTE_CHANNEL* channel_;
+};
+
+}  // namespace sork

@@ -1,0 +1,99 @@
+#include "protocol/SorkClient.h"
+
+#include "protocol/Checksum.h"
+#include "protocol/Constants.h"
+#include "protocol/Status.h"
+#include "protocol/Timer.h"
+
+namespace sork {
+
+SORK_CLNT::SORK_CLNT(BYTE_CHANNEL* channel, Bytes* answer, std::int32_t timeoutMs,
+                     const CMD_TABLE& table)
+    : channel_(channel), answer_(answer), table_(&table), timeout_(timeoutMs) {}
+
+void SORK_CLNT::Setup(BYTE_CHANNEL* channel, std::int32_t timeoutMs, bool tracing) {
+    channel_ = channel;
+    timeout_ = timeoutMs;
+    tracing_ = tracing;
+}
+
+void SORK_CLNT::PutByte(std::uint8_t byte) {
+    channel_->WriteByte(byte);
+    if (tracing_) sent_.push_back(byte);
+}
+
+std::uint8_t SORK_CLNT::GetByte(int& readStatus) {
+    const std::uint8_t byte = channel_->ReadByte(readStatus);
+    if (tracing_ && readStatus == kReadOk) received_.push_back(byte);
+    return byte;
+}
+
+bool SORK_CLNT::ByteReady() {
+    return channel_->ByteReady();
+}
+
+int SORK_CLNT::AwaitStatus(std::int32_t& waitedMs) {
+    TIMER timer(timeout_);
+    int readStatus = kReadNothing;
+    std::uint8_t byte = 0;
+    do {
+        byte = GetByte(readStatus);
+    } while (readStatus == kReadNothing && !timer.Expired());
+    waitedMs = timer.Elapsed();
+    return readStatus == kReadOk ? byte : kStatusFailure;
+}
+
+int SORK_CLNT::Transact(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
+                        std::uint32_t n, std::uint8_t direction) {
+    channel_->Purge();
+    answer_->clear();
+    sent_.clear();
+    received_.clear();
+    statusWait_ = 0;
+    if (n > 0 && direction != kDirToSlave) answer_->assign(n, 0);
+
+    if (n > 0 && direction == kDirToSlave && data == nullptr) {
+        // Nothing to send from: the exchange is not started.
+        status_ = kStatusFailure;
+        return status_;
+    }
+
+    PutByte(table_->Compose(code, address));
+    std::int32_t waited = 0;
+    status_ = AwaitStatus(waited);
+    if (waited > statusWait_) statusWait_ = waited;
+    if (n == 0 || status_ != kStatusReady) return status_;
+
+    if (direction == kDirFromSlave) {
+        const bool stopOnSilence = !ReadOnAfterSilence();
+        std::uint8_t x = 0;
+        bool failed = false;
+        bool silent = false;
+        for (std::uint32_t i = 0; i < n && !(silent && stopOnSilence); ++i) {
+            int readStatus = kReadOk;
+            const std::uint8_t byte = GetByte(readStatus);
+            failed = failed || readStatus != kReadOk;
+            silent = readStatus == kReadNothing;
+            (*answer_)[i] = byte;
+            x ^= byte;
+            if (observer_) observer_->BytesMoved(i + 1, n);
+        }
+        if (HasChecksum(kDirFromSlave, n) && !(silent && stopOnSilence)) {
+            int readStatus = kReadOk;
+            const std::uint8_t sum = GetByte(readStatus);
+            failed = failed || readStatus != kReadOk || sum != x;
+        }
+        if (failed) status_ = kStatusFailure;
+    } else if (direction == kDirToSlave) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            PutByte(data[i]);
+            if (observer_) observer_->BytesMoved(i + 1, n);
+        }
+        if (HasChecksum(kDirToSlave, n)) PutByte(Checksum(data, n));
+        std::int32_t secondWait = 0;
+        status_ = AwaitStatus(secondWait);
+    }
+    return status_;
+}
+
+}  // namespace sork
