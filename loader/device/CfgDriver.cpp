@@ -1,0 +1,100 @@
+#include "loader/device/CfgDriver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "loader/device/ArjTab.h"
+#include "loader/device/Bytes.h"
+#include "loader/device/Directory.h"
+
+namespace zemtab {
+
+namespace {
+
+using Block = std::vector<std::uint8_t>;
+
+// The bit of value 4 in each channel word follows whether the channel's entry names a table.
+void markChannels(Block& block, const CfgBlockLayout& l) {
+    for (int j = 0; j < kTables; ++j) {
+        const std::uint8_t* entry = block.data() + l.directoryAt + 6 * j;
+        std::uint8_t* word = block.data() + l.channelWordAt + 2 * j;
+        std::uint16_t w = GetLe16(word);
+        w = GetLe16(entry) != 0 ? (w | kChannelHasTable) : (w & ~kChannelHasTable);
+        PutLe16(word, w);
+    }
+}
+
+bool readBlock(DEVICE& d, const CfgBlockLayout& l, Block& block) {
+    block.assign(l.blockSize, 0);
+    return d.StateQuery() && d.BlockRead(kCmdConfig, block.data(), l.blockSize);
+}
+
+bool write(DEVICE& d, const CfgBlockLayout& l) {
+    TArjTab packed(0);
+    if (packed.Pack(*d.Context().group) != 0) {
+        d.SetResultCode(kResultPacking);
+        return false;
+    }
+    std::uint16_t free = 0;
+    if (!d.FreeMemoryQuery(free)) return false;
+    const std::int64_t room = static_cast<std::int64_t>(free) - l.blockSize - l.reserved;
+    if (room < packed.PackedSize()) {
+        d.SetResultCode(kResultMemory);
+        return false;
+    }
+    Block block;
+    if (!readBlock(d, l, block)) return false;
+    const DIRECTORY dir = BuildDirectory(packed.GetHeader(), 0);
+    std::copy_n(dir.begin() + kDirectoryEntriesAt, kDirectoryEntryBytes,
+                block.begin() + l.directoryAt);
+    markChannels(block, l);
+    if (packed.GetHeader().count > 0 && !d.BlockWrite(kCmdTables, packed.Bytes(), packed.Size()))
+        return false;
+    return d.BlockWrite(kCmdConfig, block.data(), l.blockSize);
+}
+
+bool read(DEVICE& d, const CfgBlockLayout& l) {
+    Block block;
+    if (!readBlock(d, l, block)) return false;
+    DIRECTORY dir{};
+    std::copy_n(block.begin() + l.directoryAt, kDirectoryEntryBytes,
+                dir.begin() + kDirectoryEntriesAt);
+    const HEADER header = ParseDirectory(dir.data());
+    GROUPTAB& group = *d.Context().group;
+    if (header.count == 0) {
+        group.Clear();
+        return true;
+    }
+    TArjTab packed(0);
+    packed.SetHeader(header);
+    if (!d.BlockRead(kCmdTables, packed.Bytes(), packed.Size())) return false;
+    packed.Unpack(group);
+    return true;
+}
+
+bool clear(DEVICE& d, const CfgBlockLayout& l) {
+    Block block;
+    if (!readBlock(d, l, block)) return false;
+    std::fill_n(block.begin() + l.directoryAt, kDirectoryEntryBytes, 0);
+    markChannels(block, l);
+    return d.BlockWrite(kCmdConfig, block.data(), l.blockSize);
+}
+
+}  // namespace
+
+bool RunCfgBlockDriver(DEVICE& device, const CfgBlockLayout& layout) {
+    const OP_CONTEXT& c = device.Context();
+    if (c.group == nullptr && c.operation != kOpClear) {
+        device.SetResultCode(kResultOperation);
+        return false;
+    }
+    switch (c.operation) {
+        case kOpWrite: return write(device, layout);
+        case kOpRead: return read(device, layout);
+        case kOpClear: return clear(device, layout);
+        default: device.SetResultCode(kResultOperation); return false;
+    }
+}
+
+}  // namespace zemtab

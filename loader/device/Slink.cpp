@@ -1,0 +1,69 @@
+#include "loader/device/Slink.h"
+
+#include "loader/data/Prompt.h"
+#include "loader/device/Identify.h"
+#include "loader/device/UnitTable.h"
+#include "protocol/Status.h"
+
+namespace zemtab {
+
+namespace {
+
+struct ResultRow {
+    int code;
+    const char* text;
+};
+
+constexpr ResultRow kResultTexts[] = {
+    {sork::kStatusReady, "Готов"},
+    {kResultPacking, "Ошибка сжатия таблиц"},
+    {kResultVersion, "Версия не поддерживается"},
+    {kResultMemory, "Недостаточно памяти БВ!"},
+    {sork::kStatusInitialising, "Инициализация системы"},
+};
+
+constexpr const char* kLinkFailureText = "Ошибка связи";
+
+}  // namespace
+
+const char* ResultText(int resultCode) {
+    for (const ResultRow& r : kResultTexts)
+        if (r.code == resultCode) return r.text;
+    return kLinkFailureText;
+}
+
+SLINK::SLINK(LINK& link) : link_(&link), device_(link) {
+    link_->OpenLink();
+}
+
+SLINK::~SLINK() {
+    link_->CloseLink();
+}
+
+void SLINK::SetOperation(std::uint8_t operation, GROUPTAB* group) {
+    operation_ = operation;
+    group_ = group;
+}
+
+void SLINK::Run() {
+    versionText_ = kUnknownLabel;
+    row_.reset();
+    const UNIT_ID id = Identify(device_);
+    if (id.identified) {
+        row_ = id.row;
+        versionText_ = id.row ? UnitRowAt(*id.row).label : kUnknownLabel;
+        device_.SetContext(operation_, group_);
+        RunDriver(device_, id.row);
+    }
+    if (device_.ResultCode() == 0 && id.row && (operation_ == kOpWrite || operation_ == kOpClear)) {
+        switch (UnitRowAt(*id.row).after) {
+            case AfterWrite::Activation: device_.Activation(); break;
+            case AfterWrite::PowerWarning: CurrentPrompt().Message(kPowerWarning); break;
+            case AfterWrite::Nothing: break;
+        }
+    }
+    resultText_ = zemtab::ResultText(device_.ResultCode());
+    if (device_.ResultCode() != 0) CurrentPrompt().Message(resultText_);
+}
+
+}  // namespace zemtab

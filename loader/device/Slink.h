@@ -1,0 +1,51 @@
+// SLINK: one operator command against the unit (write the project's tables, read the unit's
+// tables, or clear them): opens the link, identifies the unit, runs its driver, carries out what
+// the unit's version needs after a write or a clear, and turns the outcome into a result text and,
+// on failure, a message.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "loader/device/Device.h"
+
+namespace zemtab {
+
+inline constexpr const char* kPowerWarning =
+    "Внимание !\nЧтобы записанный проект стал активным,\nнеобходимо переключить питание 'Ортаны'.";
+
+// The operator's text for a result code.
+const char* ResultText(int resultCode);
+
+class SLINK {
+public:
+    // Applies the stored link settings, which opens the port.
+    explicit SLINK(LINK& link);
+    // Closes the port.
+    ~SLINK();
+    SLINK(const SLINK&) = delete;
+    SLINK& operator=(const SLINK&) = delete;
+
+    // group: the tables a write takes or a read fills (the caller owns it); none for clear.
+    void SetOperation(std::uint8_t operation, GROUPTAB* group);
+    void Run();
+
+    bool Succeeded() const { return device_.ResultCode() == 0; }
+    int ResultCode() const { return device_.ResultCode(); }
+    const std::string& ResultText() const { return resultText_; }
+    const std::string& VersionText() const { return versionText_; }
+    // The unit's row once identified.
+    std::optional<int> Row() const { return row_; }
+
+private:
+    LINK* link_;
+    GROUPTAB* group_ = nullptr;
+    std::uint8_t operation_ = kOpWrite;
+    std::string resultText_;
+    std::string versionText_;
+    std::optional<int> row_;
+    DEVICE device_;
+};
+
+}  // namespace zemtab

@@ -1,0 +1,52 @@
+// The unit's end of the line: a byte channel over a file descriptor (a pseudo-terminal's master
+// side or a serial device), with the faults that live on the line itself (silence after a number
+// of bytes) and, on request, pacing at the real byte time of the line speed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "protocol/Channel.h"
+
+namespace unitsim {
+
+// Bits one byte takes on an asynchronous line: start bit, data bits, parity bit, stop bits.
+int FrameBits(int dataBits, bool parity, int stopBits);
+
+class LineChannel final : public sork::BYTE_CHANNEL {
+public:
+    // fd is not owned. byteTimeoutMs is the wait of one ReadByte.
+    LineChannel(int fd, int byteTimeoutMs);
+
+    // Every byte then takes frameBits / baud seconds of line time, in either direction; the
+    // line carries one byte at a time.
+    void SetPacing(std::uint32_t baud, int frameBits);
+    // After this many bytes sent the unit falls silent (bytes are swallowed); negative: never.
+    void SetSilentAfter(long long bytes) { silentAfter_ = bytes; }
+
+    bool WriteByte(std::uint8_t byte) override;
+    std::uint8_t ReadByte(int& status) override;
+    void Purge() override;
+    bool ByteReady() override;
+
+    long long BytesSent() const { return sent_; }
+    long long BytesReceived() const { return received_; }
+    // Line time of every byte that crossed the line so far, paced or not.
+    std::chrono::nanoseconds LineTime() const { return byteTime_ * (sent_ + received_); }
+    bool Paced() const { return paced_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void occupyLine();
+
+    int fd_;
+    int byteTimeoutMs_;
+    bool paced_ = false;
+    std::chrono::nanoseconds byteTime_{0};
+    Clock::time_point lineFree_{};
+    long long silentAfter_ = -1;
+    long long sent_ = 0;
+    long long received_ = 0;
+};
+
+}  // namespace unitsim
