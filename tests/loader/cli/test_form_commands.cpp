@@ -1,0 +1,191 @@
+// zemtab-cli check, convert and import, run as a program on real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using kit::test::binaryPath;
+using kit::test::ProcessResult;
+using kit::test::readFile;
+using kit::test::sourcePath;
+using kit::test::TempDir;
+using kit::test::writeFile;
+
+ProcessResult cli(const std::vector<std::string>& args) {
+    return kit::test::runProgram(binaryPath("loader/cli/zemtab-cli").string(), args);
+}
+
+// "РГС-50 №2" in code page 1251, and as UTF-8.
+const std::string kTitle1251 =
+    "\xD0\xC3\xD1-50 \xB9"
+    "2";
+const std::string kTitleUtf8 = "РГС-50 №2";
+
+class FormCommands : public ::testing::Test {
+protected:
+    std::string file(const std::string& name, const std::string& text) {
+        writeFile(dir / name, text);
+        return (dir / name).string();
+    }
+
+    TempDir dir;
+};
+
+TEST_F(FormCommands, CheckSampleProject) {
+    const ProcessResult r = cli({"check", sourcePath("examples/tank.fs").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("1\tOK \t5960\t"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Резервуар РВС-100 №1"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
+}
+
+TEST_F(FormCommands, CheckSamplesOfEveryKind) {
+    for (const char* name : {"examples/tank.fs1", "examples/tank.fs2", "examples/tank.f1"}) {
+        const ProcessResult r = cli({"check", sourcePath(name).string()});
+        EXPECT_EQ(r.exitCode, 0) << name << r.err;
+        EXPECT_EQ(r.out.rfind("1\tOK \t", 0), 0u) << name << r.out;
+    }
+}
+
+TEST_F(FormCommands, CheckLinesAndMarks) {
+    const std::string path = file("c.fs", "# " + kTitle1251 +
+                                              "\r\n| 0 100 300 400\r\n# wide\r\n| 0 100 329\r\n"
+                                              "#\x1b[31mred\r\n| 0 1\r\n");
+    const ProcessResult r = cli({"check", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\tOK \t30\t400\t" + kTitleUtf8 +
+                         "\n"
+                         "2\tOK*\t20\t329\twide\n"
+                         "3\tOK \t10\t1\t?[31mred\n");
+}
+
+TEST_F(FormCommands, CheckShowsFormsThatDoNotConvert) {
+    const std::string path = file("q.f1", "# a\r\n| 0 0\r\n| -20 ?\r\n");
+    const ProcessResult r = cli({"check", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t-\t-20\t?\ta\n");
+}
+
+TEST_F(FormCommands, ConvertPrintsTheNumericTables) {
+    const std::string path = file("k.f1", "# " + kTitle1251 +
+                                              "\r\n| 0 0\r\n| 1000 100\r\n| 2000 300\r\n"
+                                              "# two\r\n| 500 250\r\n| 1000 500\r\n");
+    const ProcessResult r = cli({"convert", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string expected = "# " + kTitleUtf8 + "\n";
+    const int first[] = {0,   10,  20,  30,  40,  50,  60,  70,  80,  90,  100,
+                         120, 140, 160, 180, 200, 220, 240, 260, 280, 300, 320};
+    for (int i = 0; i < 22; ++i)
+        expected += std::to_string(10 * i) + "\t" + std::to_string(first[i]) + "\n";
+    expected += "# two\n";
+    for (int i = 0; i < 12; ++i)
+        expected += std::to_string(10 * i) + "\t" + std::to_string(50 * i) + "\n";
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(FormCommands, ConvertCubicMetres) {
+    const std::string path = file("m.fs1", "# m3\n0\n1.2345\n2,5\n0.001\n");
+    const ProcessResult r = cli({"convert", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "# m3\n0\t0\n10\t1234\n20\t2500\n30\t1\n");
+}
+
+TEST_F(FormCommands, ConvertReportsTablesThatFail) {
+    const std::string path =
+        file("f.f1", "# good\r\n| 0 0\r\n| 100 10\r\n# bad\r\n| 0 0\r\n| 100 ?\r\n");
+    const ProcessResult r = cli({"convert", path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "# good\n0\t0\n10\t10\n20\t20\n# bad\n");
+    EXPECT_EQ(r.err, "zemtab-cli: table 2 does not convert\n");
+}
+
+TEST_F(FormCommands, ImportKeepsTitleBytesAndWritesKindOne) {
+    const std::string path = file("k.f1", "# " + kTitle1251 + "\r\n| 0 0\r\n| 200 7\r\n");
+    const std::string out = (dir / "main.txt").string();
+    const ProcessResult r = cli({"import", path, out});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, (dir / "main.fs").string() + "\n");
+    EXPECT_EQ(readFile(dir / "main.fs"),
+              "\r\n\r\n# " + kTitle1251 + "\r\n\r\n|       0      3      7     10");
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const ProcessResult again = cli({"check", (dir / "main.fs").string()});
+    EXPECT_EQ(again.out, "1\tOK \t30\t10\t" + kTitleUtf8 + "\n");
+}
+
+TEST_F(FormCommands, ImportRefusesTablesThatDoNotConvert) {
+    const std::string path = file("k.fs", "# a\r\n| 0 1\r\n# b\r\n| 0 99999999999\r\n");
+    const ProcessResult r = cli({"import", path, (dir / "out.fs").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "zemtab-cli: table 2 does not convert\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
+}
+
+TEST_F(FormCommands, ImportCannotWrite) {
+    const std::string path = file("k.fs", "# a\r\n| 0 1\r\n");
+    const ProcessResult r = cli({"import", path, (dir / "none" / "out.fs").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Невозможно записать файл!\n");
+}
+
+TEST_F(FormCommands, BadInputGetsItsMessage) {
+    std::filesystem::create_directory(dir / "folder.fs");
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 37 + 11) % 256 == '#' ? 0 : (i * 37 + 11) % 256);
+    binary[0] = 'x';
+    struct Case {
+        std::string path;
+        std::string err;
+    } const cases[] = {
+        {file("a.FS", "# a\r\n| 1 2\r\n"), "Неизвестная форма!\n"},
+        {(dir / "no-extension").string(), "Неизвестная форма!\n"},
+        {(dir / "missing.fs").string(), "Файл испорчен!\n"},
+        {(dir / "folder.fs").string(), "Файл испорчен!\n"},
+        {file("h.fs", "# header without data\r\n"), " Ошибка формы! \n"},
+        {file("b.fs2", binary), "zemtab-cli: " + (dir / "b.fs2").string() + " holds no table\n"},
+        {file("e.fs", ""), "zemtab-cli: " + (dir / "e.fs").string() + " holds no table\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"check", "convert"}) {
+            const ProcessResult r = cli({command, c.path});
+            EXPECT_EQ(r.exitCode, 1) << command << " " << c.path;
+            EXPECT_EQ(r.err, c.err) << command << " " << c.path;
+            EXPECT_EQ(r.out, "") << command << " " << c.path;
+        }
+        const ProcessResult r = cli({"import", c.path, (dir / "out.fs").string()});
+        EXPECT_EQ(r.exitCode, 1) << c.path;
+        EXPECT_EQ(r.err, c.err) << c.path;
+    }
+}
+
+TEST_F(FormCommands, HugeLineAndBinaryAfterHeader) {
+    std::string text = "# big\n|";
+    for (int i = 0; i < 200000; ++i) text += " 1";
+    text += "\n# bin\n| 5 6 ";
+    for (int i = 0; i < 2000; ++i) text += static_cast<char>(i % 256 == '\n' ? 0 : i % 256);
+    const std::string path = file("big.fs", text);
+    const ProcessResult r = cli({"check", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "1\tOK \t1999990\t1\tbig");
+}
+
+TEST_F(FormCommands, WrongCommandLine) {
+    const std::vector<std::vector<std::string>> cases = {{"check"},
+                                                         {"check", "a.fs", "b.fs"},
+                                                         {"convert"},
+                                                         {"import", "a.fs"},
+                                                         {"import", "a", "b", "c"}};
+    for (const auto& args : cases) {
+        const ProcessResult r = cli(args);
+        EXPECT_EQ(r.exitCode, 2) << args.size();
+        EXPECT_EQ(r.err.rfind("usage: zemtab-cli " + args[0], 0), 0u) << r.err;
+    }
+}
+
+}  // namespace
