@@ -1,0 +1,139 @@
+#include "dispatcher/shell/DispatchApp.h"
+
+#include <algorithm>
+
+#include "dispatcher/shell/EnvDialog.h"
+#include "dispatcher/shell/Gadgets.h"
+#include "tui/DeskTop.h"
+#include "tui/Keys.h"
+#include "tui/Menu.h"
+#include "tui/MenuBar.h"
+#include "tui/MsgBox.h"
+#include "tui/Screen.h"
+
+namespace kordo {
+
+std::uint16_t outsideEvent = 1;
+
+TAppPalette& currentAppPalette() {
+    const int n = tui::TProgram::appPalette;
+    return appPalettes[static_cast<std::size_t>(n >= 0 && n < 3 ? n : 0)];
+}
+
+void waitMouseRelease() {
+    if (!tui::TScreen::hasMouse() || tui::TScreen::terminal() == nullptr) return;
+    tui::TTerminal& terminal = *tui::TScreen::terminal();
+    const bool downAtStart = terminal.mouseButtons() != 0;
+    TTickTimer timer(200);
+    // A release the terminal never reports must not hold the program: a button held down is
+    // waited for two seconds at most.
+    TTickTimer longest(2000);
+    for (;;) {
+        tui::TEvent event;
+        if (terminal.poll(event)) {
+            if ((event.what & tui::evMouse) != 0) {
+                if (event.what == tui::evMouseUp) return;
+                continue;  // discarded
+            }
+            tui::TProgram::application->putEvent(event);  // keys stay for later
+            continue;
+        }
+        if (!(timer.running() || (downAtStart && longest.running()))) return;
+        terminal.wait(tickMs);
+    }
+}
+
+TDispatchApp::TDispatchApp(std::optional<ShadowSize> storedShadow)
+    : tui::TApplication(&tui::TProgram::initStatusLine, &TDispatchApp::initMenuBar,
+                        &tui::TProgram::initDeskTop) {
+    if (displayMode != dmAuto && displayMode != (tui::TScreen::screenMode & 0xFF)) {
+        setScreenMode(displayMode);
+    }
+    if (storedShadow) {
+        // A negative size from the file counts as no shadow.
+        tui::TView::shadowSize = {std::max<int>(storedShadow->width, 0),
+                                  std::max<int>(storedShadow->height, 0)};
+    }
+    const tui::TRect r = getExtent();
+    clockGadget = new TClockGadget(tui::TRect(r.b.x - 9, 0, r.b.x, 1));
+    insert(clockGadget);
+    heapGadget = new THeapGadget(tui::TRect(r.b.x - 13, r.b.y - 1, r.b.x, r.b.y));
+    insert(heapGadget);
+    tickTimer = std::make_unique<TTickTimer>(tickMs);
+}
+
+TDispatchApp::~TDispatchApp() = default;
+
+tui::TMenuBar* TDispatchApp::initMenuBar(tui::TRect r) {
+    r.b.y = r.a.y + 1;
+    return new tui::TMenuBar(
+        r, *new tui::TSubMenu("~C~ервис", tui::kbAltC) +
+               *new tui::TMenuItem("Клиент (Сорк)", cmPollDevice, tui::kbNoKey) +
+               *new tui::TMenuItem("Сервер (Сорк)", cmEmulateDevice, tui::kbNoKey) +
+               tui::newLine() +
+               *new tui::TMenuItem("Выход", tui::cmQuit, tui::kbAltX, tui::hcNoContext, "Alt+X") +
+               *new tui::TSubMenu("~O~пции", tui::kbAltO) +
+               *new tui::TMenuItem("Environment", cmEnvironment, tui::kbNoKey));
+}
+
+bool TDispatchApp::valid(tui::ushort command) {
+    return tui::TGroup::valid(command);
+}
+
+void TDispatchApp::handleEvent(tui::TEvent& event) {
+    outsideEvent = 0;
+    if (event.what == tui::evCommand && event.message.command == tui::cmClose) waitMouseRelease();
+    tui::TApplication::handleEvent(event);
+    if (event.what == tui::evCommand) {
+        switch (event.message.command) {
+            case cmEnvironment: runEnvironment(); break;
+            case cmEmulateDevice: emulateDevice(); break;
+            case cmPollDevice: pollDevice(); break;
+            default: break;
+        }
+        clearEvent(event);
+        waitMouseRelease();
+    }
+    outsideEvent = 1;
+}
+
+void TDispatchApp::pollDevice() {
+    tui::messageBox("Режим \"Клиент (Сорк)\" пока не построен.",
+                    tui::mfInformation | tui::mfOKButton);
+}
+
+void TDispatchApp::emulateDevice() {
+    tui::messageBox("Режим \"Сервер (Сорк)\" пока не построен.",
+                    tui::mfInformation | tui::mfOKButton);
+}
+
+tui::TPalette& TDispatchApp::getPalette() const {
+    const TAppPalette& p = currentAppPalette();
+    if (palette_.size() != appPaletteSize || !std::equal(p.begin(), p.end(), palette_.data())) {
+        palette_ = tui::TPalette(reinterpret_cast<const char*>(p.data()),
+                                 static_cast<tui::ushort>(p.size()));
+    }
+    return palette_;
+}
+
+void TDispatchApp::idle() {
+    tui::TApplication::idle();
+    if (!tickTimer->running()) {
+        tickTimer->start();
+        runTickTasks();
+    }
+    clockGadget->update();
+    heapGadget->update();
+    if (outsideEvent == 1 && deskTop != nullptr && deskTop->current == nullptr &&
+        menuBar != nullptr && !menuBar->isActive()) {
+        tui::TEvent altC = tui::TEvent::key(tui::kbAltC);
+        putEvent(altC);
+    }
+}
+
+void TDispatchApp::outOfMemory() {
+    tui::messageBox("Not enough memory available to complete operation.",
+                    tui::mfError | tui::mfOKButton);
+}
+
+}  // namespace kordo

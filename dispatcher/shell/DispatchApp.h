@@ -1,0 +1,62 @@
+// kordo's application: menu bar, status line, desktop, the clock and heap gadgets, the idle
+// routine that runs the tick tasks, and the three menu commands.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "dispatcher/shell/Environment.h"
+#include "dispatcher/widgets/TickTask.h"
+#include "tui/Application.h"
+
+namespace tui {
+class TMenuBar;
+}
+
+namespace kordo {
+
+class TClockGadget;
+class THeapGadget;
+
+// Menu commands of kordo.
+enum : std::uint16_t { cmEnvironment = 134, cmEmulateDevice = 179, cmPollDevice = 180 };
+
+// 0 while the application's event handler runs, 1 otherwise.
+extern std::uint16_t outsideEvent;
+
+// The palette of appPalettes that the toolkit's application palette number selects.
+TAppPalette& currentAppPalette();
+
+// Drains the mouse events a command left behind: up to the first button release, for 200 ms or
+// while a button that was down at the start stays down.
+void waitMouseRelease();
+
+class TDispatchApp : public tui::TApplication {
+public:
+    // storedShadow is the shadow size "kordo.env" held; it replaces the toolkit's own.
+    explicit TDispatchApp(std::optional<ShadowSize> storedShadow = std::nullopt);
+    ~TDispatchApp() override;
+
+    bool valid(tui::ushort command) override;
+    void handleEvent(tui::TEvent& event) override;
+    tui::TPalette& getPalette() const override;
+    void idle() override;
+    void outOfMemory() override;
+
+    static tui::TMenuBar* initMenuBar(tui::TRect r);
+
+    THeapGadget* heapGadget;
+    TClockGadget* clockGadget;
+    std::unique_ptr<TTickTimer> tickTimer;
+
+protected:
+    // The client and server windows; until they exist the shell says so.
+    virtual void pollDevice();
+    virtual void emulateDevice();
+
+private:
+    mutable tui::TPalette palette_;
+};
+
+}  // namespace kordo

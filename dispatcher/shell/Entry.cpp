@@ -1,0 +1,23 @@
+#include "dispatcher/shell/Entry.h"
+
+#include "dispatcher/shell/CommandLine.h"
+#include "dispatcher/shell/DispatchApp.h"
+#include "dispatcher/shell/Environment.h"
+
+namespace kordo {
+
+int kordoMain(const std::vector<std::string>& args) {
+    const CommandLine line = parseCommandLine(args);
+    if (line.usage) {
+        showUsage();
+        return 0;
+    }
+    const std::optional<ShadowSize> shadow = loadEnvironment(line.channelOverride);
+    {
+        TDispatchApp app(shadow);
+        app.run();
+    }
+    return 0;
+}
+
+}  // namespace kordo

@@ -1,0 +1,12 @@
+// The program entry of kordo.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kordo {
+
+// Runs kordo with the arguments after the program name; the exit code is 0 in every case.
+int kordoMain(const std::vector<std::string>& args);
+
+}  // namespace kordo

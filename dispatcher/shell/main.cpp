@@ -1,0 +1,8 @@
+#include <string>
+#include <vector>
+
+#include "dispatcher/shell/Entry.h"
+
+int main(int argc, char** argv) {
+    return kordo::kordoMain(std::vector<std::string>(argv + 1, argv + argc));
+}

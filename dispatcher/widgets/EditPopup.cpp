@@ -1,0 +1,149 @@
+#include "dispatcher/widgets/EditPopup.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "dispatcher/widgets/ListPopup.h"
+#include "dispatcher/widgets/Modal.h"
+#include "tui/Keys.h"
+
+namespace kordo {
+
+TEditPopup::TEditPopup(const tui::TRect& bounds) : TFieldDialog(bounds, "") {
+    state &= ~tui::sfShadow;
+}
+
+TValueInputLine::TValueInputLine(const tui::TRect& bounds, int maxLen)
+    : tui::TInputLine(bounds, maxLen) {}
+
+void TValueInputLine::restore() {
+    setText(saved.view());
+}
+
+void TValueInputLine::handleEvent(tui::TEvent& event) {
+    if (event.what == tui::evKeyDown && event.keyDown.keyCode == tui::kbIns &&
+        (state & tui::sfSelected) != 0) {
+        restore();
+        clearEvent(event);
+        return;
+    }
+    if ((event.what == tui::evMouseDown && (event.mouse.eventFlags & tui::meDoubleClick) != 0) ||
+        (event.what == tui::evKeyDown && event.keyDown.keyCode == tui::kbEnter)) {
+        tui::TEvent accepted = tui::TEvent::command(cmFieldAccept, nullptr);
+        putEvent(accepted);
+        clearEvent(event);
+        return;
+    }
+    tui::TInputLine::handleEvent(event);
+}
+
+tui::TPalette& TValueInputLine::getPalette() const {
+    static tui::TPalette palette("\x13\x13\x13\x13", 4);
+    return palette;
+}
+
+double readNumber(std::string_view text, bool* ok) {
+    if (ok != nullptr) *ok = !text.empty();
+    std::size_t i = 0;
+    auto digitAt = [&](std::size_t k) {
+        return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])) != 0;
+    };
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (digitAt(i)) ++i, digits = true;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (digitAt(i)) ++i, digits = true;
+    }
+    if (!digits) return 0;
+    std::size_t end = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t k = i + 1;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+        if (digitAt(k)) {
+            while (digitAt(k)) ++k;
+            end = k;
+        }
+    }
+    // The span holds only what strtod reads the same way in every locale.
+    const std::string number(text.substr(start, end - start));
+    return std::strtod(number.c_str(), nullptr);
+}
+
+TRealInputLine::TRealInputLine(const tui::TRect& bounds, int maxLen, float minimum, float maximum,
+                               int decimals, FormatFlags set, FormatFlags clear)
+    : TValueInputLine(bounds, maxLen),
+      maximum(maximum),
+      minimum(minimum),
+      decimals(static_cast<std::int16_t>(decimals)),
+      setFlags(set),
+      clearFlags(clear) {}
+
+bool TRealInputLine::check() {
+    bool ok = false;
+    const double v = readNumber(data, &ok);
+    if (ok && (v > maximum || v < minimum || !std::isfinite(v))) ok = false;
+    outOfRange = ok ? 0 : 1;
+    if (!ok) restore();
+    return ok;
+}
+
+void TRealInputLine::handleEvent(tui::TEvent& event) {
+    TValueInputLine::handleEvent(event);
+    if (event.what == tui::evNothing) check();
+}
+
+float TRealInputLine::value() {
+    check();
+    return static_cast<float>(readNumber(data));
+}
+
+TListButton::TListButton(const tui::TRect& bounds, tui::TInputLine* line, const THCollection& list,
+                         bool apply, std::int32_t value)
+    : tui::TView(bounds), line(line), apply(apply ? 1 : 0), value(value) {
+    this->list.assign(list);
+    options |= tui::ofPostProcess;
+}
+
+void TListButton::draw() {
+    tui::TDrawBuffer b;
+    b.moveCStr(0, "↓", getColor(0x0101));
+    writeLine(0, 0, size.x, size.y, b);
+}
+
+tui::TPalette& TListButton::getPalette() const {
+    static tui::TPalette palette("\x13", 1);
+    return palette;
+}
+
+void TListButton::handleEvent(tui::TEvent& event) {
+    tui::TView::handleEvent(event);
+    const bool clicked = event.what == tui::evMouseDown && mouseInView(event.mouse.where);
+    const bool down = event.what == tui::evKeyDown && event.keyDown.keyCode == tui::kbDown &&
+                      line != nullptr && (line->state & tui::sfFocused) != 0;
+    if (!clicked && !down) return;
+    clearEvent(event);
+    openList();
+}
+
+void TListButton::openList() {
+    if (line == nullptr || list.empty()) return;
+    line->select();
+    std::int32_t chosen = value;
+    bool ok = false;
+    runModal(new TListPopup(desktopRect(line), list, value),
+             [&](TListPopup* popup, tui::ushort command) {
+                 ok = command == tui::cmOK;
+                 chosen = popup->chosen;
+             });
+    if (ok && apply == 1) {
+        line->setText(list.textAt(list.indexOf(chosen)));
+        value = chosen;
+    }
+}
+
+}  // namespace kordo

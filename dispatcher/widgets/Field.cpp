@@ -1,0 +1,196 @@
+#include "dispatcher/widgets/Field.h"
+
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+
+#include "dispatcher/widgets/EditPopup.h"
+#include "dispatcher/widgets/FieldCommands.h"
+#include "dispatcher/widgets/ListPopup.h"
+#include "dispatcher/widgets/Modal.h"
+#include "tui/Keys.h"
+
+namespace kordo {
+
+namespace {
+
+// Colours in the owning dialog's palette.
+constexpr tui::uchar colorStatic = 6;
+constexpr tui::uchar colorNormal = 26;
+constexpr tui::uchar colorFocused = 27;
+
+// The integer part of a bound, held within 32 bits (the default maximum, 2^31, is one beyond).
+std::int32_t wholePart(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0F) return INT32_MAX;
+    if (v <= -2147483648.0F) return INT32_MIN;
+    return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+TField::TField(const tui::TRect& bounds, const char* text, int id)
+    : tui::TView(bounds), id(static_cast<std::int16_t>(id)) {
+    options |= tui::ofSelectable | tui::ofFirstClick | tui::ofPostProcess;
+    eventMask |= tui::evBroadcast;
+    if (text == nullptr) {
+        state &= ~tui::sfVisible;
+    } else {
+        text_.set(text);
+    }
+}
+
+void TField::setText(std::string_view text) {
+    text_.set(text);
+    drawView();
+    if ((state & tui::sfVisible) == 0) show();
+}
+
+void TField::draw() {
+    tui::uchar index = colorNormal;
+    if ((options & tui::ofSelectable) == 0) {
+        index = colorStatic;
+    } else if ((state & tui::sfFocused) != 0) {
+        index = colorFocused;
+    }
+    const auto color = static_cast<tui::ushort>(getColor(index) & 0xFF);
+    tui::TDrawBuffer b;
+    b.moveChar(0, U' ', color, size.x);
+    if (size.x > 1) b.moveStr(1, text_.view(), color, size.x - 1);
+    writeLine(0, 0, size.x, size.y, b);
+}
+
+void TField::handleEvent(tui::TEvent& event) {
+    if ((options & tui::ofSelectable) == 0) return;
+    tui::TView::handleEvent(event);
+    bool act = false;
+    switch (event.what) {
+        case tui::evMouseDown: act = true; break;
+        case tui::evKeyDown:
+            act = event.keyDown.keyCode == tui::kbEnter && (state & tui::sfFocused) != 0;
+            break;
+        case tui::evBroadcast:
+            if (event.message.command == tui::cmReceivedFocus ||
+                event.message.command == tui::cmReleasedFocus) {
+                drawView();
+            }
+            break;
+        default: break;
+    }
+    if (!act) return;
+    clearEvent(event);
+    action();
+    if (id != -1) {
+        tui::TEvent changed = tui::TEvent::command(cmFieldChanged, this);
+        putEvent(changed);
+    }
+}
+
+TChoiceField::TChoiceField(const tui::TRect& bounds, const THCollection& list, std::int32_t value,
+                           int id)
+    : TField(bounds, "", id), value_(value) {
+    setList(list);
+}
+
+TChoiceField::TChoiceField(const tui::TRect& bounds, int id) : TField(bounds, nullptr, id) {}
+
+void TChoiceField::setList(const THCollection& list) {
+    list_.reset();
+    if (list.empty()) {
+        value_ = 0;
+    } else {
+        list_ = std::make_unique<THCollection>();
+        list_->assign(list);
+    }
+    setValue(value_);
+}
+
+void TChoiceField::setValue(std::int32_t value) {
+    if (!list_) {
+        setText("");
+        return;
+    }
+    const int i = list_->indexOf(value);
+    value_ = list_->valueAt(i);
+    setText(list_->textAt(i));
+}
+
+void TChoiceField::action() {
+    if (!list_) return;
+    std::int32_t chosen = value_;
+    bool ok = false;
+    runModal(new TListPopup(desktopRect(this), *list_, value_),
+             [&](TListPopup* popup, tui::ushort command) {
+                 ok = command == tui::cmOK;
+                 chosen = popup->chosen;
+             });
+    if (ok) setValue(chosen);
+}
+
+void TToggleField::action() {
+    if (!list_) return;
+    int i = list_->indexOf(value_) + 1;
+    if (i >= list_->count()) i = 0;
+    setValue(list_->valueAt(i));
+}
+
+std::string formatNumber(double v, int decimals, FormatFlags set, FormatFlags clear, int width) {
+    std::ostringstream out;
+    if (decimals != 0) out.precision(decimals);
+    if (set != FormatFlags{}) out.setf(set);
+    if (clear != FormatFlags{}) out.unsetf(clear);
+    if (width > 0) out.width(width);
+    out << v;
+    return out.str();
+}
+
+TRealField::TRealField(const tui::TRect& bounds) : TField(bounds, nullptr, -1) {}
+
+void TRealField::setRange(std::int32_t minimum, std::int32_t maximum) {
+    minimum_ = static_cast<float>(minimum);
+    maximum_ = static_cast<float>(maximum);
+}
+
+void TRealField::setFormat(int decimals, FormatFlags set, FormatFlags clear) {
+    decimals_ = static_cast<std::int16_t>(decimals);
+    set_ = set;
+    clear_ = clear;
+}
+
+std::string TRealField::format(float v, int width) const {
+    return formatNumber(v, decimals_, set_, clear_, width);
+}
+
+void TRealField::setValue(float v) {
+    value_ = v;
+    setText(format(v, size.x - 1));
+}
+
+void TRealField::action() {
+    tui::TRect r = desktopRect(this);
+    r.b.x += 1;
+    auto* popup = new TEditPopup(r);
+    const tui::TRect lineRect(0, 0, size.x, 1);
+    auto* line =
+        new TRealInputLine(lineRect, 2 * size.x, minimum_, maximum_, decimals_, set_, clear_);
+    const std::string text = format(value_, 0);
+    line->setText(text);
+    line->saved.set(text);
+    popup->insert(line);
+
+    THCollection range;
+    for (const float bound : {minimum_, maximum_})
+        range.addNumber(wholePart(bound), wholePart(bound));
+    popup->insert(new TListButton(tui::TRect(size.x, 0, size.x + 1, 1), line, range, false, 0));
+    line->select();
+
+    float chosen = value_;
+    bool ok = false;
+    runModal(popup, [&](TEditPopup*, tui::ushort command) {
+        ok = command == tui::cmOK;
+        chosen = line->value();
+    });
+    if (ok) setValue(chosen);
+}
+
+}  // namespace kordo
