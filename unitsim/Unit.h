@@ -43,6 +43,7 @@ public:
     void OnChange(std::function<void()> f) { changed_ = std::move(f); }
 
     UnitMemory& Memory() { return *memory_; }
+    const UnitMemory& Memory() const { return *memory_; }
     const UnitSettings& Settings() const { return settings_; }
     UnitSettings& Settings() { return settings_; }
     const UnitSummary& Summary() const { return summary_; }

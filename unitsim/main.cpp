@@ -1,3 +1,121 @@
-int main() {
+// unitsim: a simulated secondary unit on a new pseudo-terminal (its path is the first line of
+// standard output) or on a serial device, until SIGINT or SIGTERM; then a summary of what it
+// received.
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "loader/data/Fdata.h"
+#include "loader/device/ArjTab.h"
+#include "loader/device/Directory.h"
+#include "unitsim/Line.h"
+#include "unitsim/LineChannel.h"
+#include "unitsim/Options.h"
+#include "unitsim/Summary.h"
+#include "unitsim/Unit.h"
+
+namespace {
+
+std::atomic<bool> stopping{false};
+
+extern "C" void onStop(int) {
+    stopping.store(true);
+}
+
+constexpr int kByteWaitMs = 200;  // the unit's wait for each data byte of the master
+
+void catchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onStop;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a waiting poll returns at once
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// Fills the unit with a form file's tables as a write from the loader would leave them.
+bool loadForms(const std::string& path, unitsim::UnitMemory& memory, std::string& error) {
+    zemtab::FDATA forms;
+    zemtab::GROUPTAB group;
+    if (!forms.Read(path) || !forms.ToGroup(group)) {
+        error = "no tables in " + path;
+        return false;
+    }
+    if (memory.Model().family == unitsim::Family::NoTables) {
+        error = "a unit of this row holds no tables";
+        return false;
+    }
+    const int codings = memory.Model().family == unitsim::Family::DirBlock ? 2 : 1;
+    for (int coding = 0; coding < codings; ++coding) {
+        zemtab::TArjTab packed(coding);
+        if (packed.Pack(group) != 0) continue;
+        const zemtab::DIRECTORY dir = zemtab::BuildDirectory(packed.GetHeader(), coding);
+        memory.StoreDirectory(dir.data());
+        memory.Write(unitsim::kAreaTables,
+                     unitsim::Bytes(packed.Bytes(), packed.Bytes() + packed.Size()));
+        return true;
+    }
+    error = "the tables of " + path + " do not fit the unit's codings";
+    return false;
+}
+
+int fail(const std::string& text) {
+    std::fprintf(stderr, "unitsim: %s\n", text.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unitsim::Options options;
+    std::string error;
+    if (!unitsim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "unitsim: %s\n%s", error.c_str(), unitsim::Usage());
+        return 2;
+    }
+
+    unitsim::UnitMemory memory(unitsim::ModelOfRow(unitsim::ModelRow(options)));
+    if (options.memory) memory.SetFreeMemory(*options.memory);
+    if (options.codings) memory.SetCodings(*options.codings);
+    if (!options.image.empty() && std::filesystem::exists(options.image) &&
+        !memory.Load(options.image, error))
+        return fail(error);
+    if (!options.load.empty() && !loadForms(options.load, memory, error)) return fail(error);
+
+    unitsim::UnitSettings settings;
+    settings.versionDigits = unitsim::VersionOf(options);
+    settings.handshake = options.handshake;
+    settings.faults = options.faults;
+    unitsim::Unit unit(memory, settings);
+    const auto saveImage = [&] {
+        if (!options.image.empty() && !memory.Save(options.image))
+            std::fprintf(stderr, "unitsim: cannot write %s\n", options.image.c_str());
+    };
+    unit.OnChange(saveImage);
+    saveImage();
+
+    catchStopSignals();
+    unitsim::OpenLine line =
+        options.device.empty() ? unitsim::OpenPseudoTerminal() : unitsim::OpenDevice(options);
+    if (line.fd < 0) return fail(line.error);
+    std::printf("%s\n", line.path.c_str());
+    std::fflush(stdout);
+
+    unitsim::LineChannel channel(line.fd, kByteWaitMs);
+    channel.SetSilentAfter(options.faults.silentAfter);
+    if (options.pace)
+        channel.SetPacing(options.baud, unitsim::FrameBits(options.dataBits, options.parity != 'n',
+                                                           options.stopBits));
+    unit.Serve(channel, stopping);
+
+    saveImage();
+    std::printf("%s", unitsim::SummaryText(unit, channel).c_str());
+    std::fflush(stdout);
+    unitsim::CloseLine(line);
     return 0;
 }

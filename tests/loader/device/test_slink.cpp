@@ -1,0 +1,554 @@
+// Device operations against the simulated unit over a pseudo-terminal: write, read, compare and
+// clear on every driver, the order of device commands, memory limits, codings, identification,
+// and the faults of the line and the unit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "loader/data/Prompt.h"
+#include "loader/device/Slink.h"
+#include "tests/support/UnitOnPty.h"
+
+namespace zemtab {
+namespace {
+
+using kit::test::UnitOnPty;
+
+// Every transaction the device operations start, as "P0F" (plain) or "R01"/"W03" (block read or
+// write) with the command in hex.
+class RecordingLink final : public LINK {
+public:
+    explicit RecordingLink(const std::string& path, int timeoutMs = 400)
+        : port_([path, timeoutMs](sork::PCI& pci, sork::KMASTER& master) {
+              pci.SetDevicePath(path);
+              pci.Configure(0, 7, sork::kParityEven, 4, sork::kStopOne, 0);
+              master.Setup(&pci, timeoutMs, false);
+          }) {}
+
+    void OpenLink() override {
+        ++opened;
+        port_.OpenLink();
+    }
+    void CloseLink() override {
+        ++closed;
+        port_.CloseLink();
+    }
+    bool Transaction(int mode, std::uint8_t direction, std::uint32_t length,
+                     const std::uint8_t* data, std::uint8_t address, std::uint8_t code) override {
+        char text[8];
+        std::snprintf(text, sizeof text, "%c%02X",
+                      mode == kModePlain ? 'P' : (direction == 1 ? 'R' : 'W'), code);
+        commands.emplace_back(text);
+        return port_.Transaction(mode, direction, length, data, address, code);
+    }
+    int LinkStatus() const override { return port_.LinkStatus(); }
+    const sork::Bytes& AnswerData() const override { return port_.AnswerData(); }
+
+    std::vector<std::string> commands;
+    int opened = 0, closed = 0;
+
+private:
+    PORT_LINK port_;
+};
+
+struct Outcome {
+    int code = -1;
+    std::string text, version;
+    std::vector<std::string> shown;     // messages the operator saw
+    std::vector<std::string> commands;  // device commands in order
+};
+
+Outcome runOp(const std::string& path, std::uint8_t op, GROUPTAB* group, int timeoutMs = 400) {
+    ScriptedPrompt prompt;
+    PromptGuard guard(prompt);
+    RecordingLink link(path, timeoutMs);
+    Outcome o;
+    {
+        SLINK s(link);
+        EXPECT_EQ(link.opened, 1);
+        s.SetOperation(op, group);
+        s.Run();
+        o.code = s.ResultCode();
+        o.text = s.ResultText();
+        o.version = s.VersionText();
+    }
+    EXPECT_EQ(link.closed, 1);
+    o.shown = prompt.shown;
+    o.commands = link.commands;
+    return o;
+}
+
+PARTAB smoothTable(int n, std::int32_t start, std::int32_t slope, std::int32_t bend) {
+    PARTAB t(n);
+    std::int32_t v = start, d = slope;
+    for (int i = 0; i < n; ++i) {
+        t.SetValue(i, v);
+        v += d;
+        d += (i % 7 == 0) ? bend : 0;
+    }
+    return t;
+}
+
+GROUPTAB groupOf(std::vector<PARTAB> tables) {
+    GROUPTAB g;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        g.Append(tables[i]);
+        g.SetChannel(static_cast<int>(i), static_cast<std::int32_t>(i + 1));
+    }
+    return g;
+}
+
+GROUPTAB sampleGroup() {
+    return groupOf(
+        {smoothTable(300, 0, 12, 1), smoothTable(120, 5, 40, -1), smoothTable(2, 7, 3, 0)});
+}
+
+// A table whose second differences leave the byte range: coding 1 only.
+GROUPTAB steepGroup() {
+    PARTAB t(50);
+    for (int i = 0; i < 50; ++i) t.SetValue(i, (i % 2) * 900 + i * 20);
+    return groupOf({t, smoothTable(30, 0, 10, 0)});
+}
+
+bool sameMapForChannels(const GROUPTAB& a, const GROUPTAB& b) {
+    for (int j = 0; j < 16; ++j)
+        if (a.Channel(j) != b.Channel(j)) return false;
+    return true;
+}
+
+constexpr const char* kReady = "Готов";
+constexpr const char* kLinkFailure = "Ошибка связи";
+constexpr const char* kUnsupported = "Версия не поддерживается";
+constexpr const char* kNoMemory = "Недостаточно памяти БВ!";
+constexpr const char* kPacking = "Ошибка сжатия таблиц";
+constexpr const char* kInitialising = "Инициализация системы";
+
+struct RowCase {
+    int row;
+    const char* label;
+    bool warns;       // power warning after write and clear
+    int activations;  // activations the unit counts over write, read, clear, read
+};
+
+TEST(Slink, WriteReadCompareClearOnEveryDriver) {
+    const RowCase rows[] = {
+        {4, "305a ", false, 4},  {6, "318 ", true, 0},    {7, "320 ", true, 0},
+        {10, "3222 ", false, 2}, {15, "3253 ", false, 2}, {17, "331 ", false, 2},
+        {22, "512 ", false, 2},  {26, "516 ", false, 2},  {28, "517 ", false, 2},
+        {29, "518 ", false, 2},  {30, "570 ", false, 2},  {31, "57X ", false, 2},
+        {32, "572 ", false, 2},  {33, "57X ", false, 2},
+    };
+    for (const RowCase& c : rows) {
+        SCOPED_TRACE(c.row);
+        UnitOnPty unit(c.row);
+        unit.start();
+        GROUPTAB written = sampleGroup();
+        const Outcome w = runOp(unit.slavePath(), kOpWrite, &written);
+        EXPECT_EQ(w.text, kReady);
+        EXPECT_EQ(w.version, c.label);
+        const std::vector<std::string> warning = {kPowerWarning};
+        EXPECT_EQ(w.shown, c.warns ? warning : std::vector<std::string>{});
+
+        GROUPTAB back;
+        const Outcome r = runOp(unit.slavePath(), kOpRead, &back);
+        EXPECT_EQ(r.text, kReady);
+        EXPECT_TRUE(r.shown.empty());
+        EXPECT_TRUE(back.Equals(written));
+        EXPECT_TRUE(sameMapForChannels(back, written));
+
+        const Outcome cl = runOp(unit.slavePath(), kOpClear, nullptr);
+        EXPECT_EQ(cl.text, kReady);
+        EXPECT_EQ(cl.shown, c.warns ? warning : std::vector<std::string>{});
+
+        GROUPTAB none = sampleGroup();
+        const Outcome r2 = runOp(unit.slavePath(), kOpRead, &none);
+        EXPECT_EQ(r2.text, kReady);
+        EXPECT_EQ(none.Count(), 0);
+        unit.stop();
+        EXPECT_EQ(unit.memory().Activations(), static_cast<std::uint32_t>(c.activations));
+    }
+}
+
+TEST(Slink, TypicalCommandOrders) {
+    {
+        UnitOnPty unit(30);
+        unit.start();
+        GROUPTAB g = sampleGroup();
+        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+        EXPECT_EQ(o.text, kReady);
+        EXPECT_EQ(o.commands,
+                  (std::vector<std::string>{"P0F", "P07", "R08", "P14", "W03", "W04", "W0E"}));
+        GROUPTAB back;
+        const Outcome r = runOp(unit.slavePath(), kOpRead, &back);
+        EXPECT_EQ(r.commands, (std::vector<std::string>{"P0F", "P07", "R04", "R03"}));
+    }
+    {
+        UnitOnPty unit(12);
+        unit.start();
+        GROUPTAB g = sampleGroup();
+        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+        EXPECT_EQ(o.text, kReady);
+        EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07", "R02", "P14", "R01", "W03",
+                                                        "W01", "W0E"}));
+    }
+}
+
+TEST(Slink, ConfigurationBlockKeepsTheUnitsBytes) {
+    UnitOnPty unit(22);
+    const unitsim::Bytes before = unit.memory().Config();
+    unit.start();
+    GROUPTAB g = sampleGroup();
+    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+    unit.stop();
+    const unitsim::Bytes after = unit.memory().Config();
+    const unitsim::CfgLayout& l = unitsim::ModelOfRow(22).cfg;
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const bool inDirectory = i >= l.directoryAt && i < l.directoryAt + 96;
+        const bool wordLow =
+            i >= l.channelWordAt && i < l.channelWordAt + 32 && (i - l.channelWordAt) % 2 == 0;
+        if (inDirectory) continue;
+        const std::uint8_t mask = wordLow ? 0xFB : 0xFF;
+        EXPECT_EQ(before[i] & mask, after[i] & mask) << "byte " << i;
+        if (wordLow) {
+            const int channel = static_cast<int>(i - l.channelWordAt) / 2;
+            EXPECT_EQ((after[i] & 4) != 0, channel < 3) << "channel " << channel;
+        }
+    }
+    // The directory entries of the block: table j+1 for channel j, a zero word, its points.
+    EXPECT_EQ(after[l.directoryAt], 1);
+    EXPECT_EQ(after[l.directoryAt + 4] | (after[l.directoryAt + 5] << 8), 300);
+    EXPECT_EQ(after[l.directoryAt + 6], 2);
+    EXPECT_EQ(after[l.directoryAt + 10], 120);
+}
+
+TEST(Slink, EmptyGroupOnConfigurationBlockUnit) {
+    UnitOnPty unit(28);
+    unit.start();
+    GROUPTAB g = sampleGroup();
+    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+    GROUPTAB empty;
+    const Outcome o = runOp(unit.slavePath(), kOpWrite, &empty);
+    EXPECT_EQ(o.text, kReady);
+    EXPECT_EQ(std::count(o.commands.begin(), o.commands.end(), "W03"), 0);
+    unit.stop();
+    const unitsim::Bytes cfg = unit.memory().Config();
+    const unitsim::CfgLayout& l = unitsim::ModelOfRow(28).cfg;
+    for (std::uint32_t i = 0; i < 96; ++i) EXPECT_EQ(cfg[l.directoryAt + i], 0) << i;
+    for (int j = 0; j < 16; ++j) EXPECT_EQ(cfg[l.channelWordAt + 2 * j] & 4, 0) << j;
+}
+
+TEST(Slink, FreeMemoryLimitOfDrv517) {
+    struct Case {
+        int points;  // one table of n points takes n + 2 bytes in coding 0
+        const char* text;
+    };
+    for (const Case& c : {Case{2422, kReady}, Case{2423, kNoMemory}}) {
+        UnitOnPty unit(28);
+        unit.memory().SetFreeMemory(5000);
+        unit.start();
+        GROUPTAB g = groupOf({smoothTable(c.points, 0, 3, 0)});
+        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+        EXPECT_EQ(o.text, c.text) << c.points;
+        if (c.text == kNoMemory) {
+            EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07", "R02"}));
+            EXPECT_EQ(o.shown, std::vector<std::string>{kNoMemory});
+        }
+    }
+}
+
+TEST(Slink, DirectoryBlockLimit) {
+    struct Case {
+        int points;
+        const char* text;
+    };
+    for (const Case& c : {Case{32758, kReady}, Case{32759, kNoMemory}}) {
+        UnitOnPty unit(30);
+        unit.start();
+        GROUPTAB g = groupOf({smoothTable(c.points, 0, 1, 0)});
+        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g, 2000);
+        EXPECT_EQ(o.text, c.text) << c.points;
+        EXPECT_EQ(std::count(o.commands.begin(), o.commands.end(), "W03"),
+                  c.text == kReady ? 1 : 0);
+    }
+    // A unit that is asked for its limit.
+    UnitOnPty small(31);
+    small.memory().SetFreeMemory(1000);
+    small.start();
+    GROUPTAB g = groupOf({smoothTable(999, 0, 1, 0)});
+    const Outcome o = runOp(small.slavePath(), kOpWrite, &g);
+    EXPECT_EQ(o.text, kNoMemory);
+    EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07", "R08", "P14", "R02"}));
+}
+
+TEST(Slink, SecondCodingOnlyWhenTheUnitTakesIt) {
+    {
+        UnitOnPty unit(30);
+        unit.memory().SetCodings(1);  // coding 0 only
+        unit.start();
+        GROUPTAB g = steepGroup();
+        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+        EXPECT_EQ(o.text, kPacking);
+        EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07", "R08"}));
+        EXPECT_EQ(o.shown, std::vector<std::string>{kPacking});
+    }
+    {
+        UnitOnPty unit(30);
+        unit.start();
+        GROUPTAB g = steepGroup();
+        EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+        GROUPTAB back;
+        EXPECT_EQ(runOp(unit.slavePath(), kOpRead, &back).text, kReady);
+        EXPECT_TRUE(back.Equals(g));
+        unit.stop();
+        EXPECT_EQ(unit.memory().Directory()[0], 1);  // written in coding 1
+    }
+    {
+        // A configuration-block unit takes coding 0 only.
+        UnitOnPty unit(28);
+        unit.start();
+        GROUPTAB g = steepGroup();
+        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+        EXPECT_EQ(o.text, kPacking);
+        EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07"}));
+    }
+}
+
+TEST(Slink, UnsupportedVersions) {
+    struct Case {
+        int row;
+        std::array<std::uint8_t, 3> digits;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0}, "2X0 "},
+        {1, {2, 0, 3}, "203 "},
+        {33, {5, 7, 17}, "?"},
+    };
+    for (const Case& c : cases) {
+        UnitOnPty unit(c.row);
+        unit.unit().Settings().versionDigits = c.digits;
+        unit.start();
+        GROUPTAB g = sampleGroup();
+        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+        EXPECT_EQ(o.version, c.label);
+        EXPECT_EQ(o.text, kUnsupported);
+        EXPECT_EQ(o.code, kResultVersion);
+        EXPECT_EQ(o.shown, std::vector<std::string>{kUnsupported});
+        EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07"}));
+    }
+}
+
+TEST(Slink, NormalisedVersionSelectsItsDriver) {
+    UnitOnPty unit(6);  // a 318 unit reporting 3.2.7
+    unit.unit().Settings().versionDigits = {3, 2, 7};
+    unit.start();
+    GROUPTAB g = sampleGroup();
+    const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+    EXPECT_EQ(o.version, "318 ");
+    EXPECT_EQ(o.text, kReady);
+}
+
+TEST(Slink, NoUnitOnTheLine) {
+    kit::test::PtyPair quiet;
+    GROUPTAB g = sampleGroup();
+    const Outcome o = runOp(quiet.slavePath(), kOpWrite, &g, 200);
+    EXPECT_EQ(o.text, kLinkFailure);
+    EXPECT_EQ(o.version, "?");
+    EXPECT_EQ(o.code, 6);
+    EXPECT_EQ(o.shown, std::vector<std::string>{kLinkFailure});
+    EXPECT_EQ(o.commands, std::vector<std::string>{"P0F"});
+}
+
+TEST(Slink, InitialisingUnitAtAnyStep) {
+    struct Case {
+        int row;
+        std::uint8_t command;
+        std::uint8_t op;
+    };
+    const Case cases[] = {
+        {30, 0x0F, kOpWrite}, {30, 0x07, kOpWrite}, {30, 0x08, kOpWrite}, {30, 0x14, kOpWrite},
+        {30, 0x03, kOpWrite}, {30, 0x04, kOpWrite}, {30, 0x0E, kOpWrite}, {12, 0x02, kOpWrite},
+        {12, 0x01, kOpWrite}, {12, 0x01, kOpRead},  {12, 0x03, kOpRead},  {29, 0x04, kOpClear},
+        {4, 0x0E, kOpRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " command " << int(c.command));
+        UnitOnPty unit(c.row);
+        if (c.op == kOpRead) {  // something to read
+            unit.start();
+            GROUPTAB g = sampleGroup();
+            ASSERT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+            unit.stop();
+        }
+        unit.faults().status[c.command] = 254;
+        unit.start();
+        GROUPTAB g = sampleGroup();
+        const Outcome o = runOp(unit.slavePath(), c.op, c.op == kOpClear ? nullptr : &g);
+        EXPECT_EQ(o.code, 254);
+        EXPECT_EQ(o.text, kInitialising);
+        EXPECT_EQ(o.shown, std::vector<std::string>{kInitialising});
+    }
+}
+
+TEST(Slink, ActivationFailingAfterTheData) {
+    UnitOnPty unit(30);
+    unit.faults().status[0x0E] = 4;
+    unit.start();
+    GROUPTAB g = sampleGroup();
+    const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+    EXPECT_EQ(o.code, 4);
+    EXPECT_EQ(o.text, kLinkFailure);
+    EXPECT_EQ(o.shown, std::vector<std::string>{kLinkFailure});
+    unit.stop();
+    // The tables are in the unit all the same.
+    unit.faults().status.clear();
+    unit.start();
+    GROUPTAB back;
+    EXPECT_EQ(runOp(unit.slavePath(), kOpRead, &back).text, kReady);
+    EXPECT_TRUE(back.Equals(g));
+}
+
+TEST(Slink, ActivationOfTheProbedUnitFailing) {
+    UnitOnPty unit(4);
+    unit.faults().status[0x0E] = 12;
+    unit.start();
+    GROUPTAB g = sampleGroup();
+    const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+    EXPECT_EQ(o.code, 12);
+    EXPECT_EQ(o.version, "?");
+    EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "W0E"}));
+}
+
+TEST(Slink, CodingCountUnknownIsUnsupported) {
+    UnitOnPty unit(32);
+    unit.faults().status[0x08] = 12;
+    unit.start();
+    GROUPTAB g = sampleGroup();
+    const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+    EXPECT_EQ(o.code, kResultVersion);
+    EXPECT_EQ(o.text, kUnsupported);
+}
+
+TEST(Slink, LineFaultsGiveLinkFailure) {
+    struct Case {
+        const char* what;
+        void (*arm)(unitsim::Faults&);
+        std::uint8_t op;
+    };
+    const Case cases[] = {
+        {"handshake word neither", [](unitsim::Faults& f) { f.badHandshake = true; }, kOpWrite},
+        {"bad checksum of the version", [](unitsim::Faults& f) { f.badChecksum.insert(0x07); },
+         kOpWrite},
+        {"bad checksum of the directory", [](unitsim::Faults& f) { f.badChecksum.insert(0x04); },
+         kOpRead},
+        {"unit falls silent", [](unitsim::Faults& f) { f.silentAfter = 30; }, kOpWrite},
+    };
+    for (const Case& c : cases) {
+        UnitOnPty unit(30);
+        c.arm(unit.faults());
+        unit.start();
+        GROUPTAB g = sampleGroup();
+        const Outcome o = runOp(unit.slavePath(), c.op, &g, 300);
+        EXPECT_EQ(o.code, 6) << c.what;
+        EXPECT_EQ(o.text, kLinkFailure) << c.what;
+    }
+}
+
+TEST(Slink, InvalidOperationCode) {
+    UnitOnPty unit(30);
+    unit.start();
+    GROUPTAB g = sampleGroup();
+    const Outcome o = runOp(unit.slavePath(), 7, &g);
+    EXPECT_EQ(o.code, kResultOperation);
+    EXPECT_EQ(o.text, kLinkFailure);
+}
+
+// Sent bytes up to the start of the given operation's block read, for a fault in its middle.
+long long bytesBeforeFault(UnitOnPty& unit, std::uint8_t op) {
+    unit.start();
+    GROUPTAB g;
+    runOp(unit.slavePath(), op, &g);
+    unit.stop();
+    return unit.channel().BytesSent();
+}
+
+TEST(Slink, FaultInTheMiddleOfABlockRead) {
+    // Row 12 reads the configuration block (822 bytes) and then the tables: the unit falls silent
+    // halfway through the tables.
+    UnitOnPty unit(12);
+    unit.start();
+    GROUPTAB written = sampleGroup();
+    ASSERT_EQ(runOp(unit.slavePath(), kOpWrite, &written).text, kReady);
+    unit.stop();
+    const long long start = unit.channel().BytesSent();
+    const long long whole = bytesBeforeFault(unit, kOpRead) - start;
+    unit.faults().silentAfter = unit.channel().BytesSent() + whole - 200;
+    unit.start();
+    GROUPTAB kept = groupOf({smoothTable(5, 1, 1, 0)});
+    const GROUPTAB before = kept;
+    const Outcome o = runOp(unit.slavePath(), kOpRead, &kept);
+    EXPECT_EQ(o.code, 6);
+    EXPECT_EQ(o.text, kLinkFailure);
+    EXPECT_TRUE(kept.Equals(before));
+    EXPECT_EQ(o.commands.back(), "R03");
+}
+
+TEST(DeviceAccess, FailedBlockReadLeavesTheDestination) {
+    UnitOnPty unit(22);
+    unit.faults().silentAfter = 500;  // within the configuration block
+    unit.start();
+    RecordingLink link(unit.slavePath(), 300);
+    link.OpenLink();
+    DEVICE device(link);
+    std::vector<std::uint8_t> block(2070, 0xCC);
+    EXPECT_FALSE(device.BlockRead(kCmdConfig, block.data(), 2070));
+    EXPECT_EQ(device.ResultCode(), 6);
+    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0xCC; }));
+    link.CloseLink();
+}
+
+TEST(DeviceAccess, CodingCount) {
+    struct Case {
+        std::uint16_t count;
+        int highest;
+    };
+    for (const Case& c : {Case{1, 0}, Case{3, 2}, Case{0, -1}}) {
+        UnitOnPty unit(30);
+        unit.memory().SetCodings(c.count);
+        unit.start();
+        RecordingLink link(unit.slavePath());
+        link.OpenLink();
+        DEVICE device(link);
+        int highest = 99;
+        EXPECT_TRUE(device.CodingCountQuery(highest));
+        EXPECT_EQ(highest, c.highest);
+        link.CloseLink();
+    }
+    UnitOnPty old(22);  // no command 8
+    old.start();
+    RecordingLink link(old.slavePath());
+    link.OpenLink();
+    DEVICE device(link);
+    int highest = 99;
+    EXPECT_FALSE(device.CodingCountQuery(highest));
+    EXPECT_EQ(device.ResultCode(), kResultVersion);
+    EXPECT_EQ(highest, 99);
+    link.CloseLink();
+}
+
+TEST(DeviceAccess, ReadyHandshake) {
+    UnitOnPty unit(26, unitsim::Handshake::Ready);
+    unit.start();
+    GROUPTAB g = sampleGroup();
+    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+    GROUPTAB back;
+    EXPECT_EQ(runOp(unit.slavePath(), kOpRead, &back).text, kReady);
+    EXPECT_TRUE(back.Equals(g));
+}
+
+}  // namespace
+}  // namespace zemtab

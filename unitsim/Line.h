@@ -1,0 +1,23 @@
+// Where the simulated unit listens: a new pseudo-terminal, or a serial device.
+#pragma once
+
+#include <string>
+
+#include "unitsim/Options.h"
+
+namespace unitsim {
+
+struct OpenLine {
+    int fd = -1;        // the unit's end
+    int keepOpen = -1;  // the pseudo-terminal's far end, held so that the line never hangs up
+    std::string path;   // what the master opens
+    std::string error;
+};
+
+// A new pseudo-terminal in raw mode; the master opens path.
+OpenLine OpenPseudoTerminal();
+// The serial device in raw mode with the options' speed and frame.
+OpenLine OpenDevice(const Options& options);
+void CloseLine(OpenLine& line);
+
+}  // namespace unitsim

@@ -1,0 +1,205 @@
+#include "unitsim/Options.h"
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace unitsim {
+
+namespace {
+
+constexpr int kNewestRow = 33;
+constexpr int kFirstDirBlockVersion = 5180;
+
+bool number(const std::string& text, long long low, long long high, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 0);
+    return *end == '\0' && out >= low && out <= high;
+}
+
+bool parseVersion(const std::string& text, std::array<std::uint8_t, 3>& out) {
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t dot = i < 2 ? text.find('.', at) : text.size();
+        if (dot == std::string::npos) return false;
+        long long v = 0;
+        if (!number(text.substr(at, dot - at), 0, 255, v)) return false;
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
+        at = dot + 1;
+    }
+    return true;
+}
+
+// --status CMD:S
+bool parseStatus(const std::string& text, Faults& faults) {
+    const std::size_t colon = text.find(':');
+    long long cmd = 0, status = 0;
+    if (colon == std::string::npos || !number(text.substr(0, colon), 0, 255, cmd) ||
+        !number(text.substr(colon + 1), 0, 255, status))
+        return false;
+    faults.status[static_cast<std::uint8_t>(cmd)] = static_cast<std::uint8_t>(status);
+    return true;
+}
+
+using Setter = std::function<bool(const std::string&, Options&)>;
+
+const std::map<std::string, Setter>& valueOptions() {
+    static const std::map<std::string, Setter> m = {
+        {"--row",
+         [](const std::string& v, Options& o) {
+             long long n = 0;
+             if (!number(v, 0, kModels - 1, n)) return false;
+             o.row = static_cast<int>(n);
+             return true;
+         }},
+        {"--version",
+         [](const std::string& v, Options& o) {
+             std::array<std::uint8_t, 3> d{};
+             if (!parseVersion(v, d)) return false;
+             o.version = d;
+             return true;
+         }},
+        {"--device",
+         [](const std::string& v, Options& o) {
+             o.device = v;
+             return !v.empty();
+         }},
+        {"--handshake",
+         [](const std::string& v, Options& o) {
+             if (v != "ready" && v != "confirm") return false;
+             o.handshake = v == "ready" ? Handshake::Ready : Handshake::Confirm;
+             return true;
+         }},
+        {"--memory",
+         [](const std::string& v, Options& o) {
+             long long n = 0;
+             if (!number(v, 0, 0xFFFFFFFFLL, n)) return false;
+             o.memory = static_cast<std::uint32_t>(n);
+             return true;
+         }},
+        {"--codings",
+         [](const std::string& v, Options& o) {
+             long long n = 0;
+             if (!number(v, 0, 0xFFFF, n)) return false;
+             o.codings = static_cast<std::uint16_t>(n);
+             return true;
+         }},
+        {"--silent-after",
+         [](const std::string& v, Options& o) {
+             long long n = 0;
+             if (!number(v, 0, 1LL << 40, n)) return false;
+             o.faults.silentAfter = n;
+             return true;
+         }},
+        {"--bad-checksum",
+         [](const std::string& v, Options& o) {
+             long long n = 0;
+             if (!number(v, 0, 255, n)) return false;
+             o.faults.badChecksum.insert(static_cast<std::uint8_t>(n));
+             return true;
+         }},
+        {"--status", [](const std::string& v, Options& o) { return parseStatus(v, o.faults); }},
+        {"--baud",
+         [](const std::string& v, Options& o) {
+             long long n = 0;
+             if (!number(v, 50, 4000000, n)) return false;
+             o.baud = static_cast<std::uint32_t>(n);
+             return true;
+         }},
+        {"--parity",
+         [](const std::string& v, Options& o) {
+             static const std::map<std::string, char> names = {
+                 {"none", 'n'}, {"odd", 'o'}, {"even", 'e'}, {"mark", 'm'}, {"space", 's'}};
+             const auto it = names.find(v);
+             if (it == names.end()) return false;
+             o.parity = it->second;
+             return true;
+         }},
+        {"--data-bits",
+         [](const std::string& v, Options& o) {
+             long long n = 0;
+             if (!number(v, 5, 8, n)) return false;
+             o.dataBits = static_cast<int>(n);
+             return true;
+         }},
+        {"--stop-bits",
+         [](const std::string& v, Options& o) {
+             long long n = 0;
+             if (!number(v, 1, 2, n)) return false;
+             o.stopBits = static_cast<int>(n);
+             return true;
+         }},
+        {"--image",
+         [](const std::string& v, Options& o) {
+             o.image = v;
+             return !v.empty();
+         }},
+        {"--load",
+         [](const std::string& v, Options& o) {
+             o.load = v;
+             return !v.empty();
+         }},
+    };
+    return m;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--pace") {
+            options.pace = true;
+            continue;
+        }
+        if (word == "--bad-handshake") {
+            options.faults.badHandshake = true;
+            continue;
+        }
+        const auto it = valueOptions().find(word);
+        if (it == valueOptions().end()) {
+            error = "unknown option " + word;
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = word + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (!it->second(value, options)) {
+            error = "wrong value for " + word + ": " + value;
+            return false;
+        }
+    }
+    if (options.row < 0 && !options.version) {
+        error = "--row N or --version A.B.C is needed";
+        return false;
+    }
+    return true;
+}
+
+int ModelRow(const Options& options) {
+    if (options.row >= 0) return options.row;
+    const auto& d = *options.version;
+    if (const auto row = RowOfVersion(d[0], d[1], d[2])) return *row;
+    const int number = d[0] * 1000 + d[1] * 100 + (d[2] < 9 ? 10 * d[2] : d[2]);
+    return number >= kFirstDirBlockVersion ? kNewestRow : 0;
+}
+
+std::array<std::uint8_t, 3> VersionOf(const Options& options) {
+    if (options.version) return *options.version;
+    return VersionDigits(ModelOfRow(options.row).version);
+}
+
+const char* Usage() {
+    return "usage: unitsim (--row N | --version A.B.C) [--device PATH] [--handshake "
+           "ready|confirm]\n"
+           "               [--memory BYTES] [--codings N] [--image FILE] [--load FILE]\n"
+           "               [--silent-after N] [--bad-checksum CMD] [--status CMD:S] "
+           "[--bad-handshake]\n"
+           "               [--pace] [--baud N] [--parity none|odd|even|mark|space] "
+           "[--data-bits N] [--stop-bits 1|2]\n";
+}
+
+}  // namespace unitsim

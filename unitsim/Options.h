@@ -1,0 +1,41 @@
+// The command line of the unitsim program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "unitsim/Unit.h"
+
+namespace unitsim {
+
+struct Options {
+    int row = -1;
+    std::optional<std::array<std::uint8_t, 3>> version;  // --version A.B.C
+    std::string device;                                  // empty: a new pseudo-terminal
+    Handshake handshake = Handshake::Confirm;
+    std::optional<std::uint32_t> memory;  // free memory or memory size in bytes
+    std::optional<std::uint16_t> codings;
+    Faults faults;
+    bool pace = false;
+    std::uint32_t baud = 9600;
+    char parity = 'e';  // n, o, e, m, s
+    int dataBits = 8;
+    int stopBits = 1;
+    std::string image;
+    std::string load;
+};
+
+// False with a one-line reason on a wrong command line.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// The row whose memory the unit has: --row, else the row of the --version digits, else for an
+// unknown version a newer directory-block unit (5.1.8 and up) or one without tables.
+int ModelRow(const Options& options);
+// The digits command 0x07 answers: --version, else those of the row.
+std::array<std::uint8_t, 3> VersionOf(const Options& options);
+
+const char* Usage();
+
+}  // namespace unitsim
