@@ -9,23 +9,12 @@
 
 #include <cerrno>
 
-#include "protocol/PciRate.h"
+#include "protocol/PciLine.h"
 #include "protocol/PortName.h"
 
 namespace sork {
 
 namespace {
-
-constexpr tcflag_t kSizeFlags[] = {0, CS5, CS6, CS7, CS8};  // by data bits index; 4 bits has none
-
-struct ParityFlags {
-    tcflag_t cflag;
-};
-
-// By parity code: none, odd, even, mark, space.
-constexpr ParityFlags kParityFlags[] = {
-    {0}, {PARENB | PARODD}, {PARENB}, {PARENB | CMSPAR | PARODD}, {PARENB | CMSPAR},
-};
 
 // Waits up to timeoutMs for the line to become ready for events; false on time-out or error,
 // with error set for an error.
@@ -99,27 +88,11 @@ int PCI::ApplySettings() {
         parity_ > kParitySpace || stopBits_ > kStopTwo) {
         return kOpenBadSettings;
     }
-    if (kSizeFlags[dataBits_] == 0 || stopBits_ == kStopOneAndHalf) return kOpenRefused;
-
-    termios t{};
-    if (tcgetattr(fd_, &t) != 0) return kOpenRefused;
-    cfmakeraw(&t);
-    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
-    t.c_cflag |= CLOCAL | CREAD | kSizeFlags[dataBits_] | kParityFlags[parity_].cflag;
-    if (stopBits_ == kStopTwo) t.c_cflag |= CSTOPB;
+    const std::uint8_t bits = kDataBitsTable[dataBits_];
+    if (bits < 5 || stopBits_ == kStopOneAndHalf) return kOpenRefused;
+    const LineSettings line{kRateTable[baud_], bits, parity_, stopBits_ == kStopTwo};
+    if (!ApplyLine(fd_, line)) return kOpenRefused;
     marked_ = parity_ != kParityNone;
-    t.c_iflag &= ~static_cast<tcflag_t>(INPCK | PARMRK | IGNPAR | ISTRIP | IXON | IXOFF);
-    if (marked_) t.c_iflag |= INPCK | PARMRK;
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-
-    const std::uint32_t rate = kRateTable[baud_];
-    const unsigned speed = StandardSpeed(rate);
-    const speed_t set = speed != 0 ? static_cast<speed_t>(speed) : B9600;
-    cfsetispeed(&t, set);
-    cfsetospeed(&t, set);
-    if (tcsetattr(fd_, TCSANOW, &t) != 0) return kOpenRefused;
-    if (speed == 0 && !SetArbitrarySpeed(fd_, rate)) return kOpenRefused;
     input_.Reset();
     return kOpenOk;
 }

@@ -1,0 +1,376 @@
+// The master engine over a real pseudo-terminal pair with a scripted unit on the far end, byte for
+// byte: the status wait, answers with and without checksum, writes, failures and block transfers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "protocol/Constants.h"
+#include "protocol/KMaster.h"
+#include "protocol/Pci.h"
+#include "protocol/Status.h"
+#include "tests/support/Pty.h"
+#include "tests/support/ScriptedPeer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using kit::test::PeerStep;
+using kit::test::ScriptedPeer;
+using Clock = std::chrono::steady_clock;
+
+struct EngineOnPty : ::testing::Test {
+    kit::test::PtyPair line;
+    sork::PCI pci;
+    sork::KMASTER master{&pci, 500};
+
+    void SetUp() override {
+        pci.SetDevicePath(line.slavePath());
+        ASSERT_EQ(pci.Open(), sork::kOpenOk);
+        master.Setup(&pci, 300, true);
+    }
+
+    // Bytes the engine sent after the script ended (nothing is expected).
+    Bytes Leftover() { return line.drain(80); }
+};
+
+// The records of a traffic line, each "#ms > sent < received".
+std::vector<std::string> Records(const std::string& traffic) {
+    std::vector<std::string> out;
+    const std::regex record("#[0-9]+ >((?:[ 0-9a-f]{2} )*) <((?:[ 0-9a-f]{2} )*)");
+    for (auto it = std::sregex_iterator(traffic.begin(), traffic.end(), record);
+         it != std::sregex_iterator(); ++it) {
+        out.push_back(it->str());
+    }
+    std::string joined;
+    for (const std::string& r : out) joined += r;
+    EXPECT_EQ(joined, traffic) << "the traffic line is records and nothing else";
+    return out;
+}
+
+// "#ms" cut off, for records whose wait time varies.
+std::string WithoutWait(const std::string& record) {
+    return record.substr(record.find(' '));
+}
+
+TEST_F(EngineOnPty, SilentLineTimesOutWithStatusSixAndTheWaitInTheRecord) {
+    master.Setup(&pci, 200, true);
+    const auto start = Clock::now();
+    EXPECT_FALSE(master.Request(0x14, 0, nullptr, 1, sork::kDirFromSlave));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+    EXPECT_GE(master.Engine().StatusWait(), 200);
+    EXPECT_EQ(master.Traffic(), "#" + std::to_string(master.Engine().StatusWait()) + " >14  <");
+    EXPECT_EQ(line.read(1), (Bytes{0x14}));
+}
+
+TEST_F(EngineOnPty, StatusThatComesLateWithinTheTimeOutIsTaken) {
+    master.Setup(&pci, 1000, true);
+    ScriptedPeer peer(line, {{1, {0x00, 0xE0}, 150}});
+    EXPECT_TRUE(master.Request(0x14, 0, nullptr, 1, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), 0);
+    EXPECT_GE(master.Engine().StatusWait(), 140);
+    EXPECT_EQ(peer.Join(), (Bytes{0x14}));
+}
+
+TEST_F(EngineOnPty, OneByteAnswerHasNoChecksum) {
+    // A byte after the data is not taken for a checksum: 0x77 would not match 0xE0.
+    ScriptedPeer peer(line, {{1, {0x00, 0xE0, 0x77}}});
+    EXPECT_TRUE(master.Request(0x14, 0, nullptr, 1, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), 0);
+    EXPECT_EQ(master.Answer(), (Bytes{0xE0}));
+    EXPECT_EQ(WithoutWait(master.Traffic()), " >14  < 0 e0 ");
+    EXPECT_EQ(peer.Join(), (Bytes{0x14}));
+}
+
+TEST_F(EngineOnPty, TwoByteAnswerCarriesAChecksum) {
+    struct Case {
+        Bytes reply;
+        int status;
+    };
+    const Case cases[] = {
+        {{0x00, 0x34, 0x12, 0x26}, 0},
+        {{0x00, 0x34, 0x12, 0x27}, sork::kStatusFailure},  // checksum mismatch
+        {{0x00, 0x34, 0x12}, sork::kStatusFailure},        // checksum missing
+        {{0x00, 0x34}, sork::kStatusFailure},              // data byte missing
+    };
+    for (const Case& c : cases) {
+        ScriptedPeer peer(line, {{1, c.reply}});
+        EXPECT_EQ(master.Request(0x16, 0, nullptr, 2, sork::kDirFromSlave),
+                  c.status != sork::kStatusFailure);
+        EXPECT_EQ(master.GetStatus(), c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(master.Answer(), (Bytes{0x34, 0x12}));
+        }
+        EXPECT_EQ(peer.Join(), (Bytes{0x16}));
+    }
+}
+
+TEST_F(EngineOnPty, MissingDataByteGivesSixWithoutWaitingForTheRest) {
+    // Level of channel 3: three data bytes and a checksum expected, one comes.
+    master.Setup(&pci, 300, true);
+    ScriptedPeer peer(line, {{1, {0x00, 0x3D}}});
+    const auto start = Clock::now();
+    EXPECT_FALSE(master.Request(0x20, 3, nullptr, 3, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(peer.Join(), (Bytes{0x23}));
+    EXPECT_EQ(WithoutWait(master.Traffic()), " >23  < 0 3d ");
+}
+
+TEST_F(EngineOnPty, WritesSendChecksumFromThreeBytesOn) {
+    struct Case {
+        Bytes data;
+        Bytes onLine;  // what follows the command byte
+    };
+    const Case cases[] = {
+        {{0x55, 0xAA}, {0x55, 0xAA}},                                // 2 bytes: none
+        {{0x10, 0x00, 0x02, 0x00}, {0x10, 0x00, 0x02, 0x00, 0x12}},  // the header: one
+        {{0x01, 0x02, 0x04}, {0x01, 0x02, 0x04, 0x07}},
+    };
+    for (const Case& c : cases) {
+        ScriptedPeer peer(line, {{1, {0x00}}, {c.onLine.size(), {0x00}}});
+        EXPECT_TRUE(master.Request(0x03, 0, c.data.data(),
+                                   static_cast<std::uint32_t>(c.data.size()), sork::kDirToSlave));
+        EXPECT_EQ(master.GetStatus(), 0);
+        Bytes expected = {0x03};
+        expected.insert(expected.end(), c.onLine.begin(), c.onLine.end());
+        EXPECT_EQ(peer.Join(), expected);
+        EXPECT_TRUE(Leftover().empty());
+        EXPECT_TRUE(master.Answer().empty());
+    }
+}
+
+TEST_F(EngineOnPty, SecondStatusOfAWriteIsTheResult) {
+    const Bytes data = {1, 2, 3};
+    ScriptedPeer peer(line, {{1, {0x00}}, {4, {0x04}}});
+    EXPECT_TRUE(master.Request(0x03, 0, data.data(), 3, sork::kDirToSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusNotReady);
+    peer.Join();
+    // No second status at all is a failure.
+    ScriptedPeer silent(line, {{1, {0x00}}, {4, {}}});
+    EXPECT_FALSE(master.Request(0x03, 0, data.data(), 3, sork::kDirToSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+}
+
+TEST_F(EngineOnPty, NonZeroStatusEndsTheExchange) {
+    // A read: the data bytes that follow anyway are not read; a write: no data is sent.
+    ScriptedPeer reader(line, {{1, {0xFE, 0x01, 0x02, 0x03, 0x00}}});
+    EXPECT_TRUE(master.Request(0x80, 2, nullptr, 3, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusInitialising);
+    EXPECT_EQ(WithoutWait(master.Traffic()), " >82  <fe ");
+    EXPECT_EQ(reader.Join(), (Bytes{0x82}));
+
+    const Bytes data = {9, 9, 9, 9};
+    ScriptedPeer writer(line, {{1, {0x0C}}});
+    EXPECT_TRUE(master.Request(0x01, 0, data.data(), 4, sork::kDirToSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusUnknownCommand);
+    EXPECT_EQ(writer.Join(), (Bytes{0x01}));
+    EXPECT_TRUE(Leftover().empty());
+}
+
+TEST_F(EngineOnPty, StaleInputIsPurgedBeforeTheCommand) {
+    line.write({0x00, 0x99});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ScriptedPeer peer(line, {{1, {0x00, 0x5A}}});
+    EXPECT_TRUE(master.Request(0x10, 0, nullptr, 1, sork::kDirFromSlave));
+    EXPECT_EQ(master.Answer(), (Bytes{0x5A}));
+}
+
+TEST_F(EngineOnPty, CommandWithoutDataReadsOnlyTheStatus) {
+    ScriptedPeer peer(line, {{1, {0x00, 0x42}}});
+    EXPECT_TRUE(master.Request(0x0F, 0, nullptr, 0, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), 0);
+    EXPECT_TRUE(master.Answer().empty());
+    EXPECT_EQ(WithoutWait(master.Traffic()), " > f  < 0 ");
+}
+
+// The unit's side of a block transfer: handshake, echoes, header, block.
+std::vector<PeerStep> UnitBlock(std::uint16_t word, const Bytes& header, std::uint8_t direction,
+                                const Bytes& block) {
+    const Bytes wordBytes = {static_cast<std::uint8_t>(word & 0xFF),
+                             static_cast<std::uint8_t>(word >> 8)};
+    const Bytes handshake = {0x00, wordBytes[0], wordBytes[1],
+                             static_cast<std::uint8_t>(wordBytes[0] ^ wordBytes[1])};
+    std::vector<PeerStep> steps;
+    steps.push_back({1, handshake});
+    if (word == sork::kReadyWord) {
+        steps.push_back({1, handshake});
+    } else {
+        steps.push_back({1, {0x00}});
+        steps.push_back({2, {0x00}});
+        steps.push_back({1, {0x00}});
+        steps.push_back({2, {0x00}});
+    }
+    steps.push_back({1, {0x00}});
+    steps.push_back({header.size() + 1, {0x00}});  // with its checksum
+    std::uint8_t sum = 0;
+    for (std::uint8_t b : block) sum ^= b;
+    if (direction == sork::kDirFromSlave) {
+        Bytes reply = {0x00};
+        reply.insert(reply.end(), block.begin(), block.end());
+        reply.push_back(sum);
+        steps.push_back({1, reply});
+    } else {
+        steps.push_back({1, {0x00}});
+        steps.push_back({block.size() + (block.size() >= 3 ? 1 : 0), {0x00}});
+    }
+    return steps;
+}
+
+// What the master must send for the same transfer.
+Bytes MasterBlock(std::uint8_t command, std::uint16_t word, std::uint8_t direction,
+                  const Bytes& block) {
+    Bytes out = {command};
+    if (word == sork::kReadyWord) {
+        out.push_back(command);
+    } else {
+        out.insert(out.end(), {command, 0x55, 0xAA, command, 0x55, 0xAA});
+    }
+    const auto n = static_cast<std::uint16_t>(block.size());
+    const Bytes header = {static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>(n >> 8),
+                          direction, 0x00};
+    out.push_back(command);
+    out.insert(out.end(), header.begin(), header.end());
+    out.push_back(static_cast<std::uint8_t>(header[0] ^ header[1] ^ header[2] ^ header[3]));
+    out.push_back(command);
+    if (direction == sork::kDirToSlave) {
+        std::uint8_t sum = 0;
+        for (std::uint8_t b : block) sum ^= b;
+        out.insert(out.end(), block.begin(), block.end());
+        if (block.size() >= 3) out.push_back(sum);
+    }
+    return out;
+}
+
+TEST_F(EngineOnPty, BlockTransferThroughBothHandshakesInBothDirections) {
+    Bytes block(300);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    block[5] = 0xFF;  // a valid 0xFF must pass the parity-marked input
+    struct Case {
+        std::uint16_t word;
+        std::uint8_t direction;
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {sork::kReadyWord, sork::kDirFromSlave, 4},
+        {sork::kReadyWord, sork::kDirToSlave, 4},
+        {sork::kConfirmWord, sork::kDirFromSlave, 5},
+        {sork::kConfirmWord, sork::kDirToSlave, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.word) + " direction " + std::to_string(c.direction));
+        const Bytes header = {0x2C, 0x01, c.direction, 0x00};
+        ScriptedPeer peer(line, UnitBlock(c.word, header, c.direction, block));
+        EXPECT_TRUE(master.BlockTransfer(0x03, 0, block.data(), 300, c.direction));
+        EXPECT_EQ(master.GetStatus(), 0);
+        EXPECT_TRUE(peer.Complete());
+        EXPECT_EQ(peer.Join(), MasterBlock(0x03, c.word, c.direction, block));
+        EXPECT_EQ(Records(master.Traffic()).size(), c.records);
+        if (c.direction == sork::kDirFromSlave) {
+            EXPECT_EQ(master.Answer(), block);
+        } else {
+            EXPECT_TRUE(master.Answer().empty());
+        }
+        EXPECT_TRUE(Leftover().empty());
+    }
+}
+
+TEST_F(EngineOnPty, BlockTransferOfNoBytesIsTheActivation) {
+    ScriptedPeer peer(line, UnitBlock(sork::kReadyWord, {0, 0, 2, 0}, sork::kDirToSlave, {}));
+    EXPECT_TRUE(master.BlockTransfer(0x0E, 0, nullptr, 0, sork::kDirToSlave));
+    EXPECT_EQ(master.GetStatus(), 0);
+    EXPECT_EQ(peer.Join(), MasterBlock(0x0E, sork::kReadyWord, sork::kDirToSlave, {}));
+    EXPECT_EQ(WithoutWait(Records(master.Traffic()).back()), " > e  < 0 ");
+}
+
+TEST_F(EngineOnPty, HandshakeWordThatIsNeitherAborts) {
+    ScriptedPeer peer(line, {{1, {0x00, 0x34, 0x12, 0x26}}, {1, {0x00}}});
+    EXPECT_FALSE(master.BlockTransfer(0x01, 0, nullptr, 16, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+    EXPECT_EQ(peer.Join(), (Bytes{0x01, 0x0F}));
+    const std::vector<std::string> records = Records(master.Traffic());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(WithoutWait(records[1]), " > f  < 0 ");
+}
+
+TEST_F(EngineOnPty, SecondReadyWordMustMatch) {
+    ScriptedPeer peer(line,
+                      {{1, {0x00, 0xAA, 0x55, 0xFF}}, {1, {0x00, 0x55, 0xAA, 0xFF}}, {1, {0x00}}});
+    EXPECT_FALSE(master.BlockTransfer(0x01, 0, nullptr, 16, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+    EXPECT_EQ(peer.Join(), (Bytes{0x01, 0x01, 0x0F}));
+}
+
+TEST_F(EngineOnPty, FirstStepTimingOutAbortsWithTwoRecords) {
+    master.Setup(&pci, 150, true);
+    ScriptedPeer peer(line, {{1, {}}, {1, {0x00}}});
+    EXPECT_FALSE(master.BlockTransfer(0x03, 0, nullptr, 100, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+    EXPECT_EQ(peer.Join(), (Bytes{0x03, 0x0F}));
+    const std::vector<std::string> records = Records(master.Traffic());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(WithoutWait(records[0]), " > 3  <");
+    EXPECT_EQ(WithoutWait(records[1]), " > f  < 0 ");
+}
+
+TEST_F(EngineOnPty, HandshakeAnsweredWithTwelveEndsTheTransferWithThatStatus) {
+    // A unit that does not know the command: no abort, the status is the unit's.
+    ScriptedPeer peer(line, {{1, {0x0C}}});
+    EXPECT_TRUE(master.BlockTransfer(0x08, 0, nullptr, 2, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusUnknownCommand);
+    EXPECT_EQ(peer.Join(), (Bytes{0x08}));
+    EXPECT_TRUE(Leftover().empty());
+    EXPECT_EQ(Records(master.Traffic()).size(), 1u);
+
+    // The same on the second ready word.
+    ScriptedPeer second(line, {{1, {0x00, 0xAA, 0x55, 0xFF}}, {1, {0xFE}}});
+    EXPECT_TRUE(master.BlockTransfer(0x08, 0, nullptr, 2, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusInitialising);
+    EXPECT_EQ(second.Join(), (Bytes{0x08, 0x08}));
+}
+
+TEST_F(EngineOnPty, LaterStepsGoOnAfterANonFailureStatus) {
+    // The header is answered with 4: the block still follows, and its status is the result.
+    const Bytes data = {7, 8};
+    ScriptedPeer peer(line, {{1, {0x00, 0xAA, 0x55, 0xFF}},
+                             {1, {0x00, 0xAA, 0x55, 0xFF}},
+                             {1, {0x04}},
+                             {1, {0x00}},
+                             {2, {0x00}}});
+    EXPECT_TRUE(master.BlockTransfer(0x03, 0, data.data(), 2, sork::kDirToSlave));
+    EXPECT_EQ(master.GetStatus(), 0);
+    EXPECT_EQ(peer.Join(), (Bytes{0x03, 0x03, 0x03, 0x03, 7, 8}));
+}
+
+TEST_F(EngineOnPty, BlockLongerThanTheHeaderCarriesIsRefusedBeforeAnyByte) {
+    const Bytes data(sork::kMaxBlockLength + 1, 0x11);
+    EXPECT_FALSE(master.BlockTransfer(0x03, 0, data.data(), static_cast<std::uint32_t>(data.size()),
+                                      sork::kDirToSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+    EXPECT_TRUE(Leftover().empty());
+}
+
+TEST_F(EngineOnPty, TracingOffLeavesTheTrafficEmpty) {
+    master.Setup(&pci, 300, false);
+    ScriptedPeer peer(line, {{1, {0x00, 0xE0}}});
+    EXPECT_TRUE(master.Request(0x14, 0, nullptr, 1, sork::kDirFromSlave));
+    EXPECT_EQ(master.Answer(), (Bytes{0xE0}));
+    EXPECT_EQ(master.Traffic(), "");
+    EXPECT_TRUE(master.Engine().Sent().empty());
+}
+
+TEST(Engine, PortThatCannotBeOpenedFailsAtOnce) {
+    sork::PCI pci;
+    pci.SetDevicePath("/nonexistent/tty");
+    sork::KMASTER master(&pci, 500);
+    master.Setup(&pci, 2000, true);
+    const auto start = Clock::now();
+    EXPECT_FALSE(master.Request(0x14, 0, nullptr, 1, sork::kDirFromSlave));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+}
+
+}  // namespace
