@@ -24,12 +24,13 @@ std::size_t extensionStart(const std::string& path) {
     return dot;
 }
 
-// A line end inside a title or a cell would split it into other lines of the file (a "#" after it
-// would even open a form), so it is written as a blank.
+// A line end (LF) inside a title or a cell would split it into other lines of the file (a "#"
+// after it would even open a form), so it is written as a blank. A CR alone ends no line: it is
+// kept, and one before the line end survives because the reader drops only one.
 std::string oneLine(const std::string& text) {
     std::string s = text;
     for (char& c : s) {
-        if (c == '\r' || c == '\n') c = ' ';
+        if (c == '\n') c = ' ';
     }
     return s;
 }

@@ -15,17 +15,19 @@ Prompt* current = nullptr;
 
 PromptAnswer negativeOf(PromptButtons buttons) {
     switch (buttons) {
-    case PromptButtons::Ok: return PromptAnswer::Ok;
-    case PromptButtons::YesNo: return PromptAnswer::No;
-    case PromptButtons::YesNoCancel:
-    case PromptButtons::OkCancel: return PromptAnswer::Cancel;
+        case PromptButtons::Ok: return PromptAnswer::Ok;
+        case PromptButtons::YesNo: return PromptAnswer::No;
+        case PromptButtons::YesNoCancel:
+        case PromptButtons::OkCancel: return PromptAnswer::Cancel;
     }
     return PromptAnswer::Cancel;
 }
 
 }  // namespace
 
-Prompt& CurrentPrompt() { return current != nullptr ? *current : defaultPrompt(); }
+Prompt& CurrentPrompt() {
+    return current != nullptr ? *current : defaultPrompt();
+}
 
 Prompt* InstallPrompt(Prompt* p) {
     Prompt* previous = current;
@@ -43,9 +45,13 @@ PromptAnswer StderrPrompt::Confirm(const std::string& text, PromptButtons button
     return negativeOf(buttons);
 }
 
-std::string StderrPrompt::ChooseFile(const std::string&, const std::string&, bool) { return {}; }
+std::string StderrPrompt::ChooseFile(const std::string&, const std::string&, bool) {
+    return {};
+}
 
-void ScriptedPrompt::Message(const std::string& text) { shown.push_back(text); }
+void ScriptedPrompt::Message(const std::string& text) {
+    shown.push_back(text);
+}
 
 PromptAnswer ScriptedPrompt::Confirm(const std::string& text, PromptButtons buttons) {
     shown.push_back(text);

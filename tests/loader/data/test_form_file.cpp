@@ -244,19 +244,22 @@ TEST_F(FormFileIo, WriteFailure) {
 }
 
 TEST_F(FormFileIo, LineEndsInTitlesAndCellsStayInTheirLine) {
-    // A title or cell edited to hold a line end must not turn into a header or data of its own.
+    // A title or cell edited to hold a line end must not turn into a header or data of its own;
+    // a CR ends no line and stays where it is (found by the fuzz target).
     FDATA set;
     FORMA& f = *set.OpenForm(1);
     f.SetTitle("a\n# b");
-    f.AppendRow({}, "1\r\n# c");
+    f.AppendRow({}, "1\n# c");
     f.AppendRow({}, "2");
+    set.OpenForm(1)->SetTitle("\xD0\r\xFF\r");
     std::string p = path("a.fs");
     ASSERT_TRUE(set.Write(p));
     FDATA back;
     ASSERT_TRUE(back.Read(p));
-    ASSERT_EQ(back.Count(), 1);
+    ASSERT_EQ(back.Count(), 2);
     EXPECT_EQ(back.Form(0).Title(), "a # b");
     EXPECT_EQ(back.Form(0).VolumeColumn(), (TFormList{"1", "2"}));
+    EXPECT_EQ(back.Form(1).Title(), "\xD0\r\xFF\r");
 }
 
 TEST_F(FormFileIo, MixedKindsAreWrittenInFirstFormsLayout) {
