@@ -45,7 +45,15 @@ int KMASTER::GetStatus() const {
 bool KMASTER::Request(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
                       std::uint32_t n, std::uint8_t direction) {
     traffic_.clear();
-    return Exchange(code, address, data, n, direction);
+    return ObservedExchange(code, address, data, n, direction);
+}
+
+bool KMASTER::ObservedExchange(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
+                               std::uint32_t n, std::uint8_t direction) {
+    engine_->SetObserver(observer_);
+    const bool done = Exchange(code, address, data, n, direction);
+    engine_->SetObserver(nullptr);
+    return done;
 }
 
 bool KMASTER::Exchange(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
@@ -96,7 +104,7 @@ bool KMASTER::BlockTransfer(std::uint8_t code, std::uint8_t address, const std::
     EncodeWord(static_cast<std::uint16_t>(n), header.data());
     EncodeWord(static_cast<std::uint16_t>(direction), header.data() + 2);
     if (!Exchange(code, address, header.data(), 4, kDirToSlave)) return Abort();
-    if (!Exchange(code, address, data, n, direction)) return Abort();
+    if (!ObservedExchange(code, address, data, n, direction)) return Abort();
     return true;
 }
 

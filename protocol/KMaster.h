@@ -36,16 +36,21 @@ public:
     bool Tracing() const { return tracing_; }
     SORK_CLNT& Engine() { return *engine_; }
 
-    // Told of the bytes moved of the current block; not owned.
-    void SetObserver(TRANSFER_OBSERVER* observer) { engine_->SetObserver(observer); }
+    // Told of the bytes moved of a request's data or of a block transfer's block (not of its
+    // handshake); not owned, null for none.
+    void SetObserver(TRANSFER_OBSERVER* observer) { observer_ = observer; }
 
 private:
     bool Abort();
+    // Exchange with the observer told of its data bytes.
+    bool ObservedExchange(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
+                          std::uint32_t n, std::uint8_t direction);
 
     Bytes answer_;
     std::unique_ptr<SORK_CLNT> engine_;
     bool tracing_ = false;
     bool failed_ = false;
+    TRANSFER_OBSERVER* observer_ = nullptr;
     std::string traffic_;
     std::int32_t timeout_;
 };

@@ -1,0 +1,208 @@
+// The master engine over an in-memory line, for what a pseudo-terminal cannot show: bytes that
+// arrive with a line error, a status wait driven by ByteReady, byte logs kept by overriding the
+// byte operations, and the progress of a block.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "protocol/Constants.h"
+#include "protocol/KMaster.h"
+#include "protocol/SorkClient.h"
+#include "protocol/Status.h"
+#include "protocol/Timer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Answers are queued up front; every byte carries its read status. An empty queue reads as
+// nothing arrived, at once.
+class MemoryLine : public sork::BYTE_CHANNEL {
+public:
+    void Queue(const Bytes& bytes, int status = sork::kReadOk) {
+        for (std::uint8_t b : bytes) inbound_.emplace_back(b, status);
+    }
+    bool WriteByte(std::uint8_t byte) override {
+        written.push_back(byte);
+        return true;
+    }
+    std::uint8_t ReadByte(int& status) override {
+        ++reads;
+        if (inbound_.empty()) {
+            status = sork::kReadNothing;
+            return 0;
+        }
+        auto [byte, s] = inbound_.front();
+        inbound_.pop_front();
+        status = s;
+        return s == sork::kReadOk || s == sork::kReadError ? byte : 0;
+    }
+    void Purge() override { ++purges; }
+    bool ByteReady() override { return !inbound_.empty(); }
+
+    Bytes written;
+    int reads = 0;
+    int purges = 0;
+
+private:
+    std::deque<std::pair<std::uint8_t, int>> inbound_;
+};
+
+TEST(EngineOverMemory, LineErrorOnAnyByteGivesSix) {
+    struct Case {
+        const char* what;
+        Bytes before;
+        Bytes bad;
+        Bytes after;
+    };
+    const Case cases[] = {
+        {"status byte", {}, {0x00}, {0x34, 0x12, 0x26}},
+        {"data byte", {0x00, 0x34}, {0x12}, {0x26}},
+        {"checksum", {0x00, 0x34, 0x12}, {0x26}, {}},
+    };
+    for (const Case& c : cases) {
+        MemoryLine line;
+        line.Queue(c.before);
+        line.Queue(c.bad, sork::kReadError);
+        line.Queue(c.after);
+        Bytes answer;
+        sork::SORK_CLNT engine(&line, &answer, 50);
+        EXPECT_EQ(engine.Transact(0x16, 0, nullptr, 2, sork::kDirFromSlave), sork::kStatusFailure)
+            << c.what;
+        EXPECT_EQ(line.purges, 1);
+        EXPECT_EQ(line.written, (Bytes{0x16}));
+    }
+}
+
+TEST(EngineOverMemory, TimeOutZeroReadsOnce) {
+    MemoryLine line;
+    Bytes answer;
+    sork::SORK_CLNT engine(&line, &answer, 0);
+    EXPECT_EQ(engine.Transact(0x14, 0, nullptr, 1, sork::kDirFromSlave), sork::kStatusFailure);
+    EXPECT_EQ(line.reads, 1);
+}
+
+class Progress : public sork::TRANSFER_OBSERVER {
+public:
+    void BytesMoved(std::uint32_t done, std::uint32_t total) override {
+        EXPECT_EQ(done, last + 1);
+        last = done;
+        ++calls;
+        lastTotal = total;
+    }
+    std::uint32_t last = 0;
+    std::uint32_t lastTotal = 0;
+    int calls = 0;
+};
+
+TEST(EngineOverMemory, ObserverHearsEveryDataByteOfTheBlock) {
+    MemoryLine line;
+    const Bytes ready = {0x00, 0xAA, 0x55, 0xFF};
+    line.Queue(ready);
+    line.Queue(ready);
+    line.Queue({0x00, 0x00});  // header: status, second status
+    const Bytes block = {1, 2, 3, 4, 5};
+    line.Queue({0x00});
+    line.Queue(block);
+    line.Queue({1 ^ 2 ^ 3 ^ 4 ^ 5});
+    sork::KMASTER master(&line, 50);
+    Progress progress;
+    master.SetObserver(&progress);
+    EXPECT_TRUE(master.BlockTransfer(0x03, 0, nullptr, 5, sork::kDirFromSlave));
+    EXPECT_EQ(master.Answer(), block);
+    EXPECT_EQ(progress.last, 5u);
+    EXPECT_EQ(progress.lastTotal, 5u);  // the handshake and the header are not reported
+    EXPECT_EQ(progress.calls, 5);
+
+    // A plain request reports its data too.
+    Progress plain;
+    master.SetObserver(&plain);
+    line.Queue({0x00, 5, 1, 6, 5 ^ 1 ^ 6});
+    EXPECT_TRUE(master.Request(0x07, 0, nullptr, 3, sork::kDirFromSlave));
+    EXPECT_EQ(plain.calls, 3);
+    EXPECT_EQ(plain.lastTotal, 3u);
+}
+
+// kordo's client: the status wait polls ByteReady against a deadline, the byte operations copy
+// every byte into a request log and an answer log (also the 0 of a byte that never came), and a
+// missing data byte does not stop the reading.
+class LoggingClient : public sork::SORK_CLNT {
+public:
+    LoggingClient(sork::BYTE_CHANNEL* line, Bytes* answer)
+        : SORK_CLNT(line, answer, 40, sork::KordoCommands()) {}
+
+    void PutByte(std::uint8_t byte) override {
+        SORK_CLNT::PutByte(byte);
+        request.push_back(byte);
+    }
+    std::uint8_t GetByte(int& readStatus) override {
+        const std::uint8_t byte = SORK_CLNT::GetByte(readStatus);
+        reply.push_back(byte);
+        return byte;
+    }
+    Bytes request;
+    Bytes reply;
+
+protected:
+    int AwaitStatus(std::int32_t& waitedMs) override {
+        sork::TIMER timer(Timeout());
+        while (!ByteReady() && !timer.Expired()) {
+        }
+        waitedMs = 0;
+        if (!ByteReady()) return sork::kStatusFailure;
+        int readStatus = sork::kReadOk;
+        const std::uint8_t byte = GetByte(readStatus);
+        return readStatus == sork::kReadOk ? byte : sork::kStatusFailure;
+    }
+    bool ReadOnAfterSilence() const override { return true; }
+};
+
+TEST(EngineOverMemory, KordoStyleOverridesKeepTheAlgorithm) {
+    {
+        // Link check on a silent line: the request logged, nothing in the answer log.
+        MemoryLine line;
+        Bytes answer;
+        LoggingClient client(&line, &answer);
+        EXPECT_EQ(client.Transact(0x10, 0, nullptr, 1, sork::kDirFromSlave), sork::kStatusFailure);
+        EXPECT_EQ(client.request, (Bytes{0x10}));
+        EXPECT_TRUE(client.reply.empty());
+    }
+    {
+        // Level of channel 3 whose data stops after the status: a 0 for every missing byte,
+        // the checksum included.
+        MemoryLine line;
+        line.Queue({0x00});
+        Bytes answer;
+        LoggingClient client(&line, &answer);
+        EXPECT_EQ(client.Transact(0x20, 3, nullptr, 3, sork::kDirFromSlave), sork::kStatusFailure);
+        EXPECT_EQ(client.request, (Bytes{0x23}));
+        EXPECT_EQ(client.reply, (Bytes{0x00, 0, 0, 0, 0}));
+    }
+    {
+        // Configuration: 16 bytes and a checksum; kordo's table composes the byte.
+        MemoryLine line;
+        Bytes config(16);
+        std::uint8_t sum = 0;
+        for (std::size_t i = 0; i < 16; ++i) sum ^= config[i] = static_cast<std::uint8_t>(0xC1 + i);
+        line.Queue({0x00});
+        line.Queue(config);
+        line.Queue({sum});
+        Bytes answer;
+        LoggingClient client(&line, &answer);
+        EXPECT_EQ(client.Transact(0x11, 0, nullptr, 16, sork::kDirFromSlave), sork::kStatusReady);
+        EXPECT_EQ(answer, config);
+        EXPECT_EQ(client.reply.size(), 18u);
+    }
+}
+
+TEST(EngineOverMemory, WriteWithoutDataToSendIsNotStarted) {
+    MemoryLine line;
+    Bytes answer;
+    sork::SORK_CLNT engine(&line, &answer, 50);
+    EXPECT_EQ(engine.Transact(0x03, 0, nullptr, 4, sork::kDirToSlave), sork::kStatusFailure);
+    EXPECT_TRUE(line.written.empty());
+}
+
+}  // namespace
