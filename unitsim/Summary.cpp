@@ -12,7 +12,7 @@ std::string SummaryText(const Unit& unit, const LineChannel& line) {
            std::to_string(line.BytesSent()) + "\n";
     for (const auto& [command, times] : s.commands) {
         char text[64];
-        std::snprintf(text, sizeof text, "command 0x%02X: %ld\n", command, times);
+        std::snprintf(text, sizeof text, "command byte 0x%02X: %ld\n", command, times);
         out += text;
     }
     out += "block transfers " + std::to_string(s.transfers) + ", abandoned " +

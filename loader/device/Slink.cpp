@@ -45,25 +45,40 @@ void SLINK::SetOperation(std::uint8_t operation, GROUPTAB* group) {
     group_ = group;
 }
 
-void SLINK::Run() {
+bool SLINK::identify() {
     versionText_ = kUnknownLabel;
     row_.reset();
-    const UNIT_ID id = Identify(device_);
-    if (id.identified) {
-        row_ = id.row;
-        versionText_ = id.row ? UnitRowAt(*id.row).label : kUnknownLabel;
+    const UNIT_ID id = zemtab::Identify(device_);
+    if (!id.identified) return false;
+    row_ = id.row;
+    versionText_ = id.row ? UnitRowAt(*id.row).label : kUnknownLabel;
+    return true;
+}
+
+void SLINK::finish() {
+    resultText_ = zemtab::ResultText(device_.ResultCode());
+    if (device_.ResultCode() != 0) CurrentPrompt().Message(resultText_);
+}
+
+void SLINK::Run() {
+    if (identify()) {
         device_.SetContext(operation_, group_);
-        RunDriver(device_, id.row);
+        RunDriver(device_, row_);
     }
-    if (device_.ResultCode() == 0 && id.row && (operation_ == kOpWrite || operation_ == kOpClear)) {
-        switch (UnitRowAt(*id.row).after) {
+    if (device_.ResultCode() == 0 && row_ && (operation_ == kOpWrite || operation_ == kOpClear)) {
+        switch (UnitRowAt(*row_).after) {
             case AfterWrite::Activation: device_.Activation(); break;
             case AfterWrite::PowerWarning: CurrentPrompt().Message(kPowerWarning); break;
             case AfterWrite::Nothing: break;
         }
     }
-    resultText_ = zemtab::ResultText(device_.ResultCode());
-    if (device_.ResultCode() != 0) CurrentPrompt().Message(resultText_);
+    finish();
+}
+
+void SLINK::Identify() {
+    if (identify() && (!row_ || UnitRowAt(*row_).driver == Driver::None))
+        device_.SetResultCode(kResultVersion);
+    finish();
 }
 
 }  // namespace zemtab

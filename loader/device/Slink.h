@@ -30,6 +30,9 @@ public:
     // group: the tables a write takes or a read fills (the caller owns it); none for clear.
     void SetOperation(std::uint8_t operation, GROUPTAB* group);
     void Run();
+    // Only identifies the unit (zemtab-cli identify): the texts as Run leaves them, with result
+    // code 81 for a version without a driver; no driver runs.
+    void Identify();
 
     bool Succeeded() const { return device_.ResultCode() == 0; }
     int ResultCode() const { return device_.ResultCode(); }
@@ -39,6 +42,10 @@ public:
     std::optional<int> Row() const { return row_; }
 
 private:
+    // Identification; true when the unit has a row with a driver to run.
+    bool identify();
+    void finish();
+
     LINK* link_;
     GROUPTAB* group_ = nullptr;
     std::uint8_t operation_ = kOpWrite;

@@ -1,0 +1,187 @@
+// zemtab-cli's unit commands against the unitsim program on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnitProcess.h"
+
+namespace {
+
+using kit::test::ProcessResult;
+using kit::test::UnitProcess;
+
+ProcessResult cli(std::vector<std::string> args, const std::string& port,
+                  std::vector<std::string> more = {}) {
+    args.push_back("--port");
+    args.push_back(port);
+    args.insert(args.end(), more.begin(), more.end());
+    return kit::test::runProgram(kit::test::binaryPath("loader/cli/zemtab-cli").string(), args);
+}
+
+const std::string kSample = kit::test::sourcePath("examples/tank.fs").string();
+
+TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
+    kit::test::TempDir dir;
+    UnitProcess unit({"--row", "30"});
+    ASSERT_FALSE(unit.path().empty());
+
+    ProcessResult r = cli({"identify"}, unit.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "570 \tГотов\n");
+
+    r = cli({"write", kSample}, unit.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "570 \tГотов\n");
+    EXPECT_EQ(r.err, "");
+
+    const std::string out = (dir / "unit.fs").string();
+    r = cli({"read", out}, unit.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "570 \tГотов\n");
+    // What was read converts to the same tables as the sample.
+    const std::string cli = kit::test::binaryPath("loader/cli/zemtab-cli").string();
+    const auto mine = kit::test::runProgram(cli, {"convert", kSample});
+    const auto theirs = kit::test::runProgram(cli, {"convert", out});
+    ASSERT_EQ(theirs.exitCode, 0);
+    auto values = [](const std::string& text) {  // the level/volume lines, without titles
+        std::string v;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            if (line.rfind("# ", 0) != 0) v += line + "\n";
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return v;
+    };
+    EXPECT_EQ(values(theirs.out), values(mine.out));
+
+    r = ::cli({"compare", kSample}, unit.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "570 \tГотов\nOKEY\n");
+
+    r = ::cli({"clear"}, unit.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "570 \tГотов\n");
+
+    r = ::cli({"compare", kSample}, unit.path());
+    EXPECT_EQ(r.out, "570 \tГотов\nГрадуировки Ортаны отличны от проекта !\n");
+
+    const std::string none = (dir / "none.fs").string();
+    r = ::cli({"read", none}, unit.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "570 \tГотов\nГрадуировки объёма отсутствуют\n");
+    EXPECT_FALSE(std::filesystem::exists(none));
+
+    const std::string summary = unit.stop();
+    EXPECT_EQ(unit.exit(), 0);
+    EXPECT_NE(summary.find("activations 2\n"), std::string::npos) << summary;
+}
+
+TEST(UnitCommands, TraceShowsTheTraffic) {
+    UnitProcess unit({"--row", "22"});
+    const ProcessResult r = cli({"identify"}, unit.path(), {"--trace"});
+    EXPECT_EQ(r.out, "512 \tГотов\n");
+    // The probe answered 12, then the version read with its three digits and checksum.
+    EXPECT_NE(r.err.find(" > f  < c \n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" > 7  < 0  5  1  2  6 \n"), std::string::npos) << r.err;
+}
+
+TEST(UnitCommands, ResultTextsAndMessages) {
+    struct Case {
+        std::vector<std::string> unit;
+        std::vector<std::string> command;
+        std::string out, err;
+        int exit;
+    };
+    const std::string warning =
+        "Внимание ! Чтобы записанный проект стал активным, необходимо переключить питание "
+        "'Ортаны'.\n";
+    const Case cases[] = {
+        {{"--row", "1"},
+         {"write", kSample},
+         "203 \tВерсия не поддерживается\n",
+         "Версия не поддерживается\n",
+         1},
+        {{"--row", "0"},
+         {"identify"},
+         "2X0 \tВерсия не поддерживается\n",
+         "Версия не поддерживается\n",
+         1},
+        {{"--version", "5.7.17"},
+         {"identify"},
+         "?\tВерсия не поддерживается\n",
+         "Версия не поддерживается\n",
+         1},
+        {{"--row", "7"}, {"write", kSample}, "320 \tГотов\n", warning, 0},
+        {{"--row", "7"}, {"clear"}, "320 \tГотов\n", warning, 0},
+        {{"--row", "30", "--status", "0x14:254"},
+         {"clear"},
+         "570 \tИнициализация системы\n",
+         "Инициализация системы\n",
+         1},
+        {{"--row", "28", "--memory", "2600"},
+         {"write", kSample},
+         "517 \tНедостаточно памяти БВ!\n",
+         "Недостаточно памяти БВ!\n",
+         1},
+        {{"--row", "26", "--bad-handshake"},
+         {"read", "/nonexistent/x.fs"},
+         "516 \tОшибка связи\n",
+         "Ошибка связи\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        UnitProcess unit(c.unit);
+        const ProcessResult r = cli(c.command, unit.path(), {"--timeout", "500"});
+        EXPECT_EQ(r.out, c.out) << c.unit[1];
+        EXPECT_EQ(r.err, c.err) << c.unit[1];
+        EXPECT_EQ(r.exitCode, c.exit) << c.unit[1];
+    }
+}
+
+TEST(UnitCommands, NoUnitOnTheLine) {
+    kit::test::TempDir dir;
+    const std::string missing = (dir / "no-such-tty").string();
+    const ProcessResult r = cli({"identify"}, missing, {"--timeout", "200"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "?\tОшибка связи\n");
+    EXPECT_NE(r.err.find("Ошибка связи\n"), std::string::npos);
+}
+
+TEST(UnitCommands, WrongCommandLines) {
+    const std::string cliPath = kit::test::binaryPath("loader/cli/zemtab-cli").string();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"write"},
+                                                 {"read"},
+                                                 {"compare"},
+                                                 {"identify", "extra"},
+                                                 {"clear", "--baud"},
+                                                 {"write", kSample, "--parity", "sideways"}}) {
+        const ProcessResult r = kit::test::runProgram(cliPath, args);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(UnitCommands, UnitsimFilledFromAFormFile) {
+    kit::test::TempDir dir;
+    const std::string image = (dir / "unit.img").string();
+    {
+        UnitProcess unit({"--row", "15", "--load", kSample, "--image", image});
+        const ProcessResult r = cli({"compare", kSample}, unit.path());
+        EXPECT_EQ(r.out, "3253 \tГотов\nOKEY\n");
+    }
+    // The image keeps the tables for the next run.
+    UnitProcess again({"--row", "15", "--image", image});
+    EXPECT_EQ(cli({"compare", kSample}, again.path()).out, "3253 \tГотов\nOKEY\n");
+    ASSERT_EQ(cli({"clear"}, again.path()).exitCode, 0);
+    again.stop();
+    UnitProcess cleared({"--row", "15", "--image", image});
+    EXPECT_EQ(cli({"compare", kSample}, cleared.path()).out,
+              "3253 \tГотов\nГрадуировки Ортаны отличны от проекта !\n");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The unitsim program of the build, started on a new pseudo-terminal for a test and stopped with
+// SIGTERM at the end of it (or when the object goes), its summary collected.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace kit::test {
+
+class UnitProcess {
+public:
+    explicit UnitProcess(const std::vector<std::string>& args) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        const std::string program = binaryPath("unitsim/unitsim").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        out_ = out[0];
+        // The first line is the line's path.
+        while (path_.empty() || path_.back() != '\n') {
+            const std::string more = readSome(5000);
+            if (more.empty()) break;
+            path_ += more;
+        }
+        const std::size_t end = path_.find('\n');
+        if (end != std::string::npos) {
+            rest_ = path_.substr(end + 1);
+            path_.resize(end);
+        }
+    }
+    ~UnitProcess() { stop(); }
+    UnitProcess(const UnitProcess&) = delete;
+    UnitProcess& operator=(const UnitProcess&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool running() const { return pid_ > 0 && exit_ < -1; }
+
+    // SIGTERM, then what the unit printed after its path (the summary); the exit code in exit().
+    std::string stop() {
+        if (pid_ <= 0 || exit_ >= -1) return rest_;
+        kill(pid_, SIGTERM);
+        for (;;) {
+            const std::string more = readSome(5000);
+            if (more.empty()) break;
+            rest_ += more;
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        close(out_);
+        return rest_;
+    }
+    int exit() const { return exit_; }
+
+private:
+    std::string readSome(int timeoutMs) {
+        pollfd p{out_, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return {};
+        char buf[4096];
+        const ssize_t n = read(out_, buf, sizeof buf);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int exit_ = -2;  // -2 while running
+    std::string path_;
+    std::string rest_;
+};
+
+}  // namespace kit::test
