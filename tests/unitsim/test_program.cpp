@@ -1,0 +1,44 @@
+// The unitsim program: its command line, the printed line path, and the summary when stopped.
+#include <gtest/gtest.h>
+
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnitProcess.h"
+
+namespace {
+
+TEST(Program, PrintsThePathAndASummaryWhenStopped) {
+    kit::test::UnitProcess unit({"--row", "29"});
+    EXPECT_EQ(unit.path().rfind("/dev/pts/", 0), 0u) << unit.path();
+    EXPECT_TRUE(unit.running());
+    const std::string summary = unit.stop();
+    EXPECT_EQ(unit.exit(), 0);
+    EXPECT_NE(summary.find("row 29 \"518 \""), std::string::npos) << summary;
+    EXPECT_NE(summary.find("bytes received 0, sent 0"), std::string::npos) << summary;
+}
+
+TEST(Program, WrongCommandLines) {
+    const std::string program = kit::test::binaryPath("unitsim/unitsim").string();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"--row", "34"},
+                                                 {"--row"},
+                                                 {"--version", "5.7"},
+                                                 {"--row", "3", "--status", "20"},
+                                                 {"--row", "3", "--wobble"}}) {
+        const auto r = kit::test::runProgram(program, args, {}, {}, 5000);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("usage: unitsim"), std::string::npos);
+    }
+}
+
+TEST(Program, RefusesAnImageOfAnotherRow) {
+    kit::test::TempDir dir;
+    const std::string image = (dir / "u.img").string();
+    { kit::test::UnitProcess unit({"--row", "10", "--image", image}); }
+    const auto r = kit::test::runProgram(kit::test::binaryPath("unitsim/unitsim").string(),
+                                         {"--row", "11", "--image", image}, {}, {}, 5000);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("row 10"), std::string::npos) << r.err;
+}
+
+}  // namespace
