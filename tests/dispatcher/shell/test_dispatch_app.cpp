@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AppFixture.h"
+#include "dispatcher/shell/Gadgets.h"
+#include "dispatcher/shell/HeapFigures.h"
+#include "tui/DeskTop.h"
+#include "tui/Dialog.h"
+#include "tui/MenuBar.h"
+
+namespace kordo {
+namespace {
+
+class DispatchApp : public test::AppFixture {};
+
+TEST_F(DispatchApp, MenuBarAndGadgetsTakeTheirPlaces) {
+    start();
+    app->clockGadget->timeSource = [] { return std::string("12:34:56"); };
+    app->heapGadget->totalSource = [] { return std::int64_t{123456}; };
+    app->idle();
+    EXPECT_EQ(app->clockGadget->getBounds(), tui::TRect(71, 0, 80, 1));
+    EXPECT_EQ(app->heapGadget->getBounds(), tui::TRect(67, 24, 80, 25));
+    EXPECT_NE(row(0).find("Сервис"), std::string::npos);
+    EXPECT_NE(row(0).find("Опции"), std::string::npos);
+    EXPECT_EQ(row(0, 71, 9), "12:34:56 ");
+    EXPECT_EQ(row(24, 67, 13), "      123456 ");
+    EXPECT_NE(row(24).find("Alt-X"), std::string::npos);
+    // Both gadgets draw in the menu bar's normal colour.
+    EXPECT_EQ(tui::TScreen::attrAt(71, 0), appPalettes[0][1]);
+    EXPECT_EQ(tui::TScreen::attrAt(67, 24), appPalettes[0][1]);
+}
+
+TEST_F(DispatchApp, HeapGadgetShowsTheFailureTexts) {
+    start();
+    app->heapGadget->totalSource = [] { return heapCorrupt; };
+    app->heapGadget->update();
+    EXPECT_EQ(row(24, 67, 12), "Heap corrupt");
+    EXPECT_EQ(app->heapGadget->newTotal, -2);
+    app->heapGadget->totalSource = [] { return heapMissing; };
+    app->heapGadget->update();
+    EXPECT_EQ(row(24, 67, 12), "     No heap");
+}
+
+TEST(HeapFigures, TotalIsPositive) {
+    EXPECT_GT(heapTotal(), 0);
+    EXPECT_EQ(heapText(42), "          42");
+}
+
+TEST_F(DispatchApp, ClockRedrawsOnlyWhenItsTextChanges) {
+    start();
+    static int calls = 0;
+    static std::string now = "10:00:00";
+    app->clockGadget->timeSource = [] {
+        ++calls;
+        return now;
+    };
+    app->clockGadget->update();
+    tui::TScreen::cell(71, 0).ch = U'#';  // a redraw would put the time back
+    app->clockGadget->update();
+    EXPECT_EQ(row(0, 71, 1), "#");
+    now = "10:00:01";
+    app->clockGadget->update();
+    EXPECT_EQ(row(0, 71, 8), "10:00:01");
+}
+
+TEST_F(DispatchApp, IdleOpensTheServiceMenuOnlyOnAnEmptyDesktop) {
+    start();
+    tui::TEvent e;
+    app->idle();
+    ASSERT_TRUE(app->eventAvail());
+    app->getEvent(e);
+    EXPECT_EQ(e.what, tui::evKeyDown);
+    EXPECT_EQ(e.keyDown.keyCode, tui::kbAltC);
+
+    outsideEvent = 0;  // inside the event handler (a menu or a modal window runs)
+    app->idle();
+    EXPECT_FALSE(app->eventAvail());
+    outsideEvent = 1;
+
+    auto* window = new tui::TDialog(tui::TRect(5, 5, 30, 12), "Window");
+    app->deskTop->insert(window);
+    app->idle();
+    EXPECT_FALSE(app->eventAvail());
+}
+
+TEST_F(DispatchApp, PaletteFollowsTheSettings) {
+    start();
+    appPalettes[tui::TProgram::appPalette][0] = 0x5A;
+    EXPECT_EQ(app->getPalette()[1], 0x5A);
+    EXPECT_EQ(app->getPalette().size(), 71);
+}
+
+TEST_F(DispatchApp, StoredShadowReplacesTheToolkitsOwn) {
+    start(ShadowSize{0, 0});
+    EXPECT_EQ(tui::TView::shadowSize, (tui::TPoint{0, 0}));
+    app.reset();
+    start(ShadowSize{-3, 1});  // a negative size from the file casts no shadow
+    EXPECT_EQ(tui::TView::shadowSize, (tui::TPoint{0, 1}));
+}
+
+TEST_F(DispatchApp, ClientAndServerSayTheirModeIsNotBuiltYet) {
+    start();
+    for (tui::ushort command : {cmPollDevice, cmEmulateDevice}) {
+        std::string shown;
+        script({[&] {
+            for (int y = 0; y < 25; ++y) shown += row(y) + "\n";
+            terminal.pushKey(tui::kbEnter);
+        }});
+        tui::TEvent e = tui::TEvent::command(command);
+        app->handleEvent(e);
+        EXPECT_EQ(e.what, tui::evNothing);
+        EXPECT_NE(shown.find(command == cmPollDevice ? "Клиент (Сорк)" : "Сервер (Сорк)"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("не построен"), std::string::npos) << shown;
+        EXPECT_EQ(outsideEvent, 1);
+    }
+}
+
+TEST_F(DispatchApp, WaitMouseReleaseDrainsMouseEventsAndKeepsKeys) {
+    start();
+    terminal.setMouse(true);
+    terminal.pushMouse(tui::evMouseMove, 3, 3, tui::mbLeftButton);
+    terminal.pushKey(tui::keyCodeOf('a'), U'a');
+    terminal.pushMouse(tui::evMouseUp, 3, 3, 0);
+    terminal.pushMouse(tui::evMouseDown, 9, 9);
+    waitMouseRelease();
+    tui::TEvent e;
+    app->getEvent(e);
+    EXPECT_EQ(e.what, tui::evKeyDown);
+    EXPECT_EQ(e.keyDown.ch, U'a');
+    app->getEvent(e);
+    EXPECT_EQ(e.what, tui::evMouseDown);  // after the release: left for the next view
+
+    waitMouseRelease();  // nothing comes: ends after the 200 ms
+}
+
+}  // namespace
+}  // namespace kordo

@@ -1,0 +1,133 @@
+// kordo on a real terminal: tmux runs it at 80 x 25 in a temporary folder, the test types keys
+// with send-keys and reads the screen with capture-pane.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/support/TempDir.h"
+
+namespace kordo {
+namespace {
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs a shell command and returns what it printed.
+std::string shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+class TmuxKordo {
+public:
+    explicit TmuxKordo(const kit::test::TempDir& dir)
+        : socket_("kordo-test-" + std::to_string(getpid())), dir_(dir) {
+        const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
+        const std::string run = quoted(kordo) + "; echo $? > exit.code";
+        shell(tmux() + " -f /dev/null new-session -d -x 80 -y 25 -c " +
+              quoted(dir.path().string()) + " " + quoted("sh -c " + quoted(run)) + " 2>&1");
+    }
+    ~TmuxKordo() { shell(tmux() + " kill-server 2>/dev/null"); }
+
+    std::string screen() { return shell(tmux() + " capture-pane -p 2>/dev/null"); }
+    void keys(const std::string& k) { shell(tmux() + " send-keys " + k); }
+    // Waits up to ten seconds for the screen to satisfy the test.
+    bool waitFor(const std::function<bool(const std::string&)>& test) {
+        for (int i = 0; i < 200; ++i) {
+            if (test(screen())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool waitForText(const std::string& text) {
+        return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; });
+    }
+    bool waitForFile(const std::string& name) {
+        for (int i = 0; i < 200; ++i) {
+            if (std::filesystem::exists(dir_ / name)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    std::string tmux() const { return "tmux -L " + socket_; }
+    std::string socket_;
+    const kit::test::TempDir& dir_;
+};
+
+bool haveTmux() {
+    return shell("command -v tmux").find("tmux") != std::string::npos;
+}
+
+TEST(KordoInTmux, MenusEnvironmentAndQuit) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    kit::test::TempDir dir;
+    TmuxKordo kordo(dir);
+
+    // The menu bar, the clock, the heap figure, and the service menu open by itself.
+    const std::regex clock("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
+    ASSERT_TRUE(kordo.waitFor([&](const std::string& s) {
+        return s.find("Сервис") != std::string::npos &&
+               s.find("Клиент (Сорк)") != std::string::npos &&
+               std::regex_search(s.substr(0, s.find('\n')), clock);
+    })) << kordo.screen();
+    const std::string first = kordo.screen();
+    EXPECT_NE(first.find("Сервер (Сорк)"), std::string::npos) << first;
+    EXPECT_NE(first.find("Выход"), std::string::npos) << first;
+    const std::string last = first.substr(first.rfind('\n', first.size() - 2) + 1);
+    EXPECT_TRUE(std::regex_search(last, std::regex("[0-9]{4,} *$"))) << last;
+
+    // Esc closes the menu; it opens again by itself.
+    kordo.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(kordo.waitForText("Клиент (Сорк)")) << kordo.screen();
+
+    // Alt+O and Enter: the Environment dialog.
+    kordo.keys("M-o");
+    ASSERT_TRUE(kordo.waitForText("Environment")) << kordo.screen();
+    kordo.keys("Enter");
+    ASSERT_TRUE(kordo.waitForText("Communication")) << kordo.screen();
+    EXPECT_NE(kordo.screen().find("COM1"), std::string::npos);
+
+    // Down to the COM field, its list, COM3, then Esc ends the dialog and writes the file.
+    kordo.keys("Down Down Down Enter");
+    ASSERT_TRUE(kordo.waitForText("COM4")) << kordo.screen();
+    kordo.keys("Down Down Enter");
+    ASSERT_TRUE(kordo.waitFor([](const std::string& s) {
+        return s.find("COM3") != std::string::npos && s.find("COM4") == std::string::npos;
+    })) << kordo.screen();
+    kordo.keys("Escape");
+    ASSERT_TRUE(kordo.waitForFile("kordo.env"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string env = kit::test::readFile(dir / "kordo.env");
+    ASSERT_EQ(env.size(), 221u);
+    EXPECT_EQ(env.substr(219, 2), std::string("\x02\x00", 2));
+    EXPECT_TRUE(kordo.waitFor([](const std::string& s) {
+        return s.find("Communication") == std::string::npos;
+    })) << kordo.screen();
+
+    // Alt+X ends the program with exit code 0.
+    kordo.keys("M-x");
+    ASSERT_TRUE(kordo.waitForFile("exit.code")) << kordo.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n");
+}
+
+}  // namespace
+}  // namespace kordo
