@@ -16,17 +16,19 @@ FORMA form(int kind, const std::vector<std::pair<std::string, std::string>>& row
 
 FORMA volumes(int kind, const std::vector<std::string>& cells) {
     std::vector<std::pair<std::string, std::string>> rows;
+    rows.reserve(cells.size());
     for (const std::string& c : cells) rows.emplace_back("", c);
     return form(kind, rows);
 }
 
 std::vector<std::int32_t> values(const PARTAB& t) {
     std::vector<std::int32_t> v;
+    v.reserve(static_cast<std::size_t>(t.Points()));
     for (int i = 0; i < t.Points(); ++i) v.push_back(t.Value(i));
     return v;
 }
 
-// Converts and returns the values; empty with converted false when the conversion fails.
+// Converts and returns the values; nothing when the conversion fails.
 std::optional<std::vector<std::int32_t>> convert(const FORMA& f) {
     PARTAB t;
     if (!ConvertForm(f, t)) return std::nullopt;
@@ -35,6 +37,7 @@ std::optional<std::vector<std::int32_t>> convert(const FORMA& f) {
 
 std::vector<std::int32_t> steps(std::int32_t from, std::int32_t step, int n) {
     std::vector<std::int32_t> v;
+    v.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) v.push_back(from + step * i);
     return v;
 }

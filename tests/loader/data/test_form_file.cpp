@@ -201,7 +201,7 @@ TEST_F(FormFileIo, SeventeenHeadersGiveSixteenForms) {
 }
 
 TEST_F(FormFileIo, FileWithoutHeaderIsAnEmptySet) {
-    writeFile(dir / "a.fs1", std::string("1.5\r\n\0\xff binary", 16));
+    writeFile(dir / "a.fs1", std::string("1.5\r\n\0\xff binary", 14));
     FDATA set;
     EXPECT_TRUE(set.Read(path("a.fs1")));
     EXPECT_EQ(set.Count(), 0);
