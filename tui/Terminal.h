@@ -34,6 +34,8 @@ public:
     virtual bool hasMouse() const { return false; }
     // The buttons held down at the last mouse report.
     virtual uchar mouseButtons() const { return 0; }
+    // The video mode the display starts in: smCO80 with colours, smMono without.
+    virtual ushort startupMode() const { return smCO80; }
 };
 
 // The ncursesw terminal on the process's controlling terminal (standard input and output).

@@ -1,0 +1,381 @@
+// The terminal layer on ncursesw: the only code that talks to the terminal. It shows the cells
+// with the terminal's colours and reads keys and the mouse.
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include "tui/Keys.h"
+#include "tui/Terminal.h"
+
+namespace tui {
+
+namespace {
+
+// PC colour numbers (blue = 1, red = 4) to curses colour numbers (red = 1, blue = 4).
+constexpr std::array<short, 8> pcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Glyphs shown for the control characters 0 to 31 (the PC's character set has pictures there).
+constexpr std::array<char32_t, 32> controlGlyphs = {
+    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
+
+struct KeyMap {
+    int curses;
+    ushort code;
+};
+constexpr std::array<KeyMap, 14> cursorKeys = {{
+    {KEY_UP, kbUp},
+    {KEY_DOWN, kbDown},
+    {KEY_LEFT, kbLeft},
+    {KEY_RIGHT, kbRight},
+    {KEY_HOME, kbHome},
+    {KEY_END, kbEnd},
+    {KEY_PPAGE, kbPgUp},
+    {KEY_NPAGE, kbPgDn},
+    {KEY_IC, kbIns},
+    {KEY_DC, kbDel},
+    {KEY_BACKSPACE, kbBack},
+    {KEY_ENTER, kbEnter},
+    {KEY_BTAB, kbShiftTab},
+    {KEY_B2, kbNoKey},
+}};
+
+// Scan codes of F1..F12, and the bases of Shift, Ctrl and Alt with F1..F10.
+constexpr std::array<uchar, 12> fScan = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
+                                         0x41, 0x42, 0x43, 0x44, 0x85, 0x86};
+constexpr uchar shiftFBase = 0x54;
+constexpr uchar ctrlFBase = 0x5E;
+constexpr uchar altFBase = 0x68;
+
+ushort functionKey(int n) {
+    // ncurses numbers Shift+Fn as F(12 + n), Ctrl+Fn as F(24 + n), Alt+Fn as F(48 + n).
+    if (n >= 1 && n <= 12) return static_cast<ushort>(fScan[static_cast<std::size_t>(n - 1)] << 8);
+    if (n >= 13 && n <= 22) return static_cast<ushort>((shiftFBase + n - 13) << 8);
+    if (n >= 25 && n <= 34) return static_cast<ushort>((ctrlFBase + n - 25) << 8);
+    if (n >= 49 && n <= 58) return static_cast<ushort>((altFBase + n - 49) << 8);
+    return kbNoKey;
+}
+
+class NcursesTerminal final : public TTerminal {
+public:
+    bool start() override;
+    void stop() override;
+    TPoint size() const override;
+    void flush(const std::vector<TScreenCell>& cells, int width, int height, TPoint cursor,
+               bool cursorVisible) override;
+    bool poll(TEvent& event) override;
+    void wait(int milliseconds) override;
+    bool resized() override {
+        const bool r = resized_;
+        resized_ = false;
+        return r;
+    }
+    bool hasMouse() const override { return mouse_; }
+    uchar mouseButtons() const override { return buttons_; }
+    ushort startupMode() const override { return colors_ ? smCO80 : smMono; }
+
+private:
+    bool readKey(TEvent& event);
+    bool mouseEvent(TEvent& event);
+    attr_t cursesAttr(uchar attr, short& pair);
+    static wchar_t shown(char32_t c);
+
+    SCREEN* screen_ = nullptr;
+    bool colors_ = false;
+    bool bright_ = false;  // 16 colours
+    bool mouse_ = false;
+    bool resized_ = false;
+    uchar buttons_ = 0;
+    std::map<int, short> pairs_;
+    short nextPair_ = 1;
+    std::vector<TScreenCell> last_;
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
+    std::deque<TEvent> queued_;
+    std::chrono::steady_clock::time_point lastPress_;
+    TPoint lastPressAt_{-1, -1};
+};
+
+bool NcursesTerminal::start() {
+    if (screen_ != nullptr) return true;
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) return false;
+    set_term(screen_);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(25);
+    curs_set(0);
+    colors_ = has_colors();
+    if (colors_) {
+        start_color();
+        bright_ = COLORS >= 16;
+    }
+    mmask_t old = 0;
+    const mmask_t mask = mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED |
+                                       BUTTON3_RELEASED | REPORT_MOUSE_POSITION,
+                                   &old);
+    mouseinterval(0);
+    mouse_ = mask != 0;
+    pairs_.clear();
+    nextPair_ = 1;
+    last_.clear();
+    lastWidth_ = lastHeight_ = 0;
+    return true;
+}
+
+void NcursesTerminal::stop() {
+    if (screen_ == nullptr) return;
+    curs_set(1);
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+}
+
+TPoint NcursesTerminal::size() const {
+    if (screen_ == nullptr) return {80, 25};
+    return {getmaxx(stdscr), getmaxy(stdscr)};
+}
+
+attr_t NcursesTerminal::cursesAttr(uchar attr, short& pair) {
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x0F;
+    attr_t a = A_NORMAL;
+    if (!colors_) {
+        // Monochrome terminal: light backgrounds show reversed, bright foregrounds bold.
+        if ((bg & 0x07) >= 0x07 || (bg != 0 && (fg & 0x07) == 0)) a |= A_REVERSE;
+        if (fg & 0x08) a |= A_BOLD;
+        if (fg == 0x01) a |= A_UNDERLINE;
+        pair = 0;
+        return a;
+    }
+    short cfg = pcToCurses[static_cast<std::size_t>(fg & 7)];
+    short cbg = pcToCurses[static_cast<std::size_t>(bg & 7)];
+    if (fg & 8) {
+        if (bright_)
+            cfg = static_cast<short>(cfg + 8);
+        else
+            a |= A_BOLD;
+    }
+    if ((bg & 8) && bright_) cbg = static_cast<short>(cbg + 8);
+    const int key = cfg * 256 + cbg;
+    const auto it = pairs_.find(key);
+    if (it != pairs_.end()) {
+        pair = it->second;
+    } else if (nextPair_ < COLOR_PAIRS && nextPair_ < 32767) {
+        init_pair(nextPair_, cfg, cbg);
+        pair = nextPair_;
+        pairs_[key] = nextPair_++;
+    } else {
+        pair = 0;
+    }
+    return a;
+}
+
+wchar_t NcursesTerminal::shown(char32_t c) {
+    if (c < 0x20) return static_cast<wchar_t>(controlGlyphs[c]);
+    if (c == 0x7F) return L'⌂';
+    if ((c >= 0x80 && c < 0xA0) || c > 0x10FFFF) return L'?';
+    return static_cast<wchar_t>(c);
+}
+
+void NcursesTerminal::flush(const std::vector<TScreenCell>& cells, int width, int height,
+                            TPoint cursor, bool cursorVisible) {
+    if (screen_ == nullptr) return;
+    const int w = std::min(width, getmaxx(stdscr));
+    const int h = std::min(height, getmaxy(stdscr));
+    if (width != lastWidth_ || height != lastHeight_) {
+        last_.assign(cells.size(), TScreenCell{0xFFFFFFFF, 0});
+        lastWidth_ = width;
+        lastHeight_ = height;
+        clearok(stdscr, TRUE);
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // The bottom right cell is left alone: writing it scrolls some terminals.
+            if (y == h - 1 && x == w - 1) continue;
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                  static_cast<std::size_t>(x);
+            if (i >= cells.size() || cells[i] == last_[i]) continue;
+            last_[i] = cells[i];
+            short pair = 0;
+            const attr_t a = cursesAttr(cells[i].attr, pair);
+            const wchar_t wc[2] = {shown(cells[i].ch), 0};
+            cchar_t cc;
+            setcchar(&cc, wc, a, pair, nullptr);
+            mvadd_wch(y, x, &cc);
+        }
+    }
+    if (cursorVisible && cursor.x >= 0 && cursor.y >= 0 && cursor.x < w && cursor.y < h) {
+        move(cursor.y, cursor.x);
+        curs_set(1);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+}
+
+bool NcursesTerminal::mouseEvent(TEvent& event) {
+    MEVENT m;
+    if (getmouse(&m) != OK) return false;
+    event.mouse.where = {m.x, m.y};
+    event.mouse.controlKeyState = 0;
+    event.mouse.eventFlags = 0;
+    if (m.bstate & (BUTTON1_PRESSED | BUTTON3_PRESSED)) {
+        event.what = evMouseDown;
+        buttons_ = (m.bstate & BUTTON1_PRESSED) ? mbLeftButton : mbRightButton;
+        const auto now = std::chrono::steady_clock::now();
+        if (event.mouse.where == lastPressAt_ &&
+            now - lastPress_ < std::chrono::milliseconds(400)) {
+            event.mouse.eventFlags = meDoubleClick;
+            lastPressAt_ = {-1, -1};
+        } else {
+            lastPressAt_ = event.mouse.where;
+            lastPress_ = now;
+        }
+    } else if (m.bstate & (BUTTON1_RELEASED | BUTTON3_RELEASED)) {
+        event.what = evMouseUp;
+        buttons_ = 0;
+    } else if (m.bstate & REPORT_MOUSE_POSITION) {
+        event.what = evMouseMove;
+        event.mouse.eventFlags = meMouseMoved;
+    } else {
+        return false;
+    }
+    event.mouse.buttons = buttons_;
+    return true;
+}
+
+bool NcursesTerminal::readKey(TEvent& event) {
+    wint_t wch = 0;
+    const int r = wget_wch(stdscr, &wch);
+    if (r == ERR) return false;
+    if (r == KEY_CODE_YES) {
+        if (wch == KEY_RESIZE) {
+            resized_ = true;
+            return false;
+        }
+        if (wch == KEY_MOUSE) return mouseEvent(event);
+        for (const KeyMap& k : cursorKeys) {
+            if (static_cast<int>(wch) == k.curses) {
+                if (k.code == kbNoKey) return false;
+                event = TEvent::key(k.code);
+                return true;
+            }
+        }
+        if (wch >= KEY_F0 && wch <= KEY_F(63)) {
+            const ushort code = functionKey(static_cast<int>(wch) - KEY_F0);
+            if (code == kbNoKey) return false;
+            event = TEvent::key(code);
+            return true;
+        }
+        return false;
+    }
+    const char32_t c = static_cast<char32_t>(wch);
+    if (c == 27) {
+        // Esc alone, or the prefix of an Alt combination.
+        wint_t next = 0;
+        const int r2 = wget_wch(stdscr, &next);
+        if (r2 == ERR) {
+            event = TEvent::key(kbEsc);
+            return true;
+        }
+        if (r2 == KEY_CODE_YES) {
+            if (next >= KEY_F(1) && next <= KEY_F(10)) {
+                event = TEvent::key(static_cast<ushort>((altFBase + next - KEY_F(1)) << 8), 0,
+                                    kbAltShift);
+                return true;
+            }
+            event = TEvent::key(kbEsc);
+            return true;
+        }
+        const char32_t a = static_cast<char32_t>(next);
+        if (a < 0x80) {
+            const ushort code = getAltCode(static_cast<char>(a));
+            if (code != 0) {
+                event = TEvent::key(code, 0, kbAltShift);
+                event.keyDown.ch = 0;
+                return true;
+            }
+            if (a == 27) {
+                event = TEvent::key(kbEsc);
+                return true;
+            }
+        }
+        event = TEvent::key(0, a, kbAltShift);
+        return true;
+    }
+    switch (c) {
+        case 9: event = TEvent::key(kbTab); return true;
+        case 10:
+        case 13: event = TEvent::key(kbEnter); return true;
+        case 8:
+        case 127: event = TEvent::key(kbBack); return true;
+        case 0: return false;
+        default: break;
+    }
+    if (c < 0x20) {
+        const char letter = static_cast<char>('a' + c - 1);
+        event = TEvent::key(static_cast<ushort>((scanCodeOf(letter) << 8) | c), 0, kbCtrlShift);
+        event.keyDown.ch = 0;
+        return true;
+    }
+    if (c < 0x80) {
+        event = TEvent::key(keyCodeOf(static_cast<char>(c)), c);
+        return true;
+    }
+    event = TEvent::key(0, c);
+    return true;
+}
+
+bool NcursesTerminal::poll(TEvent& event) {
+    if (screen_ == nullptr) return false;
+    if (!queued_.empty()) {
+        event = queued_.front();
+        queued_.pop_front();
+        return true;
+    }
+    // Input that is not an event (a resize, an unknown key) is skipped.
+    for (int tries = 0; tries < 16; ++tries) {
+        TEvent e;
+        if (readKey(e)) {
+            event = e;
+            return true;
+        }
+        if (resized_) return false;
+        // readKey returned false either for no input or for input it skipped.
+        struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) return false;
+    }
+    return false;
+}
+
+void NcursesTerminal::wait(int milliseconds) {
+    if (screen_ == nullptr || !queued_.empty()) return;
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    ::poll(&p, 1, milliseconds);
+}
+
+}  // namespace
+
+TTerminal& ncursesTerminal() {
+    static NcursesTerminal terminal;
+    return terminal;
+}
+
+}  // namespace tui
