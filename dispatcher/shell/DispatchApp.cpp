@@ -60,6 +60,8 @@ TDispatchApp::TDispatchApp(std::optional<ShadowSize> storedShadow)
     heapGadget = new THeapGadget(tui::TRect(r.b.x - 13, r.b.y - 1, r.b.x, r.b.y));
     insert(heapGadget);
     tickTimer = std::make_unique<TTickTimer>(tickMs);
+    // The screen was first drawn before this object's palette was in place.
+    redraw();
 }
 
 TDispatchApp::~TDispatchApp() = default;

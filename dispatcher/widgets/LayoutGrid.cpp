@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/Dialog.h"
+#include "tui/Frame.h"
 
 namespace kordo {
 
@@ -26,7 +27,9 @@ tui::TRect rectUnion(const tui::TRect& a, const tui::TRect& b) {
 void fit(tui::TDialog* dialog, const tui::TRect& r, int marginColumns, int marginRows) {
     tui::TRect bounds = r;
     bounds.grow(marginColumns, marginRows);
+    // The controls are already in place: only the frame follows the new size.
     dialog->setBounds(bounds);
+    if (dialog->frame != nullptr) dialog->frame->changeBounds(dialog->getExtent());
     dialog->options |= tui::ofCentered;
     dialog->growMode = tui::gfGrowLoX | tui::gfGrowLoY | tui::gfGrowHiX | tui::gfGrowHiY;
 }

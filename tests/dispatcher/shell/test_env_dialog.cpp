@@ -7,6 +7,7 @@
 #include "tui/Button.h"
 #include "tui/ColorDialog.h"
 #include "tui/DeskTop.h"
+#include "tui/Frame.h"
 #include "tui/StaticText.h"
 
 namespace kordo {
@@ -22,6 +23,7 @@ TEST_F(EnvDialog, LayoutFocusAndTabOrder) {
     // Grids from (3, 3) to (29, 10) and the button at (8, 12)-(20, 14), with margins of 3.
     EXPECT_EQ(d->size, (tui::TPoint{32, 17}));
     EXPECT_EQ(d->origin, (tui::TPoint{24, 3}));  // centred on the 80 x 23 desktop
+    EXPECT_EQ(d->frame->size, d->size);
     EXPECT_EQ(d->title, "Environment");
     EXPECT_EQ(d->display->getBounds(), tui::TRect(18, 3, 29, 4));
     EXPECT_EQ(d->colors->getBounds(), tui::TRect(18, 4, 29, 5));

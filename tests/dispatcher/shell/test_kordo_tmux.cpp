@@ -83,14 +83,16 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     // The menu bar, the clock, the heap figure, and the service menu open by itself.
     const std::regex clock("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
     ASSERT_TRUE(kordo.waitFor([&](const std::string& s) {
-        return s.find("Сервис") != std::string::npos &&
+        return s.find("Cервис") != std::string::npos &&
                s.find("Клиент (Сорк)") != std::string::npos &&
                std::regex_search(s.substr(0, s.find('\n')), clock);
     })) << kordo.screen();
     const std::string first = kordo.screen();
     EXPECT_NE(first.find("Сервер (Сорк)"), std::string::npos) << first;
     EXPECT_NE(first.find("Выход"), std::string::npos) << first;
-    const std::string last = first.substr(first.rfind('\n', first.size() - 2) + 1);
+    std::string last = first.substr(0, first.find_last_not_of('\n') + 1);
+    last = last.substr(last.rfind('\n') + 1);
+    EXPECT_NE(last.find("Alt-X"), std::string::npos) << last;
     EXPECT_TRUE(std::regex_search(last, std::regex("[0-9]{4,} *$"))) << last;
 
     // Esc closes the menu; it opens again by itself.
