@@ -84,7 +84,7 @@ bool ParseRequest(const Args& words, ExchangeRequest& request, std::string& erro
             return false;
         }
         if (!ok) {
-            error = "wrong value for " + word + ": " + value;
+            error = WrongValueText(word, value);
             return false;
         }
     }

@@ -61,53 +61,66 @@ void ParsePort(const std::string& text, LinkOptions& options) {
     options.devicePath = text;
 }
 
-bool ParseValue(const std::string& option, const std::string& value, LinkOptions& options) {
+bool ParsePortValue(const std::string& value, LinkOptions& options) {
+    if (value.empty()) return false;
+    ParsePort(value, options);
+    return true;
+}
+
+bool ParseBaud(const std::string& value, LinkOptions& options) {
     long number = 0;
-    if (option == "--port") {
-        if (value.empty()) return false;
-        ParsePort(value, options);
-        return true;
-    }
-    if (option == "--baud") {
-        return ParseNumber(value, number) && number > 0 &&
-               FindIndex(sork::kRateTable, static_cast<std::uint32_t>(number), options.baud);
-    }
-    if (option == "--parity") {
-        for (const ParityName& p : kParities) {
-            if (value == p.name) {
-                options.parity = p.code;
-                return true;
-            }
+    return ParseNumber(value, number) && number > 0 && number <= INT32_MAX &&
+           FindIndex(sork::kRateTable, static_cast<std::uint32_t>(number), options.baud);
+}
+
+bool ParseParity(const std::string& value, LinkOptions& options) {
+    for (const ParityName& p : kParities) {
+        if (value == p.name) {
+            options.parity = p.code;
+            return true;
         }
-        return false;
     }
-    if (option == "--data-bits") {
-        return ParseNumber(value, number) && number >= 0 && number <= 0xFF &&
-               FindIndex(sork::kDataBitsTable, static_cast<std::uint8_t>(number), options.dataBits);
-    }
-    if (option == "--stop-bits") {
-        for (const StopName& s : kStops) {
-            if (value == s.name) {
-                options.stopBits = s.code;
-                return true;
-            }
+    return false;
+}
+
+bool ParseDataBits(const std::string& value, LinkOptions& options) {
+    long number = 0;
+    return ParseNumber(value, number) && number >= 0 && number <= 0xFF &&
+           FindIndex(sork::kDataBitsTable, static_cast<std::uint8_t>(number), options.dataBits);
+}
+
+bool ParseStopBits(const std::string& value, LinkOptions& options) {
+    for (const StopName& s : kStops) {
+        if (value == s.name) {
+            options.stopBits = s.code;
+            return true;
         }
-        return false;
     }
-    // --timeout
+    return false;
+}
+
+bool ParseTimeout(const std::string& value, LinkOptions& options) {
+    long number = 0;
     if (!ParseNumber(value, number) || number < INT32_MIN || number > INT32_MAX) return false;
     options.timeoutMs = static_cast<std::int32_t>(number);
     return true;
 }
 
-constexpr std::string_view kValueOptions[] = {"--port",      "--baud",      "--parity",
-                                              "--data-bits", "--stop-bits", "--timeout"};
+struct ValueOption {
+    std::string_view name;
+    bool (*parse)(const std::string& value, LinkOptions& options);
+};
 
-bool TakesValue(const std::string& word) {
-    for (std::string_view o : kValueOptions) {
-        if (word == o) return true;
+constexpr ValueOption kValueOptions[] = {
+    {"--port", ParsePortValue},     {"--baud", ParseBaud},          {"--parity", ParseParity},
+    {"--data-bits", ParseDataBits}, {"--stop-bits", ParseStopBits}, {"--timeout", ParseTimeout},
+};
+
+const ValueOption* FindValueOption(const std::string& word) {
+    for (const ValueOption& o : kValueOptions) {
+        if (word == o.name) return &o;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
@@ -117,14 +130,14 @@ bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::s
         const std::string& word = args[i];
         if (word == "--trace") {
             options.trace = true;
-        } else if (TakesValue(word)) {
+        } else if (const ValueOption* option = FindValueOption(word)) {
             if (i + 1 >= args.size()) {
                 error = word + " needs a value";
                 return false;
             }
             const std::string& value = args[++i];
-            if (!ParseValue(word, value, options)) {
-                error = "wrong value for " + word + ": " + value;
+            if (!option->parse(value, options)) {
+                error = WrongValueText(word, value);
                 return false;
             }
         } else {
@@ -140,6 +153,14 @@ int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& mas
                                          options.dataBits, options.stopBits, sork::kLineRs232);
     master.Setup(&channel, options.timeoutMs, options.trace);
     return result;
+}
+
+std::string WrongValueText(const std::string& option, const std::string& value) {
+    std::string text = "wrong value for ";
+    text += option;
+    text += ": ";
+    text += value;
+    return text;
 }
 
 const char* LinkUsage() {

@@ -36,6 +36,9 @@ bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::s
 // with the time-out and tracing. Returns the channel's open result.
 int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& master);
 
+// "wrong value for OPTION: VALUE", the reason every option parser of zemtab-cli gives.
+std::string WrongValueText(const std::string& option, const std::string& value);
+
 // The usage text of the LINK options (two lines, no trailing line end).
 const char* LinkUsage();
 

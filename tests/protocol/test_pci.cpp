@@ -264,6 +264,7 @@ TEST(JoinLines, CarriageReturnBetweenNotAfter) {
     const std::vector<std::string> none;
     const std::vector<std::string> one = {"COM1"};
     std::vector<std::string> ports;
+    ports.reserve(sork::kPortCount);
     for (int i = 0; i < sork::kPortCount; ++i) ports.push_back(sork::PortName(i));
     EXPECT_EQ(sork::JoinLines(none), "");
     EXPECT_EQ(sork::JoinLines(one), "COM1");
