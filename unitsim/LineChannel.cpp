@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -46,27 +47,47 @@ bool LineChannel::WriteByte(std::uint8_t byte) {
     }
 }
 
+void LineChannel::takeWaiting() {
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return;
+        std::uint8_t buf[4096];
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n <= 0) return;
+        for (ssize_t i = 0; i < n; ++i) {
+            lineFree_ = std::max(Clock::now(), lineFree_) + byteTime_;
+            arriving_.push_back({buf[i], lineFree_});
+        }
+    }
+}
+
 std::uint8_t LineChannel::ReadByte(int& status) {
-    pollfd p{fd_, POLLIN, 0};
-    const int ready = poll(&p, 1, byteTimeoutMs_);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) {
-        status = sork::kReadNothing;
-        return 0;
-    }
-    std::uint8_t byte = 0;
-    const ssize_t n = ready > 0 ? ::read(fd_, &byte, 1) : -1;
-    if (n != 1) {
-        // A closed far end reads as a quiet line; the short wait keeps a hung-up line from
-        // spinning.
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
+    status = sork::kReadNothing;
+    if (arriving_.empty()) {
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = poll(&p, 1, byteTimeoutMs_);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
+        if (ready < 0 || (p.revents & POLLIN) == 0) {
+            // A hung-up far end reads as a quiet line; the wait keeps it from spinning.
             std::this_thread::sleep_for(std::chrono::milliseconds(byteTimeoutMs_));
-        status = sork::kReadNothing;
-        return 0;
+            return 0;
+        }
+        if (!paced_) {
+            std::uint8_t byte = 0;
+            if (::read(fd_, &byte, 1) != 1) return 0;
+            ++received_;
+            status = sork::kReadOk;
+            return byte;
+        }
     }
+    if (paced_) takeWaiting();
+    if (arriving_.empty()) return 0;
+    const Arriving next = arriving_.front();
+    arriving_.pop_front();
+    std::this_thread::sleep_until(next.at);
     ++received_;
-    occupyLine();
     status = sork::kReadOk;
-    return byte;
+    return next.byte;
 }
 
 void LineChannel::Purge() {
@@ -74,6 +95,7 @@ void LineChannel::Purge() {
 }
 
 bool LineChannel::ByteReady() {
+    if (!arriving_.empty()) return true;
     pollfd p{fd_, POLLIN, 0};
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 
 #include "protocol/Channel.h"
 
@@ -37,13 +38,22 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    struct Arriving {
+        std::uint8_t byte;
+        Clock::time_point at;  // when its last bit has crossed the line
+    };
     void occupyLine();
+    // Takes what the far end has written so far; each byte arrives one byte time after the line
+    // is free for it. The far end is never held up: a pseudo-terminal would take its bytes at
+    // once anyway.
+    void takeWaiting();
 
     int fd_;
     int byteTimeoutMs_;
     bool paced_ = false;
     std::chrono::nanoseconds byteTime_{0};
     Clock::time_point lineFree_{};
+    std::deque<Arriving> arriving_;
     long long silentAfter_ = -1;
     long long sent_ = 0;
     long long received_ = 0;

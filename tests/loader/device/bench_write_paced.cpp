@@ -1,0 +1,65 @@
+// Writes 16 tables of 3000 points each to the simulated unit pacing at 9600 baud, 8 data bits,
+// even parity, 1 stop bit, and prints the time the write took against the line's own time for
+// every byte that crossed the line. The goal is a line share of at least 95 %.
+#include <chrono>
+#include <cstdio>
+
+#include "loader/data/Prompt.h"
+#include "loader/device/Slink.h"
+#include "tests/support/UnitOnPty.h"
+
+int main() {
+    using namespace zemtab;
+    constexpr int kTablesWritten = 16;
+    constexpr int kPoints = 3000;
+    constexpr int kRow = 28;  // Drv517: 16-bit free memory holds the 48032 packed bytes
+
+    GROUPTAB group;
+    for (int t = 0; t < kTablesWritten; ++t) {
+        PARTAB table(kPoints);
+        std::int32_t v = 0, d = 10 + t;
+        for (int i = 0; i < kPoints; ++i) {
+            table.SetValue(i, v);
+            v += d;
+            if (i % 50 == 0) d += 1;
+        }
+        group.Append(table);
+        group.SetChannel(t, t + 1);
+    }
+
+    kit::test::UnitOnPty unit(kRow);
+    unit.channel().SetPacing(9600, unitsim::FrameBits(8, true, 1));
+    unit.start();
+    const std::string path = unit.slavePath();
+    PORT_LINK link([&](sork::PCI& pci, sork::KMASTER& master) {
+        pci.SetDevicePath(path);
+        pci.Configure(0, 7, sork::kParityEven, 4, sork::kStopOne, 0);
+        // A pseudo-terminal takes the master's bytes at once, so the wait for the status after a
+        // block covers the line time of the whole block the unit is still receiving.
+        master.Setup(&pci, 120000, false);
+    });
+
+    ScriptedPrompt prompt;
+    PromptGuard guard(prompt);
+    const auto start = std::chrono::steady_clock::now();
+    std::string result;
+    {
+        SLINK op(link);
+        op.SetOperation(kOpWrite, &group);
+        op.Run();
+        result = op.ResultText();
+    }
+    const auto total = std::chrono::steady_clock::now() - start;
+    unit.stop();
+
+    const double totalS = std::chrono::duration<double>(total).count();
+    const double lineS = std::chrono::duration<double>(unit.channel().LineTime()).count();
+    const long long bytes = unit.channel().BytesSent() + unit.channel().BytesReceived();
+    std::printf("write of %d tables x %d points to row %d at 9600 8E1: %s\n", kTablesWritten,
+                kPoints, kRow, result.c_str());
+    std::printf("bytes on the line  %lld\n", bytes);
+    std::printf("line time          %.3f s\n", lineS);
+    std::printf("total time         %.3f s\n", totalS);
+    std::printf("line share         %.1f %% (goal: at least 95 %%)\n", 100.0 * lineS / totalS);
+    return result == "Готов" ? 0 : 1;
+}
