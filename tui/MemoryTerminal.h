@@ -23,6 +23,17 @@ public:
     bool poll(TEvent& event) override;
     void wait(int milliseconds) override;
     bool hasMouse() const override { return mouse_; }
+    bool resized() override {
+        const bool r = resized_;
+        resized_ = false;
+        return r;
+    }
+    // Changes the size; the program sees it at its next idle pass.
+    void resize(int width, int height) {
+        width_ = width;
+        height_ = height;
+        resized_ = true;
+    }
     uchar mouseButtons() const override { return buttons_; }
 
     // Queues an input event (key, mouse).
@@ -48,6 +59,7 @@ private:
     int width_;
     int height_;
     bool mouse_ = false;
+    bool resized_ = false;
     uchar buttons_ = 0;
     std::deque<TEvent> input_;
     std::vector<TScreenCell> cells_;

@@ -103,6 +103,8 @@ ushort TMenuView::execute() {
     Action action;
     TEvent e;
     current = menu->deflt != nullptr ? menu->deflt : menu->items;
+    itemShown = current;
+    drawView();
     do {
         action = doNothing;
         getEvent(e);

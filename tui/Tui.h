@@ -6,6 +6,7 @@
 #include "tui/Button.h"
 #include "tui/Collection.h"
 #include "tui/ColorDialog.h"
+#include "tui/ColorParts.h"
 #include "tui/DeskTop.h"
 #include "tui/Dialog.h"
 #include "tui/Event.h"

@@ -1,0 +1,280 @@
+// The program: event queue, idle routine, modal dialogs, menus, status line and message boxes.
+#include <functional>
+#include <vector>
+
+#include "tests/tui/AppFixture.h"
+
+using namespace tui;
+using kit::test::AppFixture;
+
+namespace {
+
+constexpr ushort cmOpen = 100;
+constexpr ushort cmSave = 101;
+constexpr ushort cmAbout = 102;
+
+// An application with a menu bar that records the commands nobody handled and counts idle passes.
+class RecordingApp : public TApplication {
+public:
+    RecordingApp() : TApplication(&TProgram::initStatusLine, &RecordingApp::initMenuBar) {}
+
+    static TMenuBar* initMenuBar(TRect r) {
+        r.b.y = r.a.y + 1;
+        return new TMenuBar(r, *new TSubMenu("~F~ile", kbAltF) +
+                                   *new TMenuItem("~O~pen", cmOpen, kbF3, hcNoContext, "F3") +
+                                   *new TMenuItem("~S~ave", cmSave, kbNoKey) + newLine() +
+                                   *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt+X") +
+                                   *new TSubMenu("~Б~окс", kbNoKey) +
+                                   *new TMenuItem("~A~bout", cmAbout, kbNoKey));
+    }
+    void handleEvent(TEvent& event) override {
+        TApplication::handleEvent(event);
+        if (event.what == evCommand) {
+            commands.push_back(event.message.command);
+            clearEvent(event);
+        }
+    }
+    void idle() override {
+        TApplication::idle();
+        ++idles;
+        if (onIdle) onIdle();
+    }
+
+    std::vector<ushort> commands;
+    int idles = 0;
+    std::function<void()> onIdle;
+};
+
+class ProgramTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        app.reset();
+        app = std::make_unique<RecordingApp>();
+    }
+    RecordingApp& rec() { return static_cast<RecordingApp&>(*app); }
+    // Runs the application until the input queue is used up, then quits it.
+    void runInput() {
+        terminal.onIdleWait = [this] {
+            TEvent e = TEvent::command(cmQuit);
+            app->putEvent(e);
+        };
+        app->run();
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, StartsWithMenuBarDesktopAndStatusLine) {
+    TScreen::flush();
+    EXPECT_EQ(text(0, 0, 16), "  File  Бокс    ");
+    EXPECT_EQ(attr(2, 0), 0x74);  // hot letter
+    EXPECT_EQ(attr(3, 0), 0x70);
+    EXPECT_EQ(text(0, 1, 3), "░░░");
+    EXPECT_EQ(attr(0, 1), 0x71);
+    EXPECT_EQ(row(24).substr(0, 13), " Alt-X Exit  ");
+    EXPECT_EQ(attr(1, 24), 0x74);
+    EXPECT_EQ(attr(7, 24), 0x70);
+}
+
+TEST_F(ProgramTest, PutEventsComeFirstAndInOrder) {
+    TEvent a = TEvent::command(cmOpen);
+    TEvent b = TEvent::command(cmSave);
+    app->putEvent(a);
+    app->putEvent(b);
+    terminal.pushKey(kbF3);
+    TEvent e;
+    app->getEvent(e);
+    EXPECT_EQ(e.message.command, cmOpen);
+    app->getEvent(e);
+    EXPECT_EQ(e.message.command, cmSave);
+    app->getEvent(e);
+    EXPECT_EQ(e.what, evKeyDown);
+    EXPECT_EQ(e.keyDown.keyCode, kbF3);
+}
+
+TEST_F(ProgramTest, IdleRunsAndTheLoopWaitsOneTickWhenNothingHappens) {
+    int waitsBefore = terminal.waits();
+    TEvent e;
+    app->getEvent(e);
+    EXPECT_EQ(e.what, evNothing);
+    EXPECT_EQ(rec().idles, 1);
+    EXPECT_EQ(terminal.waits(), waitsBefore + 1);
+    EXPECT_EQ(TProgram::eventTimeoutMs, 55);
+    // An event put by the idle routine is taken without waiting.
+    rec().onIdle = [&] {
+        TEvent c = TEvent::command(cmAbout);
+        app->putEvent(c);
+        rec().onIdle = nullptr;
+    };
+    waitsBefore = terminal.waits();
+    app->getEvent(e);
+    EXPECT_EQ(e.message.command, cmAbout);
+    EXPECT_EQ(terminal.waits(), waitsBefore);
+}
+
+TEST_F(ProgramTest, StatusLineKeysAndMenuHotKeysBecomeCommands) {
+    terminal.pushKey(kbF3);    // menu item hot key
+    terminal.pushKey(kbAltX);  // status line
+    app->run();
+    EXPECT_EQ(rec().commands, std::vector<ushort>{cmOpen});
+    EXPECT_EQ(app->endState, cmQuit);
+}
+
+TEST_F(ProgramTest, MenuDropsDownOnAltLetterAndRunsTheChosenItem) {
+    terminal.pushKey(kbAltF);
+    bool checked = false;
+    rec().onIdle = [&] {
+        if (checked) return;
+        checked = true;
+        // The box under "File": frame, items with their key texts, separator line.
+        EXPECT_EQ(text(0, 1, 17), " ┌─────────────┐ ");
+        EXPECT_EQ(text(0, 2, 17), " │ Open     F3 │ ");
+        EXPECT_EQ(text(0, 4, 17), " ├─────────────┤ ");
+        EXPECT_EQ(text(0, 5, 17), " │ Exit  Alt+X │ ");
+        EXPECT_EQ(attr(4, 2), 0x20);  // the highlighted item
+        EXPECT_EQ(attr(3, 2), 0x24);  // and its hot letter
+        EXPECT_EQ(attr(4, 3), 0x70);
+        EXPECT_EQ(attr(17, 3), shadowAttr);
+        EXPECT_EQ(attr(3, 0), 0x20);  // the bar shows the open submenu
+        EXPECT_TRUE(TProgram::menuBar->isActive());
+        terminal.pushKey(kbDown);
+        terminal.pushKey(kbEnter);
+    };
+    runInput();
+    EXPECT_EQ(rec().commands, std::vector<ushort>{cmSave});
+    EXPECT_FALSE(TProgram::menuBar->isActive());
+    // The box is gone and the desktop shows again.
+    EXPECT_EQ(text(1, 2, 3), "░░░");
+}
+
+TEST_F(ProgramTest, EscClosesTheBoxAndTheBar) {
+    terminal.pushKey(kbAltF);
+    terminal.pushKey(kbEsc);
+    terminal.pushKey(kbF3);  // reaches the application again: the menu is closed
+    runInput();
+    EXPECT_FALSE(TProgram::menuBar->isActive());
+    EXPECT_EQ(rec().commands, std::vector<ushort>{cmOpen});
+}
+
+TEST_F(ProgramTest, ArrowsMoveBetweenSubmenusAndLettersChooseItems) {
+    const struct {
+        std::vector<TEvent> keys;
+        std::vector<ushort> commands;
+    } cases[] = {
+        {{TEvent::key(kbF10), TEvent::key(kbDown), TEvent::key(kbEnter)}, {cmOpen}},
+        {{TEvent::key(kbAltF), TEvent::key(kbRight), TEvent::key(kbEnter)}, {cmAbout}},
+        {{TEvent::key(kbAltF), TEvent::key(keyCodeOf('s'), U's')}, {cmSave}},
+        {{TEvent::key(0, U'б', kbAltShift), TEvent::key(keyCodeOf('a'), U'a')}, {cmAbout}},
+        // The bar opens on the submenu used last.
+        {{TEvent::key(kbF10), TEvent::key(kbDown), TEvent::key(kbEnter)}, {cmAbout}},
+    };
+    for (const auto& c : cases) {
+        rec().commands.clear();
+        for (const TEvent& k : c.keys) terminal.push(k);
+        runInput();
+        EXPECT_EQ(rec().commands, c.commands);
+    }
+}
+
+TEST_F(ProgramTest, AltXInAnOpenMenuQuits) {
+    terminal.pushKey(kbAltF);
+    terminal.pushKey(kbAltX);
+    app->run();
+    EXPECT_EQ(app->endState, cmQuit);
+    EXPECT_FALSE(TProgram::menuBar->isActive());
+}
+
+TEST_F(ProgramTest, MouseOnTheMenuBarOpensTheBoxAndAClickChooses) {
+    terminal.pushMouse(evMouseDown, 3, 0);
+    terminal.pushMouse(evMouseUp, 3, 0, 0);
+    terminal.pushMouse(evMouseDown, 5, 3);
+    terminal.pushMouse(evMouseUp, 5, 3, 0);
+    runInput();
+    EXPECT_EQ(rec().commands, std::vector<ushort>{cmSave});
+}
+
+namespace {
+
+// A dialog with one input line, a default OK button and Cancel.
+TDialog* inputDialog(TInputLine*& line) {
+    auto* d = new TDialog(TRect(10, 5, 50, 15), "Ввод");
+    line = new TInputLine(TRect(3, 2, 30, 3), 20);
+    d->insert(line);
+    d->insert(new TButton(TRect(3, 5, 13, 7), "O~K~", cmOK, bfDefault));
+    d->insert(new TButton(TRect(15, 5, 25, 7), "Cancel", cmCancel, bfNormal));
+    d->selectNext(false);
+    return d;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, DialogsEndWithOkEnterOrCancelEsc) {
+    const struct {
+        std::vector<TEvent> keys;
+        ushort result;
+        const char* data;
+    } cases[] = {
+        {{TEvent::key(keyCodeOf('a'), U'a'), TEvent::key(0, U'Ж'), TEvent::key(kbEnter)},
+         cmOK,
+         "aЖ"},
+        {{TEvent::key(keyCodeOf('a'), U'a'), TEvent::key(kbEsc)}, cmCancel, "old"},
+        {{TEvent::key(kbAltK)}, cmOK, "old"},
+        {{TEvent::key(kbTab), TEvent::key(kbTab), TEvent::key(kbSpace)}, cmCancel, "old"},
+        {{TEvent::command(cmClose)}, cmCancel, "old"},
+    };
+    for (const auto& c : cases) {
+        for (const TEvent& k : c.keys) terminal.push(k);
+        TInputLine* line = nullptr;
+        char data[81] = "old";
+        const ushort r = app->executeDialog(inputDialog(line), data);
+        EXPECT_EQ(r, c.result);
+        EXPECT_STREQ(data, c.data);
+    }
+}
+
+TEST_F(ProgramTest, ADialogThatIsNotValidKeepsRunning) {
+    struct Picky : TDialog {
+        Picky() : TDialog(TRect(0, 0, 30, 8), "p") {}
+        bool valid(ushort command) override {
+            if (command == cmOK && refusals++ == 0) return false;
+            return TDialog::valid(command);
+        }
+        int refusals = 0;
+    };
+    auto* d = new Picky;
+    TEvent ok = TEvent::command(cmOK);
+    terminal.push(ok);
+    terminal.push(ok);
+    EXPECT_EQ(app->executeDialog(d), cmOK);
+
+    // A dialog that refuses cmValid is not run at all.
+    struct Broken : TDialog {
+        Broken() : TDialog(TRect(0, 0, 30, 8), "b") {}
+        bool valid(ushort command) override { return command != cmValid; }
+    };
+    EXPECT_EQ(app->executeDialog(new Broken), cmCancel);
+}
+
+TEST_F(ProgramTest, MessageBoxesShowTitleTextAndButtons) {
+    bool seen = false;
+    rec().onIdle = [&] {
+        if (seen) return;
+        seen = true;
+        // 40 × 9 centred on the desktop.
+        EXPECT_EQ(text(20, 8, 40), "╔═[■]═══════════ Error ════════════════╗");
+        EXPECT_EQ(text(23, 10, 34), "Not enough memory available to    ");
+        EXPECT_NE(row(14).find("Yes"), std::string::npos);
+        EXPECT_NE(row(14).find("Cancel"), std::string::npos);
+        terminal.pushKey(kbTab);
+        terminal.pushKey(kbEnter);  // the focus moved from Yes to No
+    };
+    const ushort r = messageBox("Not enough memory available to complete operation.",
+                                mfError | mfYesButton | mfNoButton | mfCancelButton);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(r, cmNo);
+    terminal.pushKey(kbEsc);
+    EXPECT_EQ(messageBox("x", mfInformation | mfOKButton), cmCancel);
+    terminal.pushKey(kbEnter);
+    EXPECT_EQ(messageBox("x", mfInformation | mfOKButton), cmOK);
+}
