@@ -20,7 +20,8 @@ public:
     // Receives one byte, waiting at most the channel's byte time-out; the byte is 0 unless the
     // status is kReadOk.
     virtual std::uint8_t ReadByte(int& status) = 0;
-    // Discards input that is waiting.
+    // Discards input that is waiting (kordo's UART: re-initialises the port, which drops the one
+    // byte its receiver can hold).
     virtual void Purge() = 0;
     // True when a received byte is waiting (does not wait).
     virtual bool ByteReady() = 0;

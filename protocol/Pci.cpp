@@ -159,18 +159,17 @@ std::uint8_t PCI::ReadByte(int& status) {
 bool PCI::WriteByte(std::uint8_t byte) {
     EnsureOpen();
     if (fd_ < 0) return false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    bool waited = false;
+    for (;;) {
         const ssize_t put = ::write(fd_, &byte, 1);
         if (put == 1) return true;
-        if (put < 0 && errno == EINTR) {
-            --attempt;
-            continue;
-        }
-        if (put < 0 && errno != EAGAIN) return false;
+        if (put < 0 && errno == EINTR) continue;
+        if ((put < 0 && errno != EAGAIN) || waited) return false;
+        // The output queue is full: wait once for room.
         bool error = false;
         if (!WaitFor(fd_, POLLOUT, kByteTimeoutMs, error)) return false;
+        waited = true;
     }
-    return false;
 }
 
 void PCI::Purge() {

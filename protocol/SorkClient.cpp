@@ -32,6 +32,15 @@ bool SORK_CLNT::ByteReady() {
     return channel_->ByteReady();
 }
 
+int SORK_CLNT::DataRequest(std::uint8_t code, std::uint8_t address) {
+    const CMD_ENTRY& descriptor = *table_->Decode(table_->Compose(code, address)).descriptor;
+    if (descriptor.cls != kClassData) {
+        status_ = kStatusUnknownCommand;
+        return status_;
+    }
+    return Transact(code, address, nullptr, descriptor.length, descriptor.direction);
+}
+
 int SORK_CLNT::AwaitStatus(std::int32_t& waitedMs) {
     TIMER timer(timeout_);
     int readStatus = kReadNothing;

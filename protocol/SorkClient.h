@@ -44,6 +44,11 @@ public:
     // True when the channel holds a received byte.
     virtual bool ByteReady();
 
+    // kordo's client request: composes the byte with the engine's table and takes direction and
+    // length from the descriptor. A command that is not a data request (class 2) gets status 12
+    // at once and nothing is sent.
+    int DataRequest(std::uint8_t code, std::uint8_t address);
+
     int Status() const { return status_; }
     std::int32_t Timeout() const { return timeout_; }
     std::int32_t StatusWait() const { return statusWait_; }

@@ -47,11 +47,15 @@ TEST(Encodings, HalfDegreeBothWays) {
         double readBack;
     };
     const Case cases[] = {
-        {-5.5, 0x8B, -5.5}, {5.5, 0x0B, 5.5},     {20.0, 0x28, 20.0},  {0.0, 0x00, 0.0},
-        {21.3, 0x2A, 21.0},  // truncated to half degrees
-        {-0.4, 0x00, 0.0},   // truncation toward zero leaves no sign
-        {63.5, 0x7F, 63.5}, {-63.5, 0xFF, -63.5}, {100.0, 0x7F, 63.5},  // beyond the magnitude: the
-                                                                        // largest one
+        {-5.5, 0x8B, -5.5},    // sign bit and eleven half degrees
+        {5.5, 0x0B, 5.5},      //
+        {20.0, 0x28, 20.0},    //
+        {0.0, 0x00, 0.0},      //
+        {21.3, 0x2A, 21.0},    // truncated to half degrees
+        {-0.4, 0x00, 0.0},     // truncation toward zero leaves no sign
+        {63.5, 0x7F, 63.5},    // the largest magnitude
+        {-63.5, 0xFF, -63.5},  //
+        {100.0, 0x7F, 63.5},   // beyond it: the largest one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sork::EncodeHalfDegree(c.celsius), c.byte) << c.celsius;

@@ -197,6 +197,32 @@ TEST(EngineOverMemory, KordoStyleOverridesKeepTheAlgorithm) {
     }
 }
 
+TEST(EngineOverMemory, DataRequestTakesDirectionAndLengthFromKordosTable) {
+    MemoryLine line;
+    Bytes answer;
+    sork::SORK_CLNT client(&line, &answer, 40, sork::KordoCommands());
+    // Not data requests: status 12, nothing on the line.
+    for (std::uint8_t code : {0x90, 0x01, 0x0F, 0x12, 0xD0, 0xC0, 0xE0}) {
+        EXPECT_EQ(client.DataRequest(code, 1), sork::kStatusUnknownCommand) << int(code);
+    }
+    EXPECT_TRUE(line.written.empty());
+
+    // Level of channel 3: three bytes and a checksum.
+    const Bytes level = {0x3D, 0x02, 0x08};
+    line.Queue({0x00});
+    line.Queue(level);
+    line.Queue({0x3D ^ 0x02 ^ 0x08});
+    EXPECT_EQ(client.DataRequest(0x20, 3), sork::kStatusReady);
+    EXPECT_EQ(line.written, (Bytes{0x23}));
+    EXPECT_EQ(answer, level);
+
+    // The version digits: a full-byte code, the address dropped.
+    line.Queue({0x00, 5, 1, 6, 5 ^ 1 ^ 6});
+    EXPECT_EQ(client.DataRequest(0x07, 9), sork::kStatusReady);
+    EXPECT_EQ(line.written, (Bytes{0x23, 0x07}));
+    EXPECT_EQ(answer, (Bytes{5, 1, 6}));
+}
+
 TEST(EngineOverMemory, WriteWithoutDataToSendIsNotStarted) {
     MemoryLine line;
     Bytes answer;
