@@ -76,6 +76,16 @@ TEST(EngineOverMemory, LineErrorOnAnyByteGivesSix) {
     }
 }
 
+TEST(EngineOverMemory, BlockThatFallsSilentIsGivenUpAtTheFirstMissingByte) {
+    // Waiting out every byte of a long block on a silent line would hold the loader for minutes.
+    MemoryLine line;
+    line.Queue({0x00, 0x11, 0x22});
+    Bytes answer;
+    sork::SORK_CLNT engine(&line, &answer, 50);
+    EXPECT_EQ(engine.Transact(0x03, 0, nullptr, 1000, sork::kDirFromSlave), sork::kStatusFailure);
+    EXPECT_EQ(line.reads, 4);  // status, two data bytes, the one that did not come
+}
+
 TEST(EngineOverMemory, TimeOutZeroReadsOnce) {
     MemoryLine line;
     Bytes answer;

@@ -244,12 +244,14 @@ TEST(MarkedInput, LineErrorsAndDoubledFF) {
 }
 
 TEST(Timer, ZeroDurationIsExpiredAtOnceAndElapsedCounts) {
+    // "Right after Start" allows for the scheduler taking the processor in between.
     sork::TIMER zero(0);
     EXPECT_TRUE(zero.Expired());
-    EXPECT_LE(zero.Elapsed(), 1);
+    EXPECT_LE(zero.Elapsed(), 20);
     sork::TIMER later(60000);
     EXPECT_FALSE(later.Expired());
-    EXPECT_LE(later.Elapsed(), 1);
+    EXPECT_GE(later.Elapsed(), 0);
+    EXPECT_LE(later.Elapsed(), 20);
     sork::TIMER shortOne(30);
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     EXPECT_TRUE(shortOne.Expired());
