@@ -151,7 +151,9 @@ bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::in
     table.Clear();
     if (n < 2) return false;
     const std::int64_t points = levels[n - 1] / 10 + 2;
-    if (points < 2 || (points - 1) * 10 > std::numeric_limits<std::int32_t>::max()) return false;
+    // The unit keeps a table's point count in 16 bits: a longer table could never be written,
+    // and an absurd last level would otherwise make a table of millions of points.
+    if (points < 2 || points > kMaxTablePoints) return false;
     table.Resize(static_cast<int>(points));
 
     LINE below;  // from the origin to the first given point

@@ -17,8 +17,11 @@ namespace zemtab {
 bool ConvertForm(const FORMA& form, PARTAB& table);
 
 // Resamples sorted levels (mm) and volumes (litres), at least 2 pairs, onto the 10 mm grid:
-// levels.back()/10 + 2 points. False (table empty) when there are fewer than 2 pairs or the last
-// level lies 10 mm or more below 0.
+// levels.back()/10 + 2 points. False (table empty) when there are fewer than 2 pairs, the last
+// level lies 10 mm or more below 0, or the table would have more than kMaxTablePoints points.
+// The most points a table of the unit can have: its directory counts them in 16 bits.
+constexpr std::int64_t kMaxTablePoints = 65535;
+
 bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::int32_t>& volumes,
               PARTAB& table);
 

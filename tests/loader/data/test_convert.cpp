@@ -120,6 +120,7 @@ TEST(Convert, KindFourRefusals) {
         {},                               // nor none
         {{"-1000", "0"}, {"-100", "5"}},  // no point at or above level 0
         {{"0", "0"}, {"99999999999", "5"}},
+        {{"0", "0"}, {"6553500", "5"}},  // 65537 points: more than the unit can count
     };
     for (const Rows& rows : cases) {
         FORMA f = form(4, rows);
@@ -127,6 +128,15 @@ TEST(Convert, KindFourRefusals) {
         EXPECT_FALSE(ConvertForm(f, t)) << rows.size() << " rows";
         EXPECT_EQ(t.Points(), f.Rows());
     }
+}
+
+TEST(Convert, KindFourLongestTable) {
+    FORMA f = form(4, {{"0", "0"}, {"6553300", "655330"}});  // 655330 mm: 65535 points
+    const auto t = convert(f);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->size(), 65535u);
+    EXPECT_EQ(t->at(65533), 655330);
+    EXPECT_EQ(t->at(65534), 655340);
 }
 
 TEST(Convert, SteepExtensionHoldsTo32Bits) {
