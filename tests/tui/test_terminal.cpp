@@ -1,0 +1,111 @@
+// The terminal layer in a real terminal: the demo program runs in tmux, 80 × 25.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/support/TempDir.h"
+#include "tests/tui/TmuxSession.h"
+
+using kit::test::TempDir;
+using kit::test::TmuxSession;
+
+namespace {
+
+using Screen = std::vector<std::string>;
+
+bool contains(const Screen& s, const std::string& text) {
+    for (const std::string& row : s)
+        if (row.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class TerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        const std::string demo = kit::test::binaryPath("tests/tui/tui-demo").string();
+        session = std::make_unique<TmuxSession>(
+            "env TERM=tmux-256color LANG=C.UTF-8 '" + demo + "'; echo $? > exit-code", dir.path());
+        ASSERT_TRUE(session->waitFor([](const Screen& s) { return contains(s, "press a key"); }));
+    }
+    // The text the key window shows after the keys.
+    std::string keyLine(const std::vector<std::string>& keys, const std::string& expected) {
+        session->send(keys);
+        std::string line;
+        session->waitFor(
+            [&](const Screen& s) {
+                for (const std::string& row : s) {
+                    const auto p = row.find("key 0x");
+                    if (p != std::string::npos) {
+                        line = row.substr(p, row.find("  ", p) - p);
+                        return line.find(expected) == 0;
+                    }
+                }
+                return false;
+            },
+            2000);
+        return line;
+    }
+    TempDir dir;
+    std::unique_ptr<TmuxSession> session;
+};
+
+}  // namespace
+
+TEST_F(TerminalTest, DrawsUnicodeFramesMenusAndColours) {
+    const Screen s = session->screen();
+    ASSERT_EQ(s.size(), 25u);
+    EXPECT_EQ(s[0].substr(0, 6), "  File");
+    EXPECT_EQ(s[3].rfind("░░╔═[■]", 0), 0u) << s[3];
+    EXPECT_NE(s[3].find(" Клавиши "), std::string::npos);
+    EXPECT_EQ(s[24].substr(0, 11), " Alt-X Exit");
+    // Black on light grey with a red hot letter on the menu bar; white on blue in the window.
+    const Screen c = session->screen(true);
+    EXPECT_EQ(c[0].rfind("\x1b[30m\x1b[47m  \x1b[31mF\x1b[30mile", 0), 0u) << c[0];
+    EXPECT_NE(c[3].find("\x1b[97m\x1b[44m"), std::string::npos) << c[3];
+
+    // Alt+F drops the menu down, Esc closes it.
+    session->send({"M-f"});
+    EXPECT_TRUE(session->waitFor([](const Screen& s) { return contains(s, "│ Dialog...  F2 │"); }));
+    session->send({"Escape"});
+    EXPECT_TRUE(session->waitFor([](const Screen& s) { return !contains(s, "Dialog..."); }));
+}
+
+TEST_F(TerminalTest, KeysArriveWithTheirCodes) {
+    const struct {
+        std::vector<std::string> keys;
+        const char* expected;
+    } cases[] = {
+        {{"F3"}, "key 0x3D00 ch 0 state 0x0"},       {{"F1"}, "key 0x3B00 ch 0 state 0x0"},
+        {{"IC"}, "key 0x5200 ch 0 state 0x0"},       {{"DC"}, "key 0x5300 ch 0 state 0x0"},
+        {{"Tab"}, "key 0x0F09 ch 0 state 0x0"},      {{"BTab"}, "key 0x0F00 ch 0 state 0x0"},
+        {{"Up"}, "key 0x4800 ch 0 state 0x0"},       {{"Down"}, "key 0x5000 ch 0 state 0x0"},
+        {{"Left"}, "key 0x4B00 ch 0 state 0x0"},     {{"Right"}, "key 0x4D00 ch 0 state 0x0"},
+        {{"Home"}, "key 0x4700 ch 0 state 0x0"},     {{"End"}, "key 0x4F00 ch 0 state 0x0"},
+        {{"PPage"}, "key 0x4900 ch 0 state 0x0"},    {{"NPage"}, "key 0x5100 ch 0 state 0x0"},
+        {{"Enter"}, "key 0x1C0D ch 0 state 0x0"},    {{"BSpace"}, "key 0x0E08 ch 0 state 0x0"},
+        {{"M-k"}, "key 0x2500 ch 0 state 0x8"},      {{"M-ж"}, "key 0x0000 ch 1078 state 0x8 'ж'"},
+        {{"C-s"}, "key 0x1F13 ch 0 state 0x4"},      {{"q"}, "key 0x1071 ch 113 state 0x0 'q'"},
+        {{"ж"}, "key 0x0000 ch 1078 state 0x0 'ж'"}, {{"Escape"}, "key 0x011B ch 0 state 0x0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keyLine(c.keys, c.expected), c.expected) << c.keys[0];
+}
+
+TEST_F(TerminalTest, DialogTypingAndQuitWithExitCodeZero) {
+    session->send({"F2"});
+    ASSERT_TRUE(session->waitFor([](const Screen& s) { return contains(s, " Диалог "); }));
+    session->send({"-l", "Проба"});
+    session->send({"Enter"});
+    ASSERT_TRUE(session->waitFor([](const Screen& s) { return contains(s, " Information "); }));
+    EXPECT_TRUE(contains(session->screen(), "Проба"));
+    session->send({"Enter"});
+    EXPECT_TRUE(session->waitFor([](const Screen& s) { return !contains(s, "Information"); }));
+    session->send({"M-x"});
+    for (int i = 0; i < 100 && !std::filesystem::exists(dir / "exit-code"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(kit::test::readFile(dir / "exit-code"), "0\n");
+}
