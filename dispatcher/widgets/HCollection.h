@@ -31,6 +31,7 @@ public:
 
     // The first item with the value, or 0 (the first item) when none has it.
     int indexOf(std::int32_t value) const;
+    using tui::TCollection::indexOf;  // the index of an item pointer
     const char* textAt(int index) const;
     std::int32_t valueAt(int index) const;
     void setTextAt(int index, std::string_view text);

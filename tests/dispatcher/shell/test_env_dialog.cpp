@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "AppFixture.h"
 #include "dispatcher/shell/EnvDialog.h"
@@ -184,7 +185,7 @@ TEST(ColorGroups, ItemsEditTheirPaletteEntries) {
     }
     EXPECT_EQ(items, 45);
     EXPECT_EQ(errorView, 63);
-    delete groups;
+    while (groups != nullptr) delete std::exchange(groups, groups->next);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,7 @@ protected:
 
 TEST_F(TickTasks, FiveAreTakenAndASixthIsRefused) {
     std::vector<std::unique_ptr<CountingTask>> tasks;
+    tasks.reserve(6);
     for (int i = 0; i < 6; ++i) tasks.push_back(std::make_unique<CountingTask>(journal, i, 1));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(registerTickTask(tasks[i].get()), 1);
     EXPECT_EQ(registerTickTask(tasks[5].get()), 0);
