@@ -168,7 +168,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
         const std::string& value = args[++i];
         if (!it->second(value, options)) {
-            error = "wrong value for " + word + ": " + value;
+            error = "wrong value for " + word;
+            error += ": " + value;
             return false;
         }
     }

@@ -61,6 +61,11 @@ std::uint8_t xorOf(const Line& b) {
     return x;
 }
 
+// Status 0, the three version digits and their checksum.
+Line versionAnswer(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+    return {0, a, b, c, static_cast<std::uint8_t>(a ^ b ^ c)};
+}
+
 TEST(Unit, IdentificationAnswers) {
     struct Case {
         int row;
@@ -68,11 +73,11 @@ TEST(Unit, IdentificationAnswers) {
     };
     const Case cases[] = {
         {0, {12}, {12}},
-        {1, {12}, {0, 2, 0, 3, 2 ^ 3}},
-        {4, {0}, {0, 3, 0, 5, 3 ^ 5}},
-        {9, {12}, {0, 3, 2, 21, 3 ^ 2 ^ 21}},
-        {28, {12}, {0, 5, 1, 7, 5 ^ 1 ^ 7}},
-        {31, {12}, {0, 5, 7, 16, 5 ^ 7 ^ 16}},
+        {1, {12}, versionAnswer(2, 0, 3)},
+        {4, {0}, versionAnswer(3, 0, 5)},
+        {9, {12}, versionAnswer(3, 2, 21)},
+        {28, {12}, versionAnswer(5, 1, 7)},
+        {31, {12}, versionAnswer(5, 7, 16)},
     };
     for (const Case& c : cases) {
         kit::test::UnitOnPty unit(c.row);
@@ -111,7 +116,8 @@ TEST(Unit, BlockTransferWithBothHandshakeWords) {
         EXPECT_EQ(m.ask({0x08}), (Line{0, 0x55, 0xAA, 0xFF}));
         EXPECT_EQ(m.ask({0x08, 0x55, 0xAA}), (Line{0, 0}));  // echoed, no checksum
         EXPECT_EQ(m.ask({0x08, 0x55, 0xAA}), (Line{0, 0}));
-        EXPECT_EQ(m.ask({0x08, 2, 0, 1, 0, 2 ^ 1}), (Line{0, 0}));  // header with checksum
+        EXPECT_EQ(m.ask({0x08, 2, 0, 1, 0, xorOf({2, 0, 1, 0})}),
+                  (Line{0, 0}));  // header with checksum
         EXPECT_EQ(m.ask({0x08}), (Line{0, 0x03, 0x02, 0x01}));
         unit.stop();
         EXPECT_EQ(unit.unit().Summary().transfers, 1);
@@ -122,7 +128,7 @@ TEST(Unit, BlockTransferWithBothHandshakeWords) {
         RawMaster m(unit.slavePath());
         EXPECT_EQ(m.ask({0x02}), (Line{0, 0xAA, 0x55, 0xFF}));
         EXPECT_EQ(m.ask({0x02}), (Line{0, 0xAA, 0x55, 0xFF}));
-        EXPECT_EQ(m.ask({0x02, 4, 0, 1, 0, 4 ^ 1}), (Line{0, 0}));
+        EXPECT_EQ(m.ask({0x02, 4, 0, 1, 0, xorOf({4, 0, 1, 0})}), (Line{0, 0}));
         EXPECT_EQ(m.ask({0x02}), (Line{0, 0x00, 0x00, 0x01, 0x00, 0x01}));  // 65536 bytes
     }
 }
@@ -135,10 +141,10 @@ TEST(Unit, BlockWriteStoresOnlyWholeBlocks) {
         m.ask({0x03});
         m.ask({0x03, 0x55, 0xAA});
         m.ask({0x03, 0x55, 0xAA});
-        EXPECT_EQ(m.ask({0x03, 3, 0, 2, 0, 3 ^ 2}), (Line{0, 0}));
+        EXPECT_EQ(m.ask({0x03, 3, 0, 2, 0, xorOf({3, 0, 2, 0})}), (Line{0, 0}));
     };
     handshake();
-    EXPECT_EQ(m.ask({0x03, 7, 8, 9, 7 ^ 8 ^ 9}), (Line{0, 0}));
+    EXPECT_EQ(m.ask({0x03, 7, 8, 9, xorOf({7, 8, 9})}), (Line{0, 0}));
     handshake();
     EXPECT_EQ(m.ask({0x03, 1, 2, 3, 0x55}), Line{0});  // wrong checksum: nothing more
     unit.stop();

@@ -33,8 +33,8 @@ Bytes areaOf(const TArjTab& t) {
 }
 
 std::vector<std::int32_t> ramp(int n, std::int32_t step, std::int32_t start = 0) {
-    std::vector<std::int32_t> v;
-    for (int i = 0; i < n; ++i) v.push_back(start + step * i);
+    std::vector<std::int32_t> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = start + step * i;
     return v;
 }
 
