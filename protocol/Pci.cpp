@@ -35,6 +35,14 @@ bool WaitFor(int fd, short events, int timeoutMs, bool& error) {
     }
 }
 
+bool HeldElsewhere(int fd) {
+#ifdef TIOCGEXCL
+    int exclusive = 0;
+    if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return true;
+#endif
+    return flock(fd, LOCK_EX | LOCK_NB) != 0;
+}
+
 }  // namespace
 
 PCI::~PCI() {
@@ -62,9 +70,9 @@ int PCI::Open() {
     const std::string path = DevicePath();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return kOpenNoPort;
-    // The kernel's exclusive mode keeps other users out, the lock keeps out other programs that
-    // run as root (which the exclusive mode lets through).
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // The kernel's exclusive mode keeps other users out; root passes it, so a line already in
+    // exclusive mode or locked by another program counts as held as well.
+    if (HeldElsewhere(fd)) {
         ::close(fd);
         return kOpenNoPort;
     }

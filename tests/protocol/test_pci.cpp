@@ -1,6 +1,9 @@
 // The serial port channel over real pseudo-terminals, the port name rule, TIMER and JoinLines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -119,6 +122,17 @@ TEST_F(PciOnPty, SecondOpenOfAHeldDeviceFails) {
     EXPECT_EQ(line.read(1), (Bytes{0x5A}));
     // And the holder, closed now, is kept out in turn.
     EXPECT_EQ(pci.Open(), sork::kOpenNoPort);
+}
+
+TEST_F(PciOnPty, LineInExclusiveModeOfAnotherProgramIsHeld) {
+    // Another program that holds the line in exclusive mode only, without a lock.
+    const int other = ::open(line.slavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+    EXPECT_EQ(pci.Open(), sork::kOpenNoPort);
+    ioctl(other, TIOCNXCL);
+    ::close(other);
+    EXPECT_EQ(pci.Open(), sork::kOpenOk);
 }
 
 TEST_F(PciOnPty, SettingsTheLineCannotTakeOrTheTablesLack) {
