@@ -48,9 +48,9 @@ public:
     std::string ChooseFile(const std::string& title, const std::string& filter,
                            bool forSaving) override;
 
-    std::vector<std::string> shown;      // messages and questions, in order
-    std::deque<PromptAnswer> answers;    // for Confirm
-    std::deque<std::string> files;       // for ChooseFile
+    std::vector<std::string> shown;    // messages and questions, in order
+    std::deque<PromptAnswer> answers;  // for Confirm
+    std::deque<std::string> files;     // for ChooseFile
 };
 
 // Installs a prompt for the lifetime of the guard.
