@@ -91,6 +91,16 @@ TEST_F(DispatchApp, PaletteFollowsTheSettings) {
     EXPECT_EQ(app->getPalette().size(), 71);
 }
 
+TEST_F(DispatchApp, StoredDisplayModeSwitchesTheScreenAtStart) {
+    displayMode = dmLapTop;
+    appPalettes[2][0] = 0x0F;
+    start(ShadowSize{1, 1});
+    EXPECT_EQ(tui::TScreen::screenMode & 0xFF, tui::smMono);
+    EXPECT_EQ(tui::TProgram::appPalette, tui::apMonochrome);
+    EXPECT_EQ(app->getPalette()[1], 0x0F);
+    EXPECT_EQ(tui::TView::shadowSize, (tui::TPoint{1, 1}));  // the file's, not the mode's
+}
+
 TEST_F(DispatchApp, StoredShadowReplacesTheToolkitsOwn) {
     start(ShadowSize{0, 0});
     EXPECT_EQ(tui::TView::shadowSize, (tui::TPoint{0, 0}));

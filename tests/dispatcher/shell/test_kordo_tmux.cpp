@@ -35,10 +35,10 @@ std::string shell(const std::string& command) {
 
 class TmuxKordo {
 public:
-    explicit TmuxKordo(const kit::test::TempDir& dir)
+    explicit TmuxKordo(const kit::test::TempDir& dir, const std::string& args = {})
         : socket_("kordo-test-" + std::to_string(getpid())), dir_(dir) {
         const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
-        const std::string run = quoted(kordo) + "; echo $? > exit.code";
+        const std::string run = quoted(kordo) + " " + args + "; echo $? > exit.code; sleep 30";
         shell(tmux() + " -f /dev/null new-session -d -x 80 -y 25 -c " +
               quoted(dir.path().string()) + " " + quoted("sh -c " + quoted(run)) + " 2>&1");
     }
@@ -129,6 +129,20 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     ASSERT_TRUE(kordo.waitForFile("exit.code")) << kordo.screen();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n");
+}
+
+TEST(KordoInTmux, UsageWaitsForAKey) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    kit::test::TempDir dir;
+    TmuxKordo kordo(dir, "/c9");
+    ASSERT_TRUE(kordo.waitForText("Опции по умолчанию :  /c1")) << kordo.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(dir / "exit.code"));  // still waiting
+    kordo.keys("q");
+    ASSERT_TRUE(kordo.waitForFile("exit.code"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "kordo.env"));
 }
 
 }  // namespace

@@ -102,13 +102,16 @@ TEST(TickTimer, PeriodIsWholeTicks) {
 }
 
 TEST(TickTimer, RunsUntilItsDeadline) {
-    TTickTimer timer(110);
-    EXPECT_TRUE(timer.running());
-    EXPECT_EQ(timer.deadline() - tickCount() <= 2, true);
+    const std::int32_t before = tickCount();
+    TTickTimer minute(60000);
+    EXPECT_TRUE(minute.running());
+    EXPECT_GE(minute.deadline(), before + minute.period());
+
+    TTickTimer shortOne(110);
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * tickMs + 20));
-    EXPECT_FALSE(timer.running());
-    timer.start();
-    EXPECT_TRUE(timer.running());
+    EXPECT_FALSE(shortOne.running());
+    shortOne.start();
+    EXPECT_GE(shortOne.deadline(), tickCount() + 1);
 }
 
 }  // namespace
