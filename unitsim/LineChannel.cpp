@@ -34,17 +34,30 @@ void LineChannel::occupyLine() {
 bool LineChannel::WriteByte(std::uint8_t byte) {
     ++sent_;
     if (silentAfter_ >= 0 && sent_ > silentAfter_) return true;
-    occupyLine();
-    for (;;) {
-        const ssize_t n = ::write(fd_, &byte, 1);
-        if (n == 1) return true;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd_, POLLOUT, 0};
-            if (poll(&p, 1, 1000) > 0) continue;
-        }
-        return false;
+    outgoing_.push_back(byte);
+    if (paced_) {
+        occupyLine();
+        Flush();
+    } else if (outgoing_.size() >= 4096) {
+        Flush();
     }
+    return true;
+}
+
+void LineChannel::Flush() {
+    std::size_t done = 0;
+    while (done < outgoing_.size()) {
+        const ssize_t n = ::write(fd_, outgoing_.data() + done, outgoing_.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        pollfd p{fd_, POLLOUT, 0};
+        if (n < 0 && errno == EAGAIN && poll(&p, 1, 1000) > 0) continue;
+        break;  // the far end is gone: the bytes are lost, as on a cut line
+    }
+    outgoing_.clear();
 }
 
 void LineChannel::takeWaiting() {
@@ -62,6 +75,7 @@ void LineChannel::takeWaiting() {
 }
 
 std::uint8_t LineChannel::ReadByte(int& status) {
+    Flush();
     status = sork::kReadNothing;
     if (arriving_.empty()) {
         pollfd p{fd_, POLLIN, 0};
@@ -95,6 +109,7 @@ void LineChannel::Purge() {
 }
 
 bool LineChannel::ByteReady() {
+    Flush();
     if (!arriving_.empty()) return true;
     pollfd p{fd_, POLLIN, 0};
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "protocol/Channel.h"
 
@@ -18,6 +19,9 @@ class LineChannel final : public sork::BYTE_CHANNEL {
 public:
     // fd is not owned. byteTimeoutMs is the wait of one ReadByte.
     LineChannel(int fd, int byteTimeoutMs);
+    ~LineChannel() override { Flush(); }
+    LineChannel(const LineChannel&) = delete;
+    LineChannel& operator=(const LineChannel&) = delete;
 
     // Every byte then takes frameBits / baud seconds of line time, in either direction; the
     // line carries one byte at a time.
@@ -25,7 +29,11 @@ public:
     // After this many bytes sent the unit falls silent (bytes are swallowed); negative: never.
     void SetSilentAfter(long long bytes) { silentAfter_ = bytes; }
 
+    // Unpaced, the bytes of one answer leave together when the unit turns to listen (or on
+    // Flush), so a busy machine does not stretch the gaps between them beyond the master's byte
+    // time-out.
     bool WriteByte(std::uint8_t byte) override;
+    void Flush();
     std::uint8_t ReadByte(int& status) override;
     void Purge() override;
     bool ByteReady() override;
@@ -54,6 +62,7 @@ private:
     std::chrono::nanoseconds byteTime_{0};
     Clock::time_point lineFree_{};
     std::deque<Arriving> arriving_;
+    std::vector<std::uint8_t> outgoing_;
     long long silentAfter_ = -1;
     long long sent_ = 0;
     long long received_ = 0;

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
         channel.SetPacing(options.baud, unitsim::FrameBits(options.dataBits, options.parity != 'n',
                                                            options.stopBits));
     unit.Serve(channel, stopping);
+    channel.Flush();
 
     saveImage();
     std::printf("%s", unitsim::SummaryText(unit, channel).c_str());

@@ -53,10 +53,11 @@ public:
     const std::string& path() const { return path_; }
     bool running() const { return pid_ > 0 && exit_ < -1; }
 
-    // SIGTERM, then what the unit printed after its path (the summary); the exit code in exit().
-    std::string stop() {
+    // SIGTERM (or the signal given), then what the unit printed after its path (the summary);
+    // the exit code in exit().
+    std::string stop(int signal = SIGTERM) {
         if (pid_ <= 0 || exit_ >= -1) return rest_;
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         for (;;) {
             const std::string more = readSome(5000);
             if (more.empty()) break;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/Process.h"
+#include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnitProcess.h"
 
@@ -15,6 +16,18 @@ TEST(Program, PrintsThePathAndASummaryWhenStopped) {
     EXPECT_EQ(unit.exit(), 0);
     EXPECT_NE(summary.find("row 29 \"518 \""), std::string::npos) << summary;
     EXPECT_NE(summary.find("bytes received 0, sent 0"), std::string::npos) << summary;
+}
+
+TEST(Program, ServesADeviceAndStopsOnSigint) {
+    kit::test::PtyPair line;  // the unit takes the far end as its device
+    kit::test::UnitProcess unit({"--device", line.slavePath(), "--row", "4"});
+    EXPECT_EQ(unit.path(), line.slavePath());
+    line.write({0x0F});
+    EXPECT_EQ(line.read(1), std::vector<std::uint8_t>{0});
+    const std::string summary = unit.stop(SIGINT);
+    EXPECT_EQ(unit.exit(), 0);
+    EXPECT_NE(summary.find("command byte 0x0F: 1\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("bytes received 1, sent 1"), std::string::npos) << summary;
 }
 
 TEST(Program, WrongCommandLines) {

@@ -21,7 +21,7 @@ using kit::test::UnitOnPty;
 // write) with the command in hex.
 class RecordingLink final : public LINK {
 public:
-    explicit RecordingLink(const std::string& path, int timeoutMs = 400)
+    explicit RecordingLink(const std::string& path, int timeoutMs = 1000)
         : port_([path, timeoutMs](sork::PCI& pci, sork::KMASTER& master) {
               pci.SetDevicePath(path);
               pci.Configure(0, 7, sork::kParityEven, 4, sork::kStopOne, 0);
@@ -61,7 +61,7 @@ struct Outcome {
     std::vector<std::string> commands;  // device commands in order
 };
 
-Outcome runOp(const std::string& path, std::uint8_t op, GROUPTAB* group, int timeoutMs = 400) {
+Outcome runOp(const std::string& path, std::uint8_t op, GROUPTAB* group, int timeoutMs = 1000) {
     ScriptedPrompt prompt;
     PromptGuard guard(prompt);
     RecordingLink link(path, timeoutMs);
@@ -452,7 +452,7 @@ TEST(Slink, LineFaultsGiveLinkFailure) {
         c.arm(unit.faults());
         unit.start();
         GROUPTAB g = sampleGroup();
-        const Outcome o = runOp(unit.slavePath(), c.op, &g, 300);
+        const Outcome o = runOp(unit.slavePath(), c.op, &g, 500);
         EXPECT_EQ(o.code, 6) << c.what;
         EXPECT_EQ(o.text, kLinkFailure) << c.what;
     }
@@ -501,7 +501,7 @@ TEST(DeviceAccess, FailedBlockReadLeavesTheDestination) {
     UnitOnPty unit(22);
     unit.faults().silentAfter = 500;  // within the configuration block
     unit.start();
-    RecordingLink link(unit.slavePath(), 300);
+    RecordingLink link(unit.slavePath(), 500);
     link.OpenLink();
     DEVICE device(link);
     std::vector<std::uint8_t> block(2070, 0xCC);
