@@ -123,6 +123,7 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     EXPECT_TRUE(kordo.waitFor([](const std::string& s) {
         return s.find("Communication") == std::string::npos;
     })) << kordo.screen();
+    EXPECT_TRUE(kordo.waitForText("Клиент (Сорк)")) << kordo.screen();  // the menu is back
 
     // Alt+X ends the program with exit code 0.
     kordo.keys("M-x");

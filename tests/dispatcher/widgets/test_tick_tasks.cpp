@@ -110,8 +110,9 @@ TEST(TickTimer, RunsUntilItsDeadline) {
     TTickTimer shortOne(110);
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * tickMs + 20));
     EXPECT_FALSE(shortOne.running());
+    const std::int32_t restart = tickCount();
     shortOne.start();
-    EXPECT_GE(shortOne.deadline(), tickCount() + 1);
+    EXPECT_GE(shortOne.deadline(), restart + shortOne.period());
 }
 
 }  // namespace
