@@ -13,8 +13,10 @@ namespace tui {
 
 namespace {
 
+// Small numbers travel in the info pointer of the colour parts' broadcasts.
 void* asInfo(int value) {
-    return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
+    return reinterpret_cast<void*>(  // NOLINT(performance-no-int-to-ptr)
+        static_cast<std::intptr_t>(value));
 }
 
 int fromInfo(const TEvent& event) {

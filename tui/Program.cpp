@@ -185,7 +185,9 @@ void TProgram::handleEvent(TEvent& event) {
     if (event.what == evKeyDown) {
         const char c = getAltChar(event.keyDown.keyCode);
         if (c >= '1' && c <= '9') {
-            void* number = reinterpret_cast<void*>(static_cast<std::intptr_t>(c - '0'));
+            // The window number travels in the info pointer (read back as infoInt).
+            void* number = reinterpret_cast<void*>(  // NOLINT(performance-no-int-to-ptr)
+                static_cast<std::intptr_t>(c - '0'));
             if (message(deskTop, evBroadcast, cmSelectWindowNum, number) != nullptr)
                 clearEvent(event);
         }

@@ -10,6 +10,7 @@
 #include "tui/DeskTop.h"
 #include "tui/Dialog.h"
 #include "tui/Event.h"
+#include "tui/EventQueue.h"
 #include "tui/Frame.h"
 #include "tui/Group.h"
 #include "tui/InputLine.h"

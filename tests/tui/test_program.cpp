@@ -278,3 +278,23 @@ TEST_F(ProgramTest, MessageBoxesShowTitleTextAndButtons) {
     terminal.pushKey(kbEnter);
     EXPECT_EQ(messageBox("x", mfInformation | mfOKButton), cmOK);
 }
+
+TEST_F(ProgramTest, DrainingTheMouseKeepsTheKeysForTheEventLoop) {
+    terminal.setMouse(true);
+    terminal.pushMouse(evMouseDown, 1, 1);
+    terminal.pushKey(kbF3);
+    terminal.pushMouse(evMouseUp, 1, 1, 0);
+    EXPECT_TRUE(TEventQueue::mousePresent());
+    TEvent e;
+    TEventQueue::getMouseEvent(e);
+    EXPECT_EQ(e.what, evMouseDown);
+    EXPECT_EQ(TEventQueue::mouseButtons(), mbLeftButton);
+    TEventQueue::getMouseEvent(e);
+    EXPECT_EQ(e.what, evMouseUp);
+    EXPECT_EQ(TEventQueue::mouseButtons(), 0);
+    TEventQueue::getMouseEvent(e);
+    EXPECT_EQ(e.what, evNothing);
+    app->getEvent(e);
+    EXPECT_EQ(e.what, evKeyDown);
+    EXPECT_EQ(e.keyDown.keyCode, kbF3);
+}
