@@ -128,6 +128,18 @@ TEST_F(DispatchApp, ClientAndServerSayTheirModeIsNotBuiltYet) {
     }
 }
 
+TEST_F(DispatchApp, OutOfMemoryShowsTheToolkitsErrorBox) {
+    start();
+    std::string shown;
+    script({[&] {
+        for (int y = 0; y < 25; ++y) shown += row(y) + "\n";
+        terminal.pushKey(tui::kbEnter);
+    }});
+    app->outOfMemory();
+    EXPECT_NE(shown.find("Not enough memory available"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Error"), std::string::npos) << shown;
+}
+
 TEST_F(DispatchApp, WaitMouseReleaseDrainsMouseEventsAndKeepsKeys) {
     start();
     terminal.setMouse(true);

@@ -83,6 +83,30 @@ TEST_F(RealInput, NegativeBelowTheMinimumIsRefused) {
     EXPECT_EQ(line->data, "50.00");
 }
 
+TEST_F(RealInput, ListButtonShowsTheRangeAndAppliesOnlyWhenAskedTo) {
+    THCollection range;
+    range.addNumber(0, 0);
+    range.addNumber(100, 100);
+    auto* button = new TListButton(tui::TRect(10, 0, 11, 1), line, range, false, 0);
+    popup->insert(button);
+    line->select();
+
+    // Down in the line opens the list on the button's value; Down and Enter choose 100.
+    terminal.pushKey(tui::kbDown);
+    terminal.pushKey(tui::kbEnter);
+    key(popup, tui::kbDown);
+    EXPECT_EQ(line->data, "50.00");  // the list only shows the range
+    EXPECT_EQ(button->value, 0);
+
+    button->apply = 1;
+    terminal.pushKey(tui::kbDown);
+    terminal.pushKey(tui::kbEnter);
+    key(popup, tui::kbDown);
+    EXPECT_EQ(line->data, "100");
+    EXPECT_EQ(button->value, 100);
+    EXPECT_EQ(popup->current, line);
+}
+
 class RealFields : public test::ViewFixture {
 protected:
     void SetUp() override {
