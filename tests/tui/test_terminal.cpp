@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +50,16 @@ protected:
             },
             2000);
         return line;
+    }
+    // A click as the terminal reports it (X10 mouse encoding: button, column and row plus 33).
+    void click(int x, int y) {
+        auto hex = [](int v) {
+            char b[3];
+            std::snprintf(b, sizeof b, "%02x", v);
+            return std::string(b);
+        };
+        for (int button : {0, 3})
+            session->send({"-H", "1b", "5b", "4d", hex(32 + button), hex(33 + x), hex(33 + y)});
     }
     TempDir dir;
     std::unique_ptr<TmuxSession> session;
@@ -108,4 +119,11 @@ TEST_F(TerminalTest, DialogTypingAndQuitWithExitCodeZero) {
     for (int i = 0; i < 100 && !std::filesystem::exists(dir / "exit-code"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(kit::test::readFile(dir / "exit-code"), "0\n");
+}
+
+TEST_F(TerminalTest, MouseClicksOpenTheMenuAndChooseAnItem) {
+    click(3, 0);
+    ASSERT_TRUE(session->waitFor([](const Screen& s) { return contains(s, "Dialog..."); }));
+    click(5, 2);
+    EXPECT_TRUE(session->waitFor([](const Screen& s) { return contains(s, " Диалог "); }));
 }
