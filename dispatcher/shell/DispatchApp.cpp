@@ -5,6 +5,7 @@
 #include "dispatcher/shell/EnvDialog.h"
 #include "dispatcher/shell/Gadgets.h"
 #include "tui/DeskTop.h"
+#include "tui/EventQueue.h"
 #include "tui/Keys.h"
 #include "tui/Menu.h"
 #include "tui/MenuBar.h"
@@ -21,25 +22,19 @@ TAppPalette& currentAppPalette() {
 }
 
 void waitMouseRelease() {
-    if (!tui::TScreen::hasMouse() || tui::TScreen::terminal() == nullptr) return;
-    tui::TTerminal& terminal = *tui::TScreen::terminal();
-    const bool downAtStart = terminal.mouseButtons() != 0;
+    if (!tui::TEventQueue::mousePresent()) return;
+    const bool downAtStart = tui::TEventQueue::mouseButtons() != 0;
     TTickTimer timer(200);
     // A release the terminal never reports must not hold the program: a button held down is
     // waited for two seconds at most.
     TTickTimer longest(2000);
     for (;;) {
         tui::TEvent event;
-        if (terminal.poll(event)) {
-            if ((event.what & tui::evMouse) != 0) {
-                if (event.what == tui::evMouseUp) return;
-                continue;  // discarded
-            }
-            tui::TProgram::application->putEvent(event);  // keys stay for later
-            continue;
-        }
+        tui::TEventQueue::getMouseEvent(event);  // keys read meanwhile stay for the event loop
+        if (event.what == tui::evMouseUp) return;
+        if (event.what != tui::evNothing) continue;  // any other mouse event is discarded
         if (!(timer.running() || (downAtStart && longest.running()))) return;
-        terminal.wait(tickMs);
+        tui::TEventQueue::waitForInput(tickMs);
     }
 }
 

@@ -107,6 +107,13 @@ TEST_F(DispatchApp, StoredShadowReplacesTheToolkitsOwn) {
     app.reset();
     start(ShadowSize{-3, 1});  // a negative size from the file casts no shadow
     EXPECT_EQ(tui::TView::shadowSize, (tui::TPoint{0, 1}));
+    app.reset();
+    start(ShadowSize{32767, 32767});  // a huge one falls off the screen and harms nothing
+    EXPECT_EQ(tui::TView::shadowSize, (tui::TPoint{32767, 32767}));
+    auto* window = new tui::TDialog(tui::TRect(5, 5, 30, 12), "Window");
+    app->deskTop->insert(window);
+    app->redraw();
+    EXPECT_EQ(tui::TScreen::attrAt(31, 12), tui::TScreen::attrAt(40, 12));
 }
 
 TEST_F(DispatchApp, ClientAndServerSayTheirModeIsNotBuiltYet) {
