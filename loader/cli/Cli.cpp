@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "loader/cli/Commands.h"
+#include "loader/cli/LinkOptions.h"
 
 namespace zemtab::cli {
 
@@ -29,10 +30,7 @@ constexpr Command kCommands[] = {
 void usage() {
     std::fprintf(stderr, "usage: zemtab-cli COMMAND ...\n");
     for (const Command& c : kCommands) std::fprintf(stderr, "  zemtab-cli %s\n", c.usage);
-    std::fprintf(stderr,
-                 "LINK: --port COMn|PATH (COM1) --baud N (9600) --parity "
-                 "none|odd|even|mark|space (even)\n"
-                 "      --data-bits N (8) --stop-bits 1|2 (1) --timeout MS (2000) --trace\n");
+    std::fprintf(stderr, "%s\n", LinkUsage());
 }
 
 }  // namespace
