@@ -200,7 +200,10 @@ const char* Usage() {
            "               [--silent-after N] [--bad-checksum CMD] [--status CMD:S] "
            "[--bad-handshake]\n"
            "               [--pace] [--baud N] [--parity none|odd|even|mark|space] "
-           "[--data-bits N] [--stop-bits 1|2]\n";
+           "[--data-bits N] [--stop-bits 1|2]\n"
+           "A paced unit takes a block at the line's speed: give the master a status time-out\n"
+           "longer than the line time of its longest block, since a pseudo-terminal takes the\n"
+           "master's bytes at once.\n";
 }
 
 }  // namespace unitsim

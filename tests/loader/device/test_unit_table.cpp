@@ -5,6 +5,7 @@
 
 #include "loader/device/DriverTable.h"
 #include "loader/device/UnitTable.h"
+#include "unitsim/Models.h"
 
 namespace zemtab {
 namespace {
@@ -51,6 +52,30 @@ TEST(UnitTable, EveryRowHasItsDriverFamily) {
     EXPECT_EQ(DirBlockLayoutOf(UnitRowAt(31).driver)->limit, 0);
     EXPECT_EQ(DirBlockLayoutOf(UnitRowAt(32).driver)->limit, 53632);
     EXPECT_EQ(CfgBlockLayoutOf(UnitRowAt(28).driver)->blockSize, 976u);
+}
+
+// The simulated unit describes each row from the unit's side; both descriptions must agree.
+TEST(UnitTable, SimulatedUnitsMatchTheTable) {
+    for (int row = 0; row < kUnitRows; ++row) {
+        SCOPED_TRACE(row);
+        const UnitRow& r = UnitRowAt(row);
+        const unitsim::UnitModel& m = unitsim::ModelOfRow(row);
+        EXPECT_STREQ(m.label, r.label);
+        EXPECT_EQ(m.version, r.version);
+        EXPECT_EQ(m.hasActivation, r.after == AfterWrite::Activation || row == kProbedRow);
+        const auto cfg = CfgBlockLayoutOf(r.driver);
+        EXPECT_EQ(m.family == unitsim::Family::CfgBlock, cfg.has_value());
+        EXPECT_EQ(m.family == unitsim::Family::DirBlock, DirBlockLayoutOf(r.driver).has_value());
+        if (cfg) {
+            EXPECT_EQ(m.cfg.blockSize, cfg->blockSize);
+            EXPECT_EQ(m.cfg.directoryAt, cfg->directoryAt);
+            EXPECT_EQ(m.cfg.channelWordAt, cfg->channelWordAt);
+        }
+        if (row == kNoVersionRow) continue;
+        // The digits the unit reports lead back to its row (row 5 shares row 4's number).
+        const auto d = unitsim::VersionDigits(m.version);
+        EXPECT_EQ(FindUnitRow(VersionNumber(d[0], d[1], d[2])).value_or(-1), row == 5 ? 4 : row);
+    }
 }
 
 }  // namespace
