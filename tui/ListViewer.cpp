@@ -85,7 +85,9 @@ void TListViewer::draw() {
 
 void TListViewer::focusItem(int item) {
     focused = item;
-    if (item < topItem) {
+    if (size.y <= 0) {
+        // Nothing shows; only the focus moves.
+    } else if (item < topItem) {
         topItem = numCols == 1 ? item : item - item % size.y;
     } else if (item >= topItem + size.y * numCols) {
         topItem = numCols == 1 ? item - size.y + 1 : item - item % size.y - size.y * (numCols - 1);

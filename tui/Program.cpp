@@ -1,6 +1,9 @@
 #include "tui/Program.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <thread>
 
 #include "tui/DeskTop.h"
 #include "tui/Dialog.h"
@@ -150,7 +153,10 @@ void TProgram::getEvent(TEvent& event) {
             if (!takePending()) {
                 updateCursor();
                 TScreen::flush();
-                if (t != nullptr) t->wait(eventTimeoutMs);
+                if (t != nullptr)
+                    t->wait(eventTimeoutMs);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(eventTimeoutMs));
                 if (!takePending() && (t == nullptr || !t->poll(event))) event.what = evNothing;
             }
         }
@@ -227,6 +233,11 @@ void TProgram::putEvent(TEvent& event) {
 }
 
 void TProgram::run() {
+    if (!TScreen::isRunning()) {
+        // Nothing could be shown or read: the program ends at once instead of running blind.
+        std::fputs("The terminal cannot be used: is TERM set to a known terminal?\n", stderr);
+        return;
+    }
     execute();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/tui/TmuxSession.h"
 
@@ -126,4 +127,11 @@ TEST_F(TerminalTest, MouseClicksOpenTheMenuAndChooseAnItem) {
     ASSERT_TRUE(session->waitFor([](const Screen& s) { return contains(s, "Dialog..."); }));
     click(5, 2);
     EXPECT_TRUE(session->waitFor([](const Screen& s) { return contains(s, " Диалог "); }));
+}
+
+TEST(TerminalStart, AnUnknownTerminalEndsTheProgramWithAMessage) {
+    const auto r = kit::test::runProgram(kit::test::binaryPath("tests/tui/tui-demo").string(), {},
+                                         {{"TERM", "no-such-terminal"}}, {}, 10000);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "The terminal cannot be used: is TERM set to a known terminal?\n");
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <thread>
 
 #include "tui/Keys.h"
 #include "tui/Terminal.h"
@@ -95,6 +96,7 @@ private:
     bool bright_ = false;  // 16 colours
     bool mouse_ = false;
     bool resized_ = false;
+    bool inputEnded_ = false;
     uchar buttons_ = 0;
     std::map<int, short> pairs_;
     short nextPair_ = 1;
@@ -136,6 +138,7 @@ bool NcursesTerminal::start() {
     nextPair_ = 1;
     last_.clear();
     lastWidth_ = lastHeight_ = 0;
+    inputEnded_ = false;
     return true;
 }
 
@@ -354,6 +357,7 @@ bool NcursesTerminal::poll(TEvent& event) {
     for (int tries = 0; tries < 16; ++tries) {
         TEvent e;
         if (readKey(e)) {
+            inputEnded_ = false;
             event = e;
             return true;
         }
@@ -362,13 +366,21 @@ bool NcursesTerminal::poll(TEvent& event) {
         struct pollfd p = {STDIN_FILENO, POLLIN, 0};
         if (::poll(&p, 1, 0) <= 0) return false;
     }
+    // The input stays readable but gives nothing: it has ended (a closed pipe, /dev/null).
+    inputEnded_ = true;
     return false;
 }
 
 void NcursesTerminal::wait(int milliseconds) {
     if (screen_ == nullptr || !queued_.empty()) return;
-    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-    ::poll(&p, 1, milliseconds);
+    if (!inputEnded_) {
+        struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+        const int n = ::poll(&p, 1, milliseconds);
+        if (n <= 0 || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+        inputEnded_ = true;
+    }
+    // Without input the wait is a plain pause, so the event loop does not spin.
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace
