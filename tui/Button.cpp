@@ -99,15 +99,9 @@ void TButton::handleEvent(TEvent& event) {
             clearEvent(event);
             break;
         case evKeyDown: {
-            const KeyDownEvent& k = event.keyDown;
-            const bool alt = (k.controlKeyState & kbAltShift) != 0;
-            const bool altHot =
-                c != 0 && ((c < 0x80 && k.keyCode == getAltCode(static_cast<char>(c))) ||
-                           (alt && toUpper(k.ch) == c));
-            const bool letterHot = c != 0 && !alt && owner != nullptr &&
-                                   owner->phase == phPostProcess && toUpper(k.ch) == c;
-            const bool space = (state & sfFocused) && k.keyCode == kbSpace;
-            if ((altHot || letterHot || space) && !(state & sfDisabled)) {
+            const bool letterAlone = owner != nullptr && owner->phase == phPostProcess;
+            const bool space = (state & sfFocused) && event.keyDown.keyCode == kbSpace;
+            if ((isHotKey(event.keyDown, c, letterAlone) || space) && !(state & sfDisabled)) {
                 press();
                 clearEvent(event);
             }

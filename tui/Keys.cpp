@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "tui/Text.h"
+
 namespace tui {
 
 namespace {
@@ -75,6 +77,18 @@ uchar scanCodeOf(char c) {
 
 ushort keyCodeOf(char c) {
     return static_cast<ushort>((scanCodeOf(c) << 8) | static_cast<unsigned char>(c));
+}
+
+char32_t altCharOf(const KeyDownEvent& key) {
+    const char c = getAltChar(key.keyCode);
+    if (c != 0) return static_cast<char32_t>(c);
+    return (key.controlKeyState & kbAltShift) ? toUpper(key.ch) : 0;
+}
+
+bool isHotKey(const KeyDownEvent& key, char32_t hot, bool letterAlone) {
+    if (hot == 0) return false;
+    if (altCharOf(key) == hot) return true;
+    return letterAlone && !(key.controlKeyState & kbAltShift) && toUpper(key.ch) == hot;
 }
 
 ushort ctrlToArrow(ushort keyCode) {

@@ -3,6 +3,7 @@
 // and the Unicode character in the event's ch member.
 #pragma once
 
+#include "tui/Event.h"
 #include "tui/Types.h"
 
 namespace tui {
@@ -108,6 +109,12 @@ ushort getAltCode(char c);
 uchar scanCodeOf(char c);
 // The key code of a printable ASCII character with its scan code.
 ushort keyCodeOf(char c);
+// The character typed with Alt (a Latin letter or digit upper-cased, or any character that came
+// with the Alt state), or 0.
+char32_t altCharOf(const KeyDownEvent& key);
+// True when the key presses the hot letter hot (of a "~" text): Alt with the letter, or the
+// letter alone when letterAlone (a view's post-processing pass).
+bool isHotKey(const KeyDownEvent& key, char32_t hot, bool letterAlone);
 // Maps the WordStar control keys to the cursor keys they stand for (Ctrl+S left, Ctrl+D right,
 // Ctrl+E up, Ctrl+X down, ...); other keys are returned unchanged.
 ushort ctrlToArrow(ushort keyCode);

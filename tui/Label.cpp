@@ -34,14 +34,8 @@ void TLabel::handleEvent(TEvent& event) {
     if (event.what == evMouseDown) {
         focusLink();
     } else if (event.what == evKeyDown) {
-        const char32_t c = hotKey(text);
-        const KeyDownEvent& k = event.keyDown;
-        const bool alt = (k.controlKeyState & kbAltShift) != 0;
-        if (c != 0 &&
-            ((c < 0x80 && k.keyCode == getAltCode(static_cast<char>(c))) ||
-             (alt && toUpper(k.ch) == c) ||
-             (!alt && owner != nullptr && owner->phase == phPostProcess && toUpper(k.ch) == c)))
-            focusLink();
+        const bool letterAlone = owner != nullptr && owner->phase == phPostProcess;
+        if (isHotKey(event.keyDown, hotKey(text), letterAlone)) focusLink();
     } else if (event.what == evBroadcast && (event.message.command == cmReceivedFocus ||
                                              event.message.command == cmReleasedFocus)) {
         const bool l = link != nullptr && (link->state & sfFocused);

@@ -189,8 +189,7 @@ ushort TMenuView::execute() {
                         break;
                     default: {
                         TMenuView* target = this;
-                        char32_t ch = static_cast<uchar>(getAltChar(e.keyDown.keyCode));
-                        if (ch == 0 && (e.keyDown.controlKeyState & kbAltShift)) ch = e.keyDown.ch;
+                        char32_t ch = altCharOf(e.keyDown);
                         if (ch == 0)
                             ch = e.keyDown.ch;
                         else
@@ -303,9 +302,7 @@ void TMenuView::handleEvent(TEvent& event) {
     switch (event.what) {
         case evMouseDown: doSelect(event); break;
         case evKeyDown: {
-            char32_t ch = static_cast<uchar>(getAltChar(event.keyDown.keyCode));
-            if (ch == 0 && (event.keyDown.controlKeyState & kbAltShift)) ch = event.keyDown.ch;
-            if (findItem(ch) != nullptr) {
+            if (findItem(altCharOf(event.keyDown)) != nullptr) {
                 doSelect(event);
             } else {
                 TMenuItem* p = hotKey(event.keyDown.keyCode);

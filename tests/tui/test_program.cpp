@@ -298,3 +298,23 @@ TEST_F(ProgramTest, DrainingTheMouseKeepsTheKeysForTheEventLoop) {
     EXPECT_EQ(e.what, evKeyDown);
     EXPECT_EQ(e.keyDown.keyCode, kbF3);
 }
+
+TEST_F(ProgramTest, TheCloseIconEndsAModalDialogAsCancel) {
+    // Dialog at desktop (10, 5): its close icon is at screen columns 12 to 14 of row 6.
+    terminal.pushMouse(evMouseDown, 13, 6);
+    terminal.pushMouse(evMouseUp, 13, 6, 0);
+    TInputLine* line = nullptr;
+    EXPECT_EQ(app->executeDialog(inputDialog(line)), cmCancel);
+}
+
+TEST_F(ProgramTest, DisabledCommandsCannotBeChosenFromTheMenu) {
+    TView::disableCommand(cmSave);
+    app->idle();  // the menu follows the command set
+    terminal.pushKey(kbAltF);
+    terminal.pushKey(keyCodeOf('s'), U's');  // the hot letter of a disabled item
+    terminal.pushKey(kbEsc);
+    terminal.pushKey(kbF3);
+    runInput();
+    EXPECT_EQ(rec().commands, std::vector<ushort>{cmOpen});
+    TView::enableCommand(cmSave);
+}
