@@ -80,6 +80,12 @@ int main(int argc, char** argv) {
     }
 
     unitsim::UnitMemory memory(unitsim::ModelOfRow(unitsim::ModelRow(options)));
+    if (options.memory && *options.memory > 0xFFFF &&
+        memory.Model().family != unitsim::Family::DirBlock) {
+        std::fprintf(stderr, "unitsim: this unit's free memory is 16-bit (at most 65535)\n%s",
+                     unitsim::Usage());
+        return 2;
+    }
     if (options.memory) memory.SetFreeMemory(*options.memory);
     if (options.codings) memory.SetCodings(*options.codings);
     if (!options.image.empty() && std::filesystem::exists(options.image) &&
