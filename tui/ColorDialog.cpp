@@ -1,5 +1,6 @@
 #include "tui/ColorDialog.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "tui/Button.h"
@@ -230,35 +231,55 @@ void TColorItemList::handleEvent(TEvent& event) {
     }
 }
 
+namespace {
+
+// Columns the lists need beyond their standard widths for the longest group and item names.
+TPoint extraWidths(const TColorGroup* groups) {
+    int group = 0;
+    int item = 0;
+    for (const TColorGroup* g = groups; g != nullptr; g = g->next) {
+        group = std::max(group, strwidth(g->name));
+        for (const TColorItem* i = g->items; i != nullptr; i = i->next)
+            item = std::max(item, strwidth(i->name));
+    }
+    return {std::max(0, group + 2 - 15), std::max(0, item + 2 - 20)};
+}
+
+}  // namespace
+
 TColorDialog::TColorDialog(TPalette* aPalette, TColorGroup* aGroups)
-    : TDialog(TRect(0, 0, 61, 18), "Colors"), groups(aGroups) {
+    : TDialog(TRect(0, 0, 61 + extraWidths(aGroups).x + extraWidths(aGroups).y, 18), "Colors"),
+      groups(aGroups) {
     options |= ofCentered;
-    auto* sb = new TScrollBar(TRect(18, 3, 19, 14));
+    const TPoint extra = extraWidths(groups);
+    const int g = extra.x;            // shift of the item list
+    const int r = extra.x + extra.y;  // shift of everything right of it
+    auto* sb = new TScrollBar(TRect(18 + g, 3, 19 + g, 14));
     insert(sb);
-    groupList = new TColorGroupList(TRect(3, 3, 18, 14), sb, groups);
+    groupList = new TColorGroupList(TRect(3, 3, 18 + g, 14), sb, groups);
     insert(groupList);
     insert(new TLabel(TRect(2, 2, 8, 3), "~G~roup", groupList));
 
-    sb = new TScrollBar(TRect(41, 3, 42, 14));
+    sb = new TScrollBar(TRect(41 + r, 3, 42 + r, 14));
     insert(sb);
-    itemList =
-        new TColorItemList(TRect(21, 3, 41, 14), sb, groups != nullptr ? groups->items : nullptr);
+    itemList = new TColorItemList(TRect(21 + g, 3, 41 + r, 14), sb,
+                                  groups != nullptr ? groups->items : nullptr);
     insert(itemList);
-    insert(new TLabel(TRect(20, 2, 25, 3), "~I~tem", itemList));
+    insert(new TLabel(TRect(20 + g, 2, 25 + g, 3), "~I~tem", itemList));
 
-    forSel = new TColorSelector(TRect(45, 3, 57, 7), TColorSelector::csForeground);
+    forSel = new TColorSelector(TRect(45 + r, 3, 57 + r, 7), TColorSelector::csForeground);
     insert(forSel);
-    insert(new TLabel(TRect(45, 2, 57, 3), "~F~oreground", forSel));
+    insert(new TLabel(TRect(45 + r, 2, 57 + r, 3), "~F~oreground", forSel));
 
-    bakSel = new TColorSelector(TRect(45, 9, 57, 11), TColorSelector::csBackground);
+    bakSel = new TColorSelector(TRect(45 + r, 9, 57 + r, 11), TColorSelector::csBackground);
     insert(bakSel);
-    insert(new TLabel(TRect(45, 8, 57, 9), "~B~ackground", bakSel));
+    insert(new TLabel(TRect(45 + r, 8, 57 + r, 9), "~B~ackground", bakSel));
 
-    display = new TColorDisplay(TRect(44, 12, 58, 14), "Text ");
+    display = new TColorDisplay(TRect(44 + r, 12, 58 + r, 14), "Text ");
     insert(display);
 
-    insert(new TButton(TRect(36, 15, 46, 17), "O~K~", cmOK, bfDefault));
-    insert(new TButton(TRect(48, 15, 58, 17), "Cancel", cmCancel, bfNormal));
+    insert(new TButton(TRect(36 + r, 15, 46 + r, 17), "O~K~", cmOK, bfDefault));
+    insert(new TButton(TRect(48 + r, 15, 58 + r, 17), "Cancel", cmCancel, bfNormal));
     selectNext(false);
     if (aPalette != nullptr) setData(aPalette);
 }

@@ -71,3 +71,13 @@ TEST_F(ColorDialogTest, OkStoresThePaletteCancelLeavesIt) {
         EXPECT_EQ(pal.size(), 4);
     }
 }
+
+TEST_F(ColorDialogTest, LongNamesWidenTheLists) {
+    auto* d = new TColorDialog(nullptr, &(*new TColorGroup("Dialogs ScrollBar") +
+                                          *new TColorItem("Selected disabled", 6)));
+    TProgram::deskTop->insert(d);
+    const TPoint p = d->groupList->makeGlobal({0, 0});
+    EXPECT_EQ(text(p.x, p.y, 19), " Dialogs ScrollBar ");
+    EXPECT_EQ(d->size.x, 61 + 4);
+    TProgram::deskTop->destroy(d);
+}
