@@ -84,17 +84,8 @@ bool clear(DEVICE& d, const CfgBlockLayout& l) {
 }  // namespace
 
 bool RunCfgBlockDriver(DEVICE& device, const CfgBlockLayout& layout) {
-    const OP_CONTEXT& c = device.Context();
-    if (c.group == nullptr && c.operation != kOpClear) {
-        device.SetResultCode(kResultOperation);
-        return false;
-    }
-    switch (c.operation) {
-        case kOpWrite: return write(device, layout);
-        case kOpRead: return read(device, layout);
-        case kOpClear: return clear(device, layout);
-        default: device.SetResultCode(kResultOperation); return false;
-    }
+    static constexpr DriverOperations<CfgBlockLayout> kOperations{write, read, clear};
+    return RunOperation(device, kOperations, layout);
 }
 
 }  // namespace zemtab

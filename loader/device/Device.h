@@ -70,4 +70,28 @@ private:
     int result_ = 0;
 };
 
+// A driver's one entry point: runs write, read or clear by the context's operation code. Any
+// other code, and a write or read without a group, give result code 82.
+template <class Layout>
+struct DriverOperations {
+    bool (*write)(DEVICE&, const Layout&);
+    bool (*read)(DEVICE&, const Layout&);
+    bool (*clear)(DEVICE&, const Layout&);
+};
+
+template <class Layout>
+bool RunOperation(DEVICE& device, const DriverOperations<Layout>& ops, const Layout& layout) {
+    const OP_CONTEXT& c = device.Context();
+    if (c.group == nullptr && c.operation != kOpClear) {
+        device.SetResultCode(kResultOperation);
+        return false;
+    }
+    switch (c.operation) {
+        case kOpWrite: return ops.write(device, layout);
+        case kOpRead: return ops.read(device, layout);
+        case kOpClear: return ops.clear(device, layout);
+        default: device.SetResultCode(kResultOperation); return false;
+    }
+}
+
 }  // namespace zemtab

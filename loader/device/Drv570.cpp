@@ -27,7 +27,8 @@ bool attempt(DEVICE& d, std::int32_t limit, int coding) {
     return d.BlockWrite(kCmdDirectory, dir.data(), kDirectoryBytes);
 }
 
-bool write(DEVICE& d, std::int32_t limit) {
+bool write(DEVICE& d, const DirBlockLayout& layout) {
+    const std::int32_t limit = layout.limit;
     int highest = 0;
     if (!d.CodingCountQuery(highest)) return false;
     if (attempt(d, limit, 0)) return true;
@@ -35,7 +36,7 @@ bool write(DEVICE& d, std::int32_t limit) {
     return attempt(d, limit, 1);
 }
 
-bool read(DEVICE& d) {
+bool read(DEVICE& d, const DirBlockLayout&) {
     DIRECTORY dir{};
     if (!d.BlockRead(kCmdDirectory, dir.data(), kDirectoryBytes)) return false;
     const HEADER header = ParseDirectory(dir.data());
@@ -57,7 +58,7 @@ bool read(DEVICE& d) {
     return true;
 }
 
-bool clear(DEVICE& d) {
+bool clear(DEVICE& d, const DirBlockLayout&) {
     const DIRECTORY empty{};
     return d.StateQuery() && d.BlockWrite(kCmdDirectory, empty.data(), kDirectoryBytes);
 }
@@ -65,17 +66,8 @@ bool clear(DEVICE& d) {
 }  // namespace
 
 bool RunDrv570(DEVICE& device, const DirBlockLayout& layout) {
-    const OP_CONTEXT& c = device.Context();
-    if (c.group == nullptr && c.operation != kOpClear) {
-        device.SetResultCode(kResultOperation);
-        return false;
-    }
-    switch (c.operation) {
-        case kOpWrite: return write(device, layout.limit);
-        case kOpRead: return read(device);
-        case kOpClear: return clear(device);
-        default: device.SetResultCode(kResultOperation); return false;
-    }
+    static constexpr DriverOperations<DirBlockLayout> kOperations{write, read, clear};
+    return RunOperation(device, kOperations, layout);
 }
 
 }  // namespace zemtab
