@@ -46,7 +46,23 @@ constexpr std::array<CtrlArrow, 11> ctrlArrows = {{
     {0x08, kbBack},
 }};
 
+// The Latin key of each Cyrillic letter а..я on the Russian layout.
+constexpr char cyrillicKeys[] = "f,dult;pbqrkvyjghcnea[wxio]sm'.z";
+
 }  // namespace
+
+ushort cyrillicAltCode(char32_t c) {
+    if (c >= U'А' && c <= U'Я') c += 32;
+    char key;
+    if (c == U'ё' || c == U'Ё')
+        key = '`';
+    else if (c >= U'а' && c <= U'я')
+        key = cyrillicKeys[c - U'а'];
+    else
+        return 0;
+    const ushort alt = getAltCode(key);
+    return alt != 0 ? alt : static_cast<ushort>(scanCodeOf(key) << 8);
+}
 
 char getAltChar(ushort keyCode) {
     if ((keyCode & 0xFF) != 0) return 0;
@@ -88,6 +104,7 @@ char32_t altCharOf(const KeyDownEvent& key) {
 bool isHotKey(const KeyDownEvent& key, char32_t hot, bool letterAlone) {
     if (hot == 0) return false;
     if (altCharOf(key) == hot) return true;
+    if ((key.controlKeyState & kbAltShift) && toUpper(key.ch) == hot) return true;
     return letterAlone && !(key.controlKeyState & kbAltShift) && toUpper(key.ch) == hot;
 }
 

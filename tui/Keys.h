@@ -105,15 +105,18 @@ constexpr ushort kbAltShift = 0x0008;
 char getAltChar(ushort keyCode);
 // The Alt key code of a Latin letter or digit (either case), or 0.
 ushort getAltCode(char c);
+// The Alt key code of the key that carries a Cyrillic letter on the Russian (ЙЦУКЕН) layout,
+// so that Alt combinations work by key whatever layout the terminal sends; 0 for others.
+ushort cyrillicAltCode(char32_t c);
 // The PC scan code of a printable ASCII character (0 when it has none), used to build key codes.
 uchar scanCodeOf(char c);
 // The key code of a printable ASCII character with its scan code.
 ushort keyCodeOf(char c);
-// The character typed with Alt (a Latin letter or digit upper-cased, or any character that came
-// with the Alt state), or 0.
+// The character typed with Alt (the Latin letter or digit of the key, upper-cased, or else any
+// character that came with the Alt state), or 0.
 char32_t altCharOf(const KeyDownEvent& key);
-// True when the key presses the hot letter hot (of a "~" text): Alt with the letter, or the
-// letter alone when letterAlone (a view's post-processing pass).
+// True when the key presses the hot letter hot (of a "~" text): Alt with the letter (by key or by
+// the character sent), or the letter alone when letterAlone (a view's post-processing pass).
 bool isHotKey(const KeyDownEvent& key, char32_t hot, bool letterAlone);
 // Maps the WordStar control keys to the cursor keys they stand for (Ctrl+S left, Ctrl+D right,
 // Ctrl+E up, Ctrl+X down, ...); other keys are returned unchanged.

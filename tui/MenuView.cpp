@@ -195,6 +195,8 @@ ushort TMenuView::execute() {
                         else
                             target = topMenu();
                         TMenuItem* p = target->findItem(ch);
+                        if (p == nullptr && (e.keyDown.controlKeyState & kbAltShift))
+                            p = target->findItem(e.keyDown.ch);
                         if (p == nullptr) {
                             p = topMenu()->hotKey(e.keyDown.keyCode);
                             if (p != nullptr && commandEnabled(p->command)) {
@@ -302,7 +304,9 @@ void TMenuView::handleEvent(TEvent& event) {
     switch (event.what) {
         case evMouseDown: doSelect(event); break;
         case evKeyDown: {
-            if (findItem(altCharOf(event.keyDown)) != nullptr) {
+            const bool alt = (event.keyDown.controlKeyState & kbAltShift) != 0;
+            if (findItem(altCharOf(event.keyDown)) != nullptr ||
+                (alt && findItem(event.keyDown.ch) != nullptr)) {
                 doSelect(event);
             } else {
                 TMenuItem* p = hotKey(event.keyDown.keyCode);

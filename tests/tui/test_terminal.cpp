@@ -92,17 +92,29 @@ TEST_F(TerminalTest, KeysArriveWithTheirCodes) {
         std::vector<std::string> keys;
         const char* expected;
     } cases[] = {
-        {{"F3"}, "key 0x3D00 ch 0 state 0x0"},       {{"F1"}, "key 0x3B00 ch 0 state 0x0"},
-        {{"IC"}, "key 0x5200 ch 0 state 0x0"},       {{"DC"}, "key 0x5300 ch 0 state 0x0"},
-        {{"Tab"}, "key 0x0F09 ch 0 state 0x0"},      {{"BTab"}, "key 0x0F00 ch 0 state 0x0"},
-        {{"Up"}, "key 0x4800 ch 0 state 0x0"},       {{"Down"}, "key 0x5000 ch 0 state 0x0"},
-        {{"Left"}, "key 0x4B00 ch 0 state 0x0"},     {{"Right"}, "key 0x4D00 ch 0 state 0x0"},
-        {{"Home"}, "key 0x4700 ch 0 state 0x0"},     {{"End"}, "key 0x4F00 ch 0 state 0x0"},
-        {{"PPage"}, "key 0x4900 ch 0 state 0x0"},    {{"NPage"}, "key 0x5100 ch 0 state 0x0"},
-        {{"Enter"}, "key 0x1C0D ch 0 state 0x0"},    {{"BSpace"}, "key 0x0E08 ch 0 state 0x0"},
-        {{"M-k"}, "key 0x2500 ch 0 state 0x8"},      {{"M-ж"}, "key 0x0000 ch 1078 state 0x8 'ж'"},
-        {{"C-s"}, "key 0x1F13 ch 0 state 0x4"},      {{"q"}, "key 0x1071 ch 113 state 0x0 'q'"},
-        {{"ж"}, "key 0x0000 ch 1078 state 0x0 'ж'"}, {{"Escape"}, "key 0x011B ch 0 state 0x0"},
+        {{"F3"}, "key 0x3D00 ch 0 state 0x0"},
+        {{"F1"}, "key 0x3B00 ch 0 state 0x0"},
+        {{"IC"}, "key 0x5200 ch 0 state 0x0"},
+        {{"DC"}, "key 0x5300 ch 0 state 0x0"},
+        {{"Tab"}, "key 0x0F09 ch 0 state 0x0"},
+        {{"BTab"}, "key 0x0F00 ch 0 state 0x0"},
+        {{"Up"}, "key 0x4800 ch 0 state 0x0"},
+        {{"Down"}, "key 0x5000 ch 0 state 0x0"},
+        {{"Left"}, "key 0x4B00 ch 0 state 0x0"},
+        {{"Right"}, "key 0x4D00 ch 0 state 0x0"},
+        {{"Home"}, "key 0x4700 ch 0 state 0x0"},
+        {{"End"}, "key 0x4F00 ch 0 state 0x0"},
+        {{"PPage"}, "key 0x4900 ch 0 state 0x0"},
+        {{"NPage"}, "key 0x5100 ch 0 state 0x0"},
+        {{"Enter"}, "key 0x1C0D ch 0 state 0x0"},
+        {{"BSpace"}, "key 0x0E08 ch 0 state 0x0"},
+        {{"M-k"}, "key 0x2500 ch 0 state 0x8"},
+        {{"M-ж"}, "key 0x2700 ch 1078 state 0x8 'ж'"},
+        {{"M-с"}, "key 0x2E00 ch 1089 state 0x8 'с'"},  // Cyrillic es, on the C key
+        {{"C-s"}, "key 0x1F13 ch 0 state 0x4"},
+        {{"q"}, "key 0x1071 ch 113 state 0x0 'q'"},
+        {{"ж"}, "key 0x0000 ch 1078 state 0x0 'ж'"},
+        {{"Escape"}, "key 0x011B ch 0 state 0x0"},
     };
     for (const auto& c : cases) EXPECT_EQ(keyLine(c.keys, c.expected), c.expected) << c.keys[0];
 }

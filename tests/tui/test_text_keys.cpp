@@ -62,6 +62,24 @@ TEST(Keys, AltCodesOfEveryLetterAndDigitRoundTrip) {
     EXPECT_EQ(getAltChar(kbEnter), 0);
 }
 
+TEST(Keys, CyrillicLettersWithAltGiveTheCodesOfTheirKeys) {
+    const struct {
+        char32_t c;
+        ushort code;
+    } cases[] = {{U'с', kbAltC}, {U'С', kbAltC}, {U'щ', kbAltO}, {U'ч', kbAltX},
+                 {U'ф', kbAltA}, {U'я', kbAltZ}, {U'й', kbAltQ}, {U'ж', 0x2700},
+                 {U'ё', 0x2900}, {U'x', 0},      {U'Ω', 0}};
+    for (const auto& c : cases) EXPECT_EQ(cyrillicAltCode(c.c), c.code) << static_cast<int>(c.c);
+    // Such a key presses both the Latin hot letter of its key and its own Cyrillic one.
+    const TEvent altEs = TEvent::key(kbAltC, U'с', kbAltShift);
+    EXPECT_TRUE(isHotKey(altEs.keyDown, U'C', false));
+    EXPECT_TRUE(isHotKey(altEs.keyDown, U'С', false));
+    EXPECT_FALSE(isHotKey(altEs.keyDown, U'X', true));
+    const TEvent plain = TEvent::key(0, U'п');
+    EXPECT_TRUE(isHotKey(plain.keyDown, U'П', true));
+    EXPECT_FALSE(isHotKey(plain.keyDown, U'П', false));
+}
+
 TEST(Keys, ControlKeysMapToArrows) {
     const struct {
         ushort ctrl, arrow;

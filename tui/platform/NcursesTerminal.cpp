@@ -320,7 +320,8 @@ bool NcursesTerminal::readKey(TEvent& event) {
                 return true;
             }
         }
-        event = TEvent::key(0, a, kbAltShift);
+        // Alt with a Cyrillic letter gives the code of its key, as Alt with the Latin letter.
+        event = TEvent::key(cyrillicAltCode(a), a, kbAltShift);
         return true;
     }
     switch (c) {
