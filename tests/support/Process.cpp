@@ -11,26 +11,37 @@
 
 namespace kit::test {
 
+int spawnProgram(const std::string& program, const std::vector<std::string>& args, int in, int out,
+                 int err, const std::map<std::string, std::string>& extraEnv,
+                 const std::vector<int>& closeInChild) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int fds[3] = {in, out, err};
+    for (int target = 0; target < 3; ++target) {
+        if (fds[target] >= 0 && fds[target] != target) dup2(fds[target], target);
+    }
+    for (int fd : fds) {
+        if (fd > 2) close(fd);
+    }
+    for (int fd : closeInChild) {
+        if (fd > 2) close(fd);
+    }
+    for (const auto& [k, v] : extraEnv) setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& extraEnv,
                          const std::string& input, int timeoutMs) {
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(inPipe[0], 0);
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-            close(fd);
-        for (const auto& [k, v] : extraEnv) setenv(k.c_str(), v.c_str(), 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    const pid_t pid = spawnProgram(program, args, inPipe[0], outPipe[1], errPipe[1], extraEnv,
+                                   {inPipe[1], outPipe[0], errPipe[0]});
     close(inPipe[0]);
     close(outPipe[1]);
     close(errPipe[1]);

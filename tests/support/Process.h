@@ -7,6 +7,13 @@
 
 namespace kit::test {
 
+// Starts program with args in a child whose standard input, output and error are the given
+// descriptors (-1 keeps the parent's); extraEnv entries are set in the child, and the parent's
+// ends of its pipes (closeInChild) are closed there. Returns the child's pid.
+int spawnProgram(const std::string& program, const std::vector<std::string>& args, int in, int out,
+                 int err, const std::map<std::string, std::string>& extraEnv = {},
+                 const std::vector<int>& closeInChild = {});
+
 struct ProcessResult {
     int exitCode = -1;  // -1 when the program did not exit normally (a signal, a time-out)
     std::string out;

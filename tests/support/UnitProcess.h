@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 namespace kit::test {
@@ -20,18 +21,7 @@ public:
         int out[2];
         if (pipe(out) != 0) return;
         const std::string program = binaryPath("unitsim/unitsim").string();
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
+        pid_ = spawnProgram(program, args, -1, out[1], -1, {}, {out[0]});
         close(out[1]);
         out_ = out[0];
         // The first line is the line's path.
