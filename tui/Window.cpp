@@ -1,5 +1,7 @@
 #include "tui/Window.h"
 
+#include <algorithm>
+
 #include "tui/Frame.h"
 #include "tui/Keys.h"
 #include "tui/ScrollBar.h"
@@ -62,6 +64,12 @@ void TWindow::handleEvent(TEvent& event) {
                     }
                 }
                 break;
+            case cmResize:
+                if (flags & (wfMove | wfGrow)) {
+                    moveWithKeys();
+                    clearEvent(event);
+                }
+                break;
             case cmZoom:
                 if ((flags & wfZoom) &&
                     (event.message.infoPtr == nullptr || event.message.infoPtr == this)) {
@@ -121,6 +129,39 @@ TScrollBar* TWindow::standardScrollBar(ushort aOptions) {
     insert(bar);
     if (aOptions & sbHandleKeyboard) bar->options |= ofPostProcess;
     return bar;
+}
+
+void TWindow::moveWithKeys() {
+    // The arrows move the window within its owner; Enter keeps the place, Esc goes back.
+    if (owner == nullptr) return;
+    const TRect start = getBounds();
+    setState(sfDragging, true);
+    for (;;) {
+        TEvent e;
+        getEvent(e);
+        if (e.what != evKeyDown) continue;
+        TPoint p = origin;
+        switch (ctrlToArrow(e.keyDown.keyCode)) {
+            case kbLeft: --p.x; break;
+            case kbRight: ++p.x; break;
+            case kbUp: --p.y; break;
+            case kbDown: ++p.y; break;
+            case kbHome: p.x = 0; break;
+            case kbEnd: p.x = owner->size.x - size.x; break;
+            case kbEnter: setState(sfDragging, false); return;
+            case kbEsc: {
+                TRect r = start;
+                locate(r);
+                setState(sfDragging, false);
+                return;
+            }
+            default: continue;
+        }
+        p.x = std::clamp(p.x, std::min(0, owner->size.x - size.x),
+                         std::max(0, owner->size.x - size.x));
+        p.y = std::clamp(p.y, 0, std::max(0, owner->size.y - size.y));
+        moveTo(p.x, p.y);
+    }
 }
 
 void TWindow::zoom() {

@@ -41,6 +41,8 @@ public:
     // A scroll bar along the right (sbVertical) or bottom edge, inserted into the window.
     TScrollBar* standardScrollBar(ushort aOptions);
     virtual void zoom();
+    // Moves the window with the cursor keys until Enter (or Esc, which puts it back).
+    void moveWithKeys();
 
     uchar flags = wfMove | wfGrow | wfClose | wfZoom;
     TRect zoomRect;

@@ -318,3 +318,30 @@ TEST_F(ProgramTest, DisabledCommandsCannotBeChosenFromTheMenu) {
     EXPECT_EQ(rec().commands, std::vector<ushort>{cmOpen});
     TView::enableCommand(cmSave);
 }
+
+TEST_F(ProgramTest, CtrlF5MovesTheDialogWithTheArrows) {
+    struct Probe : TDialog {
+        Probe() : TDialog(TRect(10, 5, 40, 12), "p") {}
+        void handleEvent(TEvent& e) override {
+            TDialog::handleEvent(e);
+            if (e.what == evCommand && e.message.command == 300) place = origin;
+        }
+        TPoint place;
+    };
+    for (ushort end : {kbEnter, kbEsc}) {
+        auto* d = new Probe;
+        for (ushort k :
+             {kbCtrlF5, kbRight, kbRight, kbDown, kbUp, kbUp, kbUp, kbUp, kbUp, kbUp, kbUp, end})
+            terminal.pushKey(k);
+        TEvent probe = TEvent::command(300);
+        terminal.push(probe);
+        TEvent ok = TEvent::command(cmOK);
+        terminal.push(ok);
+        TGroup* desk = TProgram::deskTop;
+        desk->insert(d);
+        desk->execView(d);
+        // Moved two columns right and up to the desktop's top edge, or put back with Esc.
+        EXPECT_EQ(d->place, end == kbEnter ? (TPoint{12, 0}) : (TPoint{10, 5}));
+        desk->destroy(d);
+    }
+}
