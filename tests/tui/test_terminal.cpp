@@ -150,3 +150,15 @@ TEST(TerminalStart, AnUnknownTerminalEndsTheProgramWithAMessage) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "The terminal cannot be used: is TERM set to a known terminal?\n");
 }
+
+TEST(TerminalColours, EightColourTerminalsShowBrightColoursBold) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    const std::string demo = kit::test::binaryPath("tests/tui/tui-demo").string();
+    TmuxSession session("env TERM=screen LANG=C.UTF-8 '" + demo + "'", dir.path());
+    ASSERT_TRUE(session.waitFor([](const Screen& s) { return contains(s, "press a key"); }));
+    const Screen c = session.screen(true);
+    // The window frame (attribute 0x1F): bold white on blue; the menu bar as with 16 colours.
+    EXPECT_NE(c[3].find("\x1b[1m\x1b[37m\x1b[44m"), std::string::npos) << c[3];
+    EXPECT_EQ(c[0].rfind("\x1b[30m\x1b[47m  \x1b[31mF\x1b[30mile", 0), 0u) << c[0];
+}
