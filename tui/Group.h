@@ -55,6 +55,9 @@ public:
     void setCurrent(TView* p, selectMode mode);
     void selectNext(bool forwards);
     bool focusNext(bool forwards);
+    // Makes current the first inserted view when it can be selected, otherwise the last inserted
+    // one that can: inserting controls into a window (whose frame comes first) thus leaves the
+    // last of them current, and selectNext(false) then goes to the first.
     void resetCurrent();
 
     void draw() override;

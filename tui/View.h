@@ -41,7 +41,8 @@ public:
     TPoint makeGlobal(TPoint source) const;
 
     // Drawing. drawView draws the view when it is exposed (visible up to an exposed top view),
-    // together with the views that lie over it.
+    // together with the views that lie over it. Drawing changes the in-memory screen at once;
+    // the event loop shows it on the terminal before it waits (TScreen::flush shows it sooner).
     virtual void draw();
     void drawView();
     bool exposed() const;
