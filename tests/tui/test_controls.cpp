@@ -245,3 +245,17 @@ TEST_F(ControlTest, LabelsFocusTheirViewAndLightUp) {
     EXPECT_EQ(attr(9, 7), 0x7F);  // highlighted label text
     EXPECT_EQ(attr(8, 7), 0x7E);  // and its hot letter
 }
+
+TEST_F(ControlTest, StandardScrollBarsLieOnTheFrame) {
+    TScrollBar* v = host()->standardScrollBar(sbVertical | sbHandleKeyboard);
+    TScrollBar* h = host()->standardScrollBar(sbHorizontal);
+    EXPECT_EQ(v->getBounds(), TRect(69, 1, 70, 19));
+    EXPECT_EQ(h->getBounds(), TRect(2, 19, 68, 20));
+    EXPECT_TRUE(v->options & ofPostProcess);  // it takes the keys nobody else took
+    EXPECT_FALSE(h->options & ofPostProcess);
+    v->setParams(0, 0, 10, 5, 1);
+    TEvent pgDn = TEvent::key(kbPgDn);
+    host()->handleEvent(pgDn);
+    EXPECT_EQ(v->value, 5);
+    EXPECT_EQ(host()->broadcasts.back(), cmScrollBarChanged);
+}
