@@ -43,8 +43,13 @@ bool allConvert(const EPROJECT& project) {
     return all;
 }
 
-void print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+// Writes what a command shows; false (with a message) when standard output did not take it all,
+// so a full disk or a closed output never passes for a finished command.
+bool print(const std::string& text) {
+    const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                    std::fflush(stdout) == 0;
+    if (!ok) say("zemtab-cli: standard output cannot be written");
+    return ok;
 }
 
 }  // namespace
@@ -60,8 +65,7 @@ int Check(const Args& args) {
                DisplayText(project.LastLevel(i)) + '\t' + DisplayText(project.LastVolume(i)) +
                '\t' + DisplayText(project.Title(i)) + '\n';
     }
-    print(out);
-    return kExitOk;
+    return print(out) ? kExitOk : kExitFailed;
 }
 
 int Convert(const Args& args) {
@@ -80,8 +84,8 @@ int Convert(const Args& args) {
                    std::to_string(table.Value(j)) + '\n';
         }
     }
-    print(out);
-    return allConvert(project) ? kExitOk : kExitFailed;
+    const bool printed = print(out);
+    return allConvert(project) && printed ? kExitOk : kExitFailed;
 }
 
 int Import(const Args& args) {
@@ -95,8 +99,7 @@ int Import(const Args& args) {
     if (!project.Import(source)) return kExitFailed;
     std::string out = args[1];
     if (!project.Save(out)) return kExitFailed;
-    print(PrintableText(out) + '\n');
-    return kExitOk;
+    return print(PrintableText(out) + '\n') ? kExitOk : kExitFailed;
 }
 
 }  // namespace zemtab::cli

@@ -1,6 +1,10 @@
 // zemtab-cli check, convert and import, run as a program on real files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tests/support/Process.h"
@@ -173,6 +177,29 @@ TEST_F(FormCommands, HugeLineAndBinaryAfterHeader) {
     const ProcessResult r = cli({"check", path});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "1\tOK \t1999990\t1\tbig");
+}
+
+TEST_F(FormCommands, OutputThatCannotBeWrittenFails) {
+    // Standard output on a full device: no command may report its work as done.
+    const std::string good = file("g.fs", "# a\r\n| 0 1 2\r\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"check", good}, {"convert", good}, {"import", good, (dir / "out").string()}};
+    for (const auto& args : cases) {
+        const int full = open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        const std::string errPath = (dir / "err").string();
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(err, 0);
+        const int pid = kit::test::spawnProgram(binaryPath("loader/cli/zemtab-cli").string(), args,
+                                                -1, full, err);
+        close(full);
+        close(err);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << args[0];
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args[0];
+        EXPECT_EQ(readFile(errPath), "zemtab-cli: standard output cannot be written\n") << args[0];
+    }
 }
 
 TEST_F(FormCommands, WrongCommandLine) {
