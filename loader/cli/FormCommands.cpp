@@ -46,8 +46,8 @@ bool allConvert(const EPROJECT& project) {
 // Writes what a command shows; false (with a message) when standard output did not take it all,
 // so a full disk or a closed output never passes for a finished command.
 bool print(const std::string& text) {
-    const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                    std::fflush(stdout) == 0;
+    const bool ok =
+        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
     if (!ok) say("zemtab-cli: standard output cannot be written");
     return ok;
 }
