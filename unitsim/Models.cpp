@@ -55,14 +55,31 @@ constexpr std::array<UnitModel, kModels> kRows = {{
     dirRow(33, "57X ", 5726),
 }};
 
+struct VersionRange {
+    std::int32_t from, to, becomes;
+};
+
+constexpr VersionRange kSameUnit[] = {
+    {3270, 3270, 3180},
+    {5180, 5645, 5180},
+    {5700, 5715, 5700},
+    {5720, 5725, 5720},
+};
+
 }  // namespace
+
+std::int32_t NormalisedVersion(std::int32_t version) {
+    for (const VersionRange& r : kSameUnit)
+        if (version >= r.from && version <= r.to) return r.becomes;
+    return version;
+}
 
 const UnitModel& ModelOfRow(int row) {
     return kRows.at(static_cast<std::size_t>(row));
 }
 
 std::optional<int> RowOfVersion(int a, int b, int c) {
-    const std::int32_t v = a * 1000 + b * 100 + (c < 9 ? 10 * c : c);
+    const std::int32_t v = NormalisedVersion(a * 1000 + b * 100 + (c < 9 ? 10 * c : c));
     for (const UnitModel& m : kRows)
         if (m.hasVersion && m.version == v) return m.row;
     return std::nullopt;

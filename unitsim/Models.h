@@ -34,7 +34,10 @@ struct UnitModel {
 constexpr int kModels = 34;
 
 const UnitModel& ModelOfRow(int row);
-// The model whose version number is A.B.C's, the first row when several share it.
+// The version numbers a unit of a row may report besides its own: 3270 is a 318 unit, 5180 to
+// 5645 a 518 unit, 5700 to 5715 a 570 unit, 5720 to 5725 a 572 unit.
+std::int32_t NormalisedVersion(std::int32_t version);
+// The model whose (normalised) version number is A.B.C's, the first row when several share it.
 std::optional<int> RowOfVersion(int a, int b, int c);
 // The three digits the unit reports: A, B and C with A*1000 + B*100 + (C < 9 ? 10*C : C) = version.
 std::array<std::uint8_t, 3> VersionDigits(std::int32_t version);

@@ -9,6 +9,7 @@ namespace unitsim {
 namespace {
 
 constexpr int kNewestRow = 33;
+constexpr int kOldRowWithVersion = 1;  // no tables, but it answers the version read
 constexpr int kFirstDirBlockVersion = 5180;
 
 bool number(const std::string& text, long long low, long long high, long long& out) {
@@ -185,7 +186,7 @@ int ModelRow(const Options& options) {
     const auto& d = *options.version;
     if (const auto row = RowOfVersion(d[0], d[1], d[2])) return *row;
     const int number = d[0] * 1000 + d[1] * 100 + (d[2] < 9 ? 10 * d[2] : d[2]);
-    return number >= kFirstDirBlockVersion ? kNewestRow : 0;
+    return number >= kFirstDirBlockVersion ? kNewestRow : kOldRowWithVersion;
 }
 
 std::array<std::uint8_t, 3> VersionOf(const Options& options) {

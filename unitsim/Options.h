@@ -31,7 +31,8 @@ struct Options {
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
 // The row whose memory the unit has: --row, else the row of the --version digits, else for an
-// unknown version a newer directory-block unit (5.1.8 and up) or one without tables.
+// unknown version a newer directory-block unit (5.1.8 and up) or one without tables that still
+// reports the digits it was given.
 int ModelRow(const Options& options);
 // The digits command 0x07 answers: --version, else those of the row.
 std::array<std::uint8_t, 3> VersionOf(const Options& options);

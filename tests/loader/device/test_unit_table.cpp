@@ -6,6 +6,7 @@
 #include "loader/device/DriverTable.h"
 #include "loader/device/UnitTable.h"
 #include "unitsim/Models.h"
+#include "unitsim/Options.h"
 
 namespace zemtab {
 namespace {
@@ -29,6 +30,17 @@ TEST(UnitTable, VersionBytesSelectRows) {
         EXPECT_EQ(VersionNumber(a, b, cc), c.number) << c.a << "." << c.b << "." << c.c;
         const auto row = FindUnitRow(VersionNumber(a, b, cc));
         EXPECT_EQ(row.value_or(-1), c.row) << c.number;
+
+        // A simulated unit started with these digits reports them, with the memory of the row
+        // the loader finds for them.
+        unitsim::Options options;
+        options.version = std::array<std::uint8_t, 3>{a, b, cc};
+        EXPECT_EQ(unitsim::VersionOf(options), options.version) << c.number;
+        const int model = unitsim::ModelRow(options);
+        if (c.row >= 0) {
+            EXPECT_EQ(model, c.row) << c.number;
+        }
+        EXPECT_TRUE(unitsim::ModelOfRow(model).hasVersion) << c.number;
     }
 }
 
