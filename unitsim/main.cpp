@@ -86,11 +86,12 @@ int main(int argc, char** argv) {
                      unitsim::Usage());
         return 2;
     }
-    if (options.memory) memory.SetFreeMemory(*options.memory);
-    if (options.codings) memory.SetCodings(*options.codings);
     if (!options.image.empty() && std::filesystem::exists(options.image) &&
         !memory.Load(options.image, error))
         return fail(error);
+    // What the command line asks for wins over what the image kept.
+    if (options.memory) memory.SetFreeMemory(*options.memory);
+    if (options.codings) memory.SetCodings(*options.codings);
     if (!options.load.empty() && !loadForms(options.load, memory, error)) return fail(error);
 
     unitsim::UnitSettings settings;

@@ -5,6 +5,8 @@
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnitProcess.h"
+#include "unitsim/Memory.h"
+#include "unitsim/Models.h"
 
 namespace {
 
@@ -52,6 +54,22 @@ TEST(Program, RefusesAnImageOfAnotherRow) {
                                          {"--row", "11", "--image", image}, {}, {}, 5000);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("row 10"), std::string::npos) << r.err;
+}
+
+TEST(Program, CommandLineSetsTheMemoryOfAKeptImage) {
+    kit::test::TempDir dir;
+    const std::string image = (dir / "u.img").string();
+    { kit::test::UnitProcess unit({"--row", "28", "--image", image}); }
+    {
+        kit::test::UnitProcess unit(
+            {"--row", "28", "--image", image, "--memory", "5000", "--codings", "1"});
+        ASSERT_FALSE(unit.path().empty());
+    }
+    unitsim::UnitMemory memory(unitsim::ModelOfRow(28));
+    std::string error;
+    ASSERT_TRUE(memory.Load(image, error)) << error;
+    EXPECT_EQ(memory.FreeMemory(), 5000u);
+    EXPECT_EQ(memory.Codings(), 1);
 }
 
 }  // namespace
