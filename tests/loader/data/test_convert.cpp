@@ -103,6 +103,12 @@ TEST(Convert, KindFourResampling) {
          join(join(steps(0, 10, 11), steps(130, 10, 10)), {230})},
         {"last level between steps", {{"0", "0"}, {"255", "51"}}, {0, 20, 40, 61}},
         {"levels below 0", {{"-200", "0"}, {"-50", "15"}}, {20, 30}},
+        // Slope 0.1 narrowed to a float is a little above 0.1 and the intercept a little below 0:
+        // at 10 mm the exact line gives 1, the unit's arithmetic 0.99999997, truncated to 0. The
+        // second segment's slope is the float of 4/30 and its intercept -1.000000477.
+        {"float narrowing", {{"600", "7"}, {"0", "0"}, {"300", "3"}}, {0, 0, 1, 3, 4, 5, 7, 8}},
+        // Truncation toward zero: -0.99999997 gives 0 and -4.0000000149 gives -4.
+        {"falling volumes", {{"0", "0"}, {"300", "-3"}}, {0, 0, -1, -3, -4}},
     };
     for (const Case& c : cases) {
         FORMA f = form(4, c.rows);
