@@ -130,6 +130,17 @@ TEST_F(FormCommands, ImportRefusesTablesThatDoNotConvert) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
 }
 
+TEST_F(FormCommands, ImportRefusesVolumesBelowZero) {
+    // The second table falls below 0 litres; written to a ".fs" file, "-1" would read back as 1.
+    const std::string path =
+        file("n.f1", "# up\r\n| 0 0\r\n| 300 3\r\n# down\r\n| 0 0\r\n| 300 -3\r\n");
+    const ProcessResult r = cli({"import", path, (dir / "out.fs").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zemtab-cli: table 2 has volumes below 0, which a form file cannot hold\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
+}
+
 TEST_F(FormCommands, ImportCannotWrite) {
     const std::string path = file("k.fs", "# a\r\n| 0 1\r\n");
     const ProcessResult r = cli({"import", path, (dir / "none" / "out.fs").string()});
