@@ -118,6 +118,7 @@ void PCI::EnsureOpen() {
 }
 
 bool PCI::ReadRaw(std::uint8_t& raw, int timeoutMs, int& status) {
+    bool woken = false;  // the line has reported input since the first read
     for (;;) {
         const ssize_t got = ::read(fd_, &raw, 1);
         if (got == 1) {
@@ -125,7 +126,9 @@ bool PCI::ReadRaw(std::uint8_t& raw, int timeoutMs, int& status) {
             return true;
         }
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && errno != EAGAIN) {
+        // A line that reports input and then gives none has been hung up (the far end of a
+        // pseudo-terminal closed, an adapter pulled out): it will never give a byte again.
+        if ((got < 0 && errno != EAGAIN) || woken) {
             status = kReadError;
             return false;
         }
@@ -136,6 +139,7 @@ bool PCI::ReadRaw(std::uint8_t& raw, int timeoutMs, int& status) {
             return false;
         }
         timeoutMs = 0;
+        woken = true;
     }
 }
 

@@ -1,6 +1,7 @@
 // The serial port channel over real pseudo-terminals, the port name rule, TIMER and JoinLines.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "protocol/Constants.h"
 #include "protocol/JoinLines.h"
+#include "protocol/KMaster.h"
 #include "protocol/MarkedInput.h"
 #include "protocol/Pci.h"
 #include "protocol/PortName.h"
@@ -107,6 +110,33 @@ TEST_F(PciOnPty, PurgeDiscardsWaitingInputOnly) {
     line.write({4});
     EXPECT_EQ(pci.ReadByte(status), 4);
     EXPECT_EQ(status, sork::kReadOk);
+}
+
+TEST(Pci, LineHungUpByTheFarEndFailsTheReadAtOnce) {
+    // The unit's end of the line goes away (its program ended, an adapter was pulled out): the
+    // line keeps reporting input and gives none. A read must fail, not wait for ever.
+    for (std::uint8_t parity : {sork::kParityNone, sork::kParityEven}) {
+        SCOPED_TRACE(int(parity));
+        int master = -1;
+        int slave = -1;
+        char name[256] = {};
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        ::close(slave);
+        sork::PCI pci;
+        pci.SetDevicePath(name);
+        ASSERT_EQ(pci.Configure(0, 7, parity, 4, sork::kStopOne, 0), sork::kOpenOk);
+        ::close(master);
+
+        alarm(20);  // a read that never returns ends the test program instead of hanging it
+        int status = -1;
+        EXPECT_EQ(pci.ReadByte(status), 0);
+        EXPECT_EQ(status, sork::kReadError);
+        sork::KMASTER engine(&pci, 500);
+        engine.Setup(&pci, 500, false);
+        EXPECT_FALSE(engine.Request(0x14, 0, nullptr, 1, sork::kDirFromSlave));
+        EXPECT_EQ(engine.GetStatus(), 6);
+        alarm(0);
+    }
 }
 
 TEST_F(PciOnPty, SecondOpenOfAHeldDeviceFails) {
