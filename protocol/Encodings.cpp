@@ -8,6 +8,8 @@ namespace {
 
 constexpr double kMaxInteger = 0xFFFFF;  // 20 bits of integer part
 constexpr int kMaxHalfDegrees = 0x7F;
+// Far above the binary rounding of a 20-bit value's fraction, far below a hundredth.
+constexpr double kHundredthsAllowance = 1e-6;
 
 }  // namespace
 
@@ -17,7 +19,9 @@ std::array<std::uint8_t, 3> EncodeTenths(double value) {
     if (value >= kMaxInteger + 1) value = kMaxInteger + 0.9;
     const double whole = std::trunc(value);
     const auto integer = static_cast<std::uint32_t>(whole);
-    const auto h = static_cast<unsigned>(std::trunc((value - whole) * 100));
+    // Hundredths of the fraction. A decimal value such as 12.95 is held in binary a hair below
+    // itself, which truncation would take down to 94 hundredths; the allowance keeps it at 95.
+    const auto h = static_cast<unsigned>(std::trunc((value - whole) * 100 + kHundredthsAllowance));
     const unsigned tenths = (h % 10 < 5) ? h / 10 : (h + 10) / 10;
     return {static_cast<std::uint8_t>(integer & 0xFF),
             static_cast<std::uint8_t>((integer >> 8) & 0xFF),

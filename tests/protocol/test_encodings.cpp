@@ -25,6 +25,11 @@ TEST(Encodings, IntegerAndTenthsBothWays) {
         {12.97, {0x0C, 0x00, 0x0A}, 13.0},       // 0.95 and more is sent as ten tenths
         {12.94, {0x0C, 0x00, 0x09}, 12.9},
         {0.3, {0x00, 0x00, 0x03}, 0.3},  // 0.29999... still rounds to 3 tenths
+        // Hundredths of 5 round up even where the binary value lies just below them.
+        {12.95, {0x0C, 0x00, 0x0A}, 13.0},
+        {12.35, {0x0C, 0x00, 0x04}, 12.4},
+        {70000.95, {0x70, 0x11, 0x1A}, 70001.0},
+        {12.949, {0x0C, 0x00, 0x09}, 12.9},
         {0.0, {0x00, 0x00, 0x00}, 0.0},
         {1048575.5, {0xFF, 0xFF, 0xF5}, 1048575.5},  // the largest integer part
     };
