@@ -288,20 +288,28 @@ TEST(MarkedInput, LineErrorsAndDoubledFF) {
 }
 
 TEST(Timer, ZeroDurationIsExpiredAtOnceAndElapsedCounts) {
-    // "Right after Start" allows for the scheduler taking the processor in between.
+    // "Right after Start" is bounded by the time the test itself measured around it, so a
+    // scheduler that takes the processor in between cannot fail the test.
+    auto start = Clock::now();
     sork::TIMER zero(0);
     EXPECT_TRUE(zero.Expired());
-    EXPECT_LE(zero.Elapsed(), 20);
+    EXPECT_GE(zero.Elapsed(), 0);
+    EXPECT_LE(zero.Elapsed(), MsSince(start) + 1);
+    start = Clock::now();
     sork::TIMER later(60000);
     EXPECT_FALSE(later.Expired());
     EXPECT_GE(later.Elapsed(), 0);
-    EXPECT_LE(later.Elapsed(), 20);
-    sork::TIMER shortOne(30);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_LE(later.Elapsed(), MsSince(start) + 1);
+    sork::TIMER shortOne(200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(210));
     EXPECT_TRUE(shortOne.Expired());
-    EXPECT_GE(shortOne.Elapsed(), 30);
+    EXPECT_GE(shortOne.Elapsed(), 200);
+    start = Clock::now();
     shortOne.Start();
-    EXPECT_FALSE(shortOne.Expired());
+    const bool expired = shortOne.Expired();
+    if (MsSince(start) < 200) {
+        EXPECT_FALSE(expired);
+    }
     sork::TIMER negative(-5);
     EXPECT_TRUE(negative.Expired());
 }
