@@ -65,12 +65,16 @@ void showUsage() {
     termios saved{};
     if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
     termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    // Ctrl+C and the like are keys here, as on the PC: a signal would end the program with
+    // another exit code and leave the terminal without echo.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    char key = 0;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    // One read takes the whole of a key that the terminal sends as several bytes (an arrow,
+    // a function key), so none of it is left for the shell.
+    char key[32];
+    while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) {
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }

@@ -35,10 +35,13 @@ std::string shell(const std::string& command) {
 
 class TmuxKordo {
 public:
-    explicit TmuxKordo(const kit::test::TempDir& dir, const std::string& args = {})
+    // after: shell commands run once kordo has ended and its exit code is written.
+    explicit TmuxKordo(const kit::test::TempDir& dir, const std::string& args = {},
+                       const std::string& after = {})
         : socket_("kordo-test-" + std::to_string(getpid())), dir_(dir) {
         const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
-        const std::string run = quoted(kordo) + " " + args + "; echo $? > exit.code; sleep 30";
+        const std::string run = quoted(kordo) + " " + args + "; echo $? > exit.code; " + after +
+                                (after.empty() ? "" : "; ") + "sleep 30";
         shell(tmux() + " -f /dev/null new-session -d -x 80 -y 25 -c " +
               quoted(dir.path().string()) + " " + quoted("sh -c " + quoted(run)) + " 2>&1");
     }
@@ -134,16 +137,27 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
 
 TEST(KordoInTmux, UsageWaitsForAKey) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    kit::test::TempDir dir;
-    TmuxKordo kordo(dir, "/c9");
-    ASSERT_TRUE(kordo.waitForText("Опции по умолчанию :  /c1")) << kordo.screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(std::filesystem::exists(dir / "exit.code"));  // still waiting
-    kordo.keys("q");
-    ASSERT_TRUE(kordo.waitForFile("exit.code"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "kordo.env"));
+    // Any key ends the wait with exit code 0, Ctrl+C included, and the terminal gets its echo
+    // back; the bytes of an arrow key are all taken, none reach the shell's next read.
+    for (const std::string key : {"q", "C-c", "Up"}) {
+        kit::test::TempDir dir;
+        TmuxKordo kordo(dir, "/c9", "stty -a > stty.txt; (read rest; echo \"[$rest]\") > rest.txt");
+        ASSERT_TRUE(kordo.waitForText("Опции по умолчанию :  /c1")) << key << kordo.screen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(std::filesystem::exists(dir / "exit.code")) << key;  // still waiting
+        kordo.keys(key);
+        ASSERT_TRUE(kordo.waitForFile("exit.code")) << key << kordo.screen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n") << key;
+        EXPECT_FALSE(std::filesystem::exists(dir / "kordo.env")) << key;
+        kordo.keys("Enter");
+        ASSERT_TRUE(kordo.waitForFile("rest.txt")) << key;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(kit::test::readFile(dir / "rest.txt"), "[]\n") << key;
+        const std::string stty = kit::test::readFile(dir / "stty.txt");
+        EXPECT_NE(stty.find(" echo "), std::string::npos) << key << stty;
+        EXPECT_EQ(stty.find("-echo "), std::string::npos) << key << stty;
+    }
 }
 
 }  // namespace
