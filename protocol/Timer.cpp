@@ -10,8 +10,14 @@ std::uint32_t TickCount() {
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+std::uint32_t TIMER::Span() const {
+    // A duration below 0 is a deadline already passed; taken as it stands, the most negative one
+    // would lie half the tick range ahead and not pass for 24 days.
+    return duration_ > 0 ? static_cast<std::uint32_t>(duration_) : 0;
+}
+
 void TIMER::Start() {
-    deadline_ = TickCount() + static_cast<std::uint32_t>(duration_);
+    deadline_ = TickCount() + Span();
 }
 
 bool TIMER::Expired() const {
@@ -20,8 +26,7 @@ bool TIMER::Expired() const {
 }
 
 std::int32_t TIMER::Elapsed() const {
-    return static_cast<std::int32_t>(TickCount() + static_cast<std::uint32_t>(duration_) -
-                                     deadline_);
+    return static_cast<std::int32_t>(TickCount() + Span() - deadline_);
 }
 
 }  // namespace sork

@@ -19,6 +19,8 @@ public:
     std::int32_t Elapsed() const;
 
 private:
+    std::uint32_t Span() const;
+
     std::int32_t duration_;
     std::uint32_t deadline_ = 0;
 };

@@ -312,6 +312,12 @@ TEST(Timer, ZeroDurationIsExpiredAtOnceAndElapsedCounts) {
     }
     sork::TIMER negative(-5);
     EXPECT_TRUE(negative.Expired());
+    // The most negative duration is no deadline half the tick range ahead.
+    start = Clock::now();
+    sork::TIMER lowest(INT32_MIN);
+    EXPECT_TRUE(lowest.Expired());
+    EXPECT_GE(lowest.Elapsed(), 0);
+    EXPECT_LE(lowest.Elapsed(), MsSince(start) + 1);
 }
 
 TEST(JoinLines, CarriageReturnBetweenNotAfter) {
