@@ -29,7 +29,9 @@ struct EngineOnPty : ::testing::Test {
     void SetUp() override {
         pci.SetDevicePath(line.slavePath());
         ASSERT_EQ(pci.Open(), sork::kOpenOk);
-        master.Setup(&pci, 300, true);
+        // Long enough for the peer's thread to answer on a loaded machine; only the exchanges
+        // that are meant to go unanswered wait it out.
+        master.Setup(&pci, 1000, true);
     }
 
     // Bytes the engine sent after the script ended (nothing is expected).
@@ -302,7 +304,6 @@ TEST_F(EngineOnPty, SecondReadyWordMustMatch) {
 }
 
 TEST_F(EngineOnPty, FirstStepTimingOutAbortsWithTwoRecords) {
-    master.Setup(&pci, 150, true);
     ScriptedPeer peer(line, {{1, {}}, {1, {0x00}}});
     EXPECT_FALSE(master.BlockTransfer(0x03, 0, nullptr, 100, sork::kDirFromSlave));
     EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
@@ -351,7 +352,7 @@ TEST_F(EngineOnPty, BlockLongerThanTheHeaderCarriesIsRefusedBeforeAnyByte) {
 }
 
 TEST_F(EngineOnPty, TracingOffLeavesTheTrafficEmpty) {
-    master.Setup(&pci, 300, false);
+    master.Setup(&pci, 1000, false);
     ScriptedPeer peer(line, {{1, {0x00, 0xE0}}});
     EXPECT_TRUE(master.Request(0x14, 0, nullptr, 1, sork::kDirFromSlave));
     EXPECT_EQ(master.Answer(), (Bytes{0xE0}));

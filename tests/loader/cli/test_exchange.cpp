@@ -28,7 +28,9 @@ ProcessResult Cli(std::vector<std::string> args,
 struct ExchangeCli : ::testing::Test {
     kit::test::PtyPair line;
     std::vector<std::string> Link(std::vector<std::string> more) {
-        more.insert(more.begin(), {"--port", line.slavePath(), "--timeout", "500"});
+        // Every scripted exchange is answered: a long time-out costs nothing and leaves the
+        // peer's thread room on a loaded machine.
+        more.insert(more.begin(), {"--port", line.slavePath(), "--timeout", "2000"});
         return more;
     }
 };
