@@ -1,5 +1,6 @@
 #include "unitsim/LineChannel.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,7 +15,18 @@ int FrameBits(int dataBits, bool parity, int stopBits) {
     return 1 + dataBits + (parity ? 1 : 0) + stopBits;
 }
 
-LineChannel::LineChannel(int fd, int byteTimeoutMs) : fd_(fd), byteTimeoutMs_(byteTimeoutMs) {}
+namespace {
+
+// How long a write waits for a far end that takes no bytes before they are given up.
+constexpr int kStallMs = 1000;
+constexpr int kStallSliceMs = 50;
+
+}  // namespace
+
+LineChannel::LineChannel(int fd, int byteTimeoutMs) : fd_(fd), byteTimeoutMs_(byteTimeoutMs) {
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+}
 
 void LineChannel::SetPacing(std::uint32_t baud, int frameBits) {
     paced_ = baud > 0;
@@ -32,6 +44,7 @@ void LineChannel::occupyLine() {
 }
 
 bool LineChannel::WriteByte(std::uint8_t byte) {
+    if (stopping()) return true;
     ++sent_;
     if (silentAfter_ >= 0 && sent_ > silentAfter_) return true;
     outgoing_.push_back(byte);
@@ -46,16 +59,25 @@ bool LineChannel::WriteByte(std::uint8_t byte) {
 
 void LineChannel::Flush() {
     std::size_t done = 0;
-    while (done < outgoing_.size()) {
+    int waited = 0;
+    while (done < outgoing_.size() && !stopping()) {
         const ssize_t n = ::write(fd_, outgoing_.data() + done, outgoing_.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            waited = 0;
+            stalled_ = false;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        pollfd p{fd_, POLLOUT, 0};
-        if (n < 0 && errno == EAGAIN && poll(&p, 1, 1000) > 0) continue;
-        break;  // the far end is gone: the bytes are lost, as on a cut line
+        if (n < 0 && errno == EAGAIN && !stalled_ && waited < kStallMs) {
+            pollfd p{fd_, POLLOUT, 0};
+            poll(&p, 1, kStallSliceMs);
+            waited += kStallSliceMs;
+            continue;
+        }
+        // The far end is gone or takes nothing: the bytes are lost, as on a cut line.
+        stalled_ = n < 0 && errno == EAGAIN;
+        break;
     }
     outgoing_.clear();
 }
@@ -77,6 +99,7 @@ void LineChannel::takeWaiting() {
 std::uint8_t LineChannel::ReadByte(int& status) {
     Flush();
     status = sork::kReadNothing;
+    if (stopping()) return 0;
     if (arriving_.empty()) {
         pollfd p{fd_, POLLIN, 0};
         const int ready = poll(&p, 1, byteTimeoutMs_);

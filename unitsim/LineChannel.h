@@ -3,6 +3,7 @@
 // of bytes) and, on request, pacing at the real byte time of the line speed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -17,7 +18,8 @@ int FrameBits(int dataBits, bool parity, int stopBits);
 
 class LineChannel final : public sork::BYTE_CHANNEL {
 public:
-    // fd is not owned. byteTimeoutMs is the wait of one ReadByte.
+    // fd is not owned; it is switched to non-blocking writes, so that a far end that takes no
+    // more bytes cannot hold the unit up for good. byteTimeoutMs is the wait of one ReadByte.
     LineChannel(int fd, int byteTimeoutMs);
     ~LineChannel() override { Flush(); }
     LineChannel(const LineChannel&) = delete;
@@ -28,6 +30,9 @@ public:
     void SetPacing(std::uint32_t baud, int frameBits);
     // After this many bytes sent the unit falls silent (bytes are swallowed); negative: never.
     void SetSilentAfter(long long bytes) { silentAfter_ = bytes; }
+    // Once stop is set the unit is going: nothing more goes on the line and nothing more is
+    // waited for, so that an answer under way cannot delay the end.
+    void StopWith(const std::atomic<bool>* stop) { stop_ = stop; }
 
     // Unpaced, the bytes of one answer leave together when the unit turns to listen (or on
     // Flush), so a busy machine does not stretch the gaps between them beyond the master's byte
@@ -55,6 +60,7 @@ private:
     // is free for it. The far end is never held up: a pseudo-terminal would take its bytes at
     // once anyway.
     void takeWaiting();
+    bool stopping() const { return stop_ != nullptr && stop_->load(); }
 
     int fd_;
     int byteTimeoutMs_;
@@ -64,6 +70,8 @@ private:
     std::deque<Arriving> arriving_;
     std::vector<std::uint8_t> outgoing_;
     long long silentAfter_ = -1;
+    const std::atomic<bool>* stop_ = nullptr;
+    bool stalled_ = false;  // the far end took nothing for a while: later bytes do not wait
     long long sent_ = 0;
     long long received_ = 0;
 };

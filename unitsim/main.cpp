@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
 
     unitsim::LineChannel channel(line.fd, kByteWaitMs);
     channel.SetSilentAfter(options.faults.silentAfter);
+    channel.StopWith(&stopping);
     if (options.pace)
         channel.SetPacing(options.baud, unitsim::FrameBits(options.dataBits, options.parity != 'n',
                                                            options.stopBits));

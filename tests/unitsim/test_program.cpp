@@ -1,5 +1,16 @@
 // The unitsim program: its command line, the printed line path, and the summary when stopped.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "tests/support/Process.h"
 #include "tests/support/Pty.h"
@@ -70,6 +81,88 @@ TEST(Program, CommandLineSetsTheMemoryOfAKeptImage) {
     ASSERT_TRUE(memory.Load(image, error)) << error;
     EXPECT_EQ(memory.FreeMemory(), 5000u);
     EXPECT_EQ(memory.Codings(), 1);
+}
+
+using Line = std::vector<std::uint8_t>;
+
+// Up to n bytes from fd, waiting at most timeoutMs for each.
+std::vector<std::uint8_t> readBytes(int fd, std::size_t n, int timeoutMs = 5000) {
+    std::vector<std::uint8_t> out;
+    while (out.size() < n) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) break;
+        std::uint8_t b = 0;
+        if (read(fd, &b, 1) != 1) break;
+        out.push_back(b);
+    }
+    return out;
+}
+
+// A master that starts a block read of the tables and then takes none of the block: the unit
+// still ends on SIGTERM with its summary, however much of its answer the line holds.
+TEST(Program, StopsWhileTheMasterTakesNoMoreOfABlock) {
+    kit::test::TempDir dir;
+    const std::string forms = (dir / "big.fs").string();
+    {
+        std::ofstream f(forms, std::ios::binary);
+        for (int t = 0; t < 16; ++t) {
+            f << "# t" << t + 1 << "\r\n";
+            for (int i = 0; i < 2000; i += 10) {
+                f << "|";
+                for (int k = i; k < i + 10; ++k) f << " " << k * 10 + t;
+                f << "\r\n";
+            }
+        }
+    }
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid =
+        kit::test::spawnProgram(kit::test::binaryPath("unitsim/unitsim").string(),
+                                {"--row", "30", "--load", forms}, -1, out[1], -1, {}, {out[0]});
+    close(out[1]);
+    std::string path;
+    for (Line c = readBytes(out[0], 1); !c.empty() && c[0] != '\n'; c = readBytes(out[0], 1))
+        path += static_cast<char>(c[0]);
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+
+    const int line = open(path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    termios t{};
+    tcgetattr(line, &t);
+    cfmakeraw(&t);
+    tcsetattr(line, TCSANOW, &t);
+    auto ask = [&](std::vector<std::uint8_t> bytes, std::size_t answer) {
+        EXPECT_EQ(write(line, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        return readBytes(line, answer);
+    };
+    // The confirmation word, echoed twice; the header asks for 32032 bytes from the unit.
+    EXPECT_EQ(ask({0x03}, 4), (Line{0x00, 0x55, 0xAA, 0xFF}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ask({0x03}, 1), Line{0x00});
+        EXPECT_EQ(ask({0x55, 0xAA}, 1), Line{0x00});
+    }
+    EXPECT_EQ(ask({0x03}, 1), Line{0x00});
+    EXPECT_EQ(ask({0x20, 0x7D, 0x01, 0x00, 0x20 ^ 0x7D ^ 0x01}, 1), Line{0x00});
+    EXPECT_EQ(ask({0x03}, 1), Line{0x00});  // the block follows; none of it is read
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended; ++i) {  // far more than the unit needs
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "unitsim did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string summary;
+    for (std::uint8_t c : readBytes(out[0], 4096, 1000)) summary += static_cast<char>(c);
+    EXPECT_NE(summary.find("command byte 0x03: 5\n"), std::string::npos) << summary;
+    close(line);
+    close(out[0]);
 }
 
 }  // namespace
