@@ -1,6 +1,9 @@
 // zemtab-cli's unit commands against the unitsim program on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,75 @@ TEST(UnitCommands, UnitsimFilledFromAFormFile) {
     UnitProcess cleared({"--row", "15", "--image", image});
     EXPECT_EQ(cli({"compare", kSample}, cleared.path()).out,
               "3253 \tГотов\nГрадуировки Ортаны отличны от проекта !\n");
+}
+
+// The areas unitsim keeps in its image: after an 8-byte mark and the row, the configuration
+// block, the directory and the table data, each as a 32-bit length and its bytes.
+std::vector<std::vector<std::uint8_t>> imageAreas(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(f)),
+                                      std::istreambuf_iterator<char>());
+    std::vector<std::vector<std::uint8_t>> areas;
+    std::size_t at = 12;
+    for (int i = 0; i < 3 && at + 4 <= b.size(); ++i) {
+        const std::size_t n = b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                              (static_cast<std::size_t>(b[at + 3]) << 24);
+        at += 4;
+        if (at + n > b.size()) break;
+        areas.emplace_back(b.begin() + static_cast<std::ptrdiff_t>(at),
+                           b.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+    }
+    return areas;
+}
+
+// Two small tables written by zemtab-cli land in the unit as the bytes worked out by hand:
+// 0, 10, 25, 45, 70 in coding 0 is 00 00, 0A 00, then the second differences 5, 5, 5; and 5, 300,
+// 700 is 05 00, 27 01 (295), then 69 (105).
+TEST(UnitCommands, UnitHoldsTheTablesPackedByteForByte) {
+    kit::test::TempDir dir;
+    const std::string forms = (dir / "small.fs").string();
+    {
+        std::ofstream f(forms, std::ios::binary);
+        f << "# one\r\n|  0 10 25 45 70\r\n# two\r\n| 5 300 700\r\n";
+    }
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes tables = {0x00, 0x00, 0x0A, 0x00, 0x05, 0x05, 0x05, 0x05, 0x00, 0x27, 0x01, 0x69};
+    // Channel 1: table 1 of 5 points; channel 2: table 2 of 3 points; the rest none.
+    Bytes entries(96, 0);
+    entries[0] = 1;
+    entries[4] = 5;
+    entries[6] = 2;
+    entries[10] = 3;
+
+    struct Case {
+        const char* row;
+        std::size_t entriesAt;  // in the directory (after its coding word) or the block
+        std::size_t channelWordAt;
+    };
+    for (const Case& c : {Case{"30", 2, 0}, Case{"12", 358, 6}}) {
+        SCOPED_TRACE(c.row);
+        const std::string image = (dir / (std::string("unit") + c.row + ".img")).string();
+        {
+            UnitProcess unit({"--row", c.row, "--image", image});
+            ASSERT_EQ(cli({"write", forms}, unit.path()).exitCode, 0);
+        }
+        const auto areas = imageAreas(image);
+        ASSERT_EQ(areas.size(), 3u);
+        EXPECT_EQ(areas[2], tables);
+        const bool cfgBlock = c.channelWordAt != 0;
+        const Bytes& where = cfgBlock ? areas[0] : areas[1];
+        ASSERT_GE(where.size(), c.entriesAt + 96);
+        EXPECT_EQ(Bytes(where.begin() + static_cast<std::ptrdiff_t>(c.entriesAt),
+                        where.begin() + static_cast<std::ptrdiff_t>(c.entriesAt + 96)),
+                  entries);
+        if (cfgBlock) {
+            for (int j = 0; j < 16; ++j)
+                EXPECT_EQ((where[c.channelWordAt + 2 * j] & 4) != 0, j < 2) << "channel " << j;
+        } else {
+            EXPECT_EQ(where[0] | (where[1] << 8), 0);  // coding 0
+        }
+    }
 }
 
 }  // namespace
