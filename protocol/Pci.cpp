@@ -11,10 +11,14 @@
 
 #include "protocol/PciLine.h"
 #include "protocol/PortName.h"
+#include "protocol/Timer.h"
 
 namespace sork {
 
 namespace {
+
+// How long a write to a full output queue waits before it tries again.
+constexpr int kRoomSliceMs = 2;
 
 // Waits up to timeoutMs for the line to become ready for events; false on time-out or error,
 // with error set for an error.
@@ -171,16 +175,18 @@ std::uint8_t PCI::ReadByte(int& status) {
 bool PCI::WriteByte(std::uint8_t byte) {
     EnsureOpen();
     if (fd_ < 0) return false;
-    bool waited = false;
+    const TIMER limit(kByteTimeoutMs);
     for (;;) {
         const ssize_t put = ::write(fd_, &byte, 1);
         if (put == 1) return true;
         if (put < 0 && errno == EINTR) continue;
-        if ((put < 0 && errno != EAGAIN) || waited) return false;
-        // The output queue is full: wait once for room.
+        if ((put < 0 && errno != EAGAIN) || limit.Expired()) return false;
+        // The output queue is full. A serial driver reports room only once its queue has nearly
+        // drained (seconds at 9600 baud), yet takes a byte again as soon as one has gone out: so
+        // the write is tried again in short slices until the byte's wait has passed.
         bool error = false;
-        if (!WaitFor(fd_, POLLOUT, kByteTimeoutMs, error)) return false;
-        waited = true;
+        WaitFor(fd_, POLLOUT, kRoomSliceMs, error);
+        if (error) return false;
     }
 }
 

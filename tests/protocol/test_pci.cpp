@@ -77,6 +77,27 @@ TEST_F(PciOnPty, ReadReturnsWaitingBytesInOrderAndWriteReachesThePeer) {
     EXPECT_EQ(line.read(2), (Bytes{0x14, 0xFF}));
 }
 
+TEST_F(PciOnPty, WriteToALineThatStaysFullFailsAndLosesNothingWritten) {
+    // Nobody reads the far end: the queues fill, and then a write gives up after its wait. Every
+    // write that reported success is on the line, in order; once the far end has read, writes
+    // go through again.
+    ASSERT_EQ(pci.Open(), sork::kOpenOk);
+    Bytes written;
+    for (;;) {
+        const auto byte = static_cast<std::uint8_t>(written.size() * 7 + 3);
+        if (!pci.WriteByte(byte)) break;
+        written.push_back(byte);
+        ASSERT_LT(written.size(), 4u << 20) << "the line never filled";
+    }
+    const auto start = Clock::now();
+    EXPECT_FALSE(pci.WriteByte(0x00));
+    EXPECT_GE(MsSince(start), 45);
+    EXPECT_LT(MsSince(start), 5000);
+    EXPECT_EQ(line.drain(200), written);
+    EXPECT_TRUE(pci.WriteByte(0x5A));
+    EXPECT_EQ(line.read(1), (Bytes{0x5A}));
+}
+
 TEST_F(PciOnPty, ByteFFSurvivesEveryParity) {
     // With parity checking the line marks errors, and a valid 0xFF comes doubled: the channel
     // must hand on the bytes that were sent, no more and no fewer.
