@@ -71,8 +71,8 @@ Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* gro
     {
         SLINK op(link);
         if (opened != sork::kOpenOk)
-            std::fprintf(stderr, "zemtab-cli: port %s not opened (result %d)\n", device.c_str(),
-                         opened);
+            std::fprintf(stderr, "zemtab-cli: port %s not opened (result %d)\n",
+                         PrintableText(device).c_str(), opened);
         op.SetOperation(operation, group);
         if (identifyOnly)
             op.Identify();

@@ -160,6 +160,12 @@ TEST(UnitCommands, NoUnitOnTheLine) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "?\tОшибка связи\n");
     EXPECT_NE(r.err.find("Ошибка связи\n"), std::string::npos);
+
+    // A port path with control characters reaches the terminal without them.
+    const ProcessResult odd = cli({"identify"}, missing + "\x1b[31m", {"--timeout", "200"});
+    EXPECT_EQ(odd.exitCode, 1);
+    EXPECT_NE(odd.err.find("not opened"), std::string::npos) << odd.err;
+    EXPECT_EQ(odd.err.find('\x1b'), std::string::npos) << odd.err;
 }
 
 TEST(UnitCommands, WrongCommandLines) {
