@@ -17,8 +17,9 @@ int FrameBits(int dataBits, bool parity, int stopBits) {
 
 namespace {
 
-// How long a write waits for a far end that takes no bytes before they are given up.
-constexpr int kStallMs = 1000;
+// How long a write waits for a far end that takes no bytes before they are given up: far longer
+// than a busy master is ever held up, yet bounded.
+constexpr int kStallMs = 5000;
 constexpr int kStallSliceMs = 50;
 
 }  // namespace
