@@ -6,6 +6,7 @@
 
 #include "loader/cli/Commands.h"
 #include "loader/cli/LinkOptions.h"
+#include "loader/data/Text1251.h"
 #include "protocol/Constants.h"
 #include "protocol/Hex.h"
 #include "protocol/KMaster.h"
@@ -113,7 +114,7 @@ bool ParseRequest(const Args& words, ExchangeRequest& request, std::string& erro
 }
 
 void Usage(const std::string& error) {
-    std::fprintf(stderr, "zemtab-cli exchange: %s\n", error.c_str());
+    std::fprintf(stderr, "zemtab-cli exchange: %s\n", PrintableText(error).c_str());
     std::fprintf(stderr,
                  "usage: zemtab-cli exchange [LINK] --code C --direction D --length N [--block] "
                  "[--data HEX]\n%s\n",
@@ -137,7 +138,7 @@ int Exchange(const Args& args) {
     const int opened = ApplyLink(link, channel, master);
     if (opened != sork::kOpenOk) {
         std::fprintf(stderr, "zemtab-cli exchange: port %s not opened (result %d)\n",
-                     channel.DevicePath().c_str(), opened);
+                     PrintableText(channel.DevicePath()).c_str(), opened);
     }
 
     const auto code = static_cast<std::uint8_t>(request.code);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "loader/data/Text1251.h"
 #include "protocol/KMaster.h"
 #include "protocol/Pci.h"
 #include "protocol/PortName.h"
@@ -156,10 +157,11 @@ int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& mas
 }
 
 std::string WrongValueText(const std::string& option, const std::string& value) {
+    // The value is the user's, and the reason goes to a terminal.
     std::string text = "wrong value for ";
-    text += option;
+    text += PrintableText(option);
     text += ": ";
-    text += value;
+    text += PrintableText(value);
     return text;
 }
 

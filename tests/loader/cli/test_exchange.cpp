@@ -123,6 +123,25 @@ TEST_F(ExchangeCli, SettingsTheLineRefusesFailTheExchange) {
     EXPECT_NE(r.err.find("result 3"), std::string::npos) << r.err;
 }
 
+TEST(ExchangeCliUsage, ControlCharactersOfTheCommandLineNeverReachTheTerminal) {
+    kit::test::TempDir dir;
+    const std::string escape = "\x1b[31m";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--port", (dir / ("tty" + escape)).string(), "--timeout", "0", "--code", "0x14",
+         "--length", "1"},  // a port that cannot be opened
+        {"--code", "0x14", "--length", "1", "--parity", "even" + escape},  // a wrong value
+        {"--code", "0x14", "--length", "1", "--baud", escape},
+        {"--code", "0x14" + escape, "--length", "1"},
+        {"--code", "0x14", "--length", "1", "--x" + escape, "1"},  // an unknown option
+    };
+    for (const auto& args : cases) {
+        const ProcessResult r = Cli(args);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.err, "");
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    }
+}
+
 TEST(ExchangeCliUsage, WrongCommandLinesExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--length", "1"},                     // no code
