@@ -1,10 +1,10 @@
 // The form file commands: check, convert and import. They work as the main window and the import
 // dialog do, and print to standard output what the windows would show; every message goes to
 // standard error through the prompt.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "loader/cli/Carried.h"
 #include "loader/cli/Commands.h"
 #include "loader/data/Convert.h"
 #include "loader/data/Eprj.h"
@@ -39,23 +39,6 @@ bool allConvert(const EPROJECT& project) {
     for (int i = 0; i < project.Count(); ++i) {
         if (project.Converted(i)) continue;
         say("zemtab-cli: table " + std::to_string(i + 1) + " does not convert");
-        all = false;
-    }
-    return all;
-}
-
-// A minus sign only separates values in a ".fs" file, so a volume below 0 would read back as its
-// absolute value: reports the tables that hold one; true when none does.
-bool allCarried(const EPROJECT& project) {
-    bool all = true;
-    for (int i = 0; i < project.Count(); ++i) {
-        const TFormList& volumes = project.Forms().Form(i).VolumeColumn();
-        const bool negative = std::any_of(volumes.begin(), volumes.end(), [](const std::string& v) {
-            return !v.empty() && v.front() == '-';
-        });
-        if (!negative) continue;
-        say("zemtab-cli: table " + std::to_string(i + 1) +
-            " has volumes below 0, which a form file cannot hold");
         all = false;
     }
     return all;
@@ -115,7 +98,7 @@ int Import(const Args& args) {
     if (!allConvert(source)) return kExitFailed;
     EPROJECT project;
     if (!project.Import(source)) return kExitFailed;
-    if (!allCarried(project)) return kExitFailed;
+    if (!AllCarried(project)) return kExitFailed;
     std::string out = args[1];
     if (!project.Save(out)) return kExitFailed;
     return print(PrintableText(out) + '\n') ? kExitOk : kExitFailed;

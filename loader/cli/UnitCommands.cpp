@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "loader/cli/Carried.h"
 #include "loader/cli/Commands.h"
 #include "loader/cli/LinkOptions.h"
 #include "loader/data/Eprj.h"
@@ -140,6 +141,7 @@ int Read(const Args& args) {
     }
     EPROJECT project;
     project.TakeFromGroup(group, kUnitProjectName);
+    if (!AllCarried(project)) return kExitFailed;
     std::string out = cmd.words[0];
     return project.Save(out) ? kExitOk : kExitFailed;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -270,3 +271,17 @@ TEST(UnitCommands, UnitHoldsTheTablesPackedByteForByte) {
 }
 
 }  // namespace
+
+// A unit table that falls below 0 litres cannot be saved as a ".fs" file, where a minus sign only
+// separates values: it would read back without its sign. read refuses and writes nothing.
+TEST(UnitCommands, ReadRefusesVolumesBelowZero) {
+    kit::test::TempDir dir;
+    const std::string forms = (dir / "falling.f1").string();
+    kit::test::writeFile(forms, "# falling\r\n| 0 0\r\n| 300 -3");
+    UnitProcess unit({"--row", "30", "--load", forms});
+    const std::string out = (dir / "unit.fs").string();
+    const ProcessResult r = cli({"read", out}, unit.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("table 1 has volumes below 0"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
