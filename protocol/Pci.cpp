@@ -20,6 +20,11 @@ namespace {
 // How long a write to a full output queue waits before it tries again.
 constexpr int kRoomSliceMs = 2;
 
+// How many written bytes the kernel may hold for the line before a write waits. The kernel takes
+// thousands at once, while the unit answers only after the last byte has gone out; the engine's
+// wait for a status then begins within a few byte times of that, not seconds before it.
+constexpr int kQueuedAhead = 8;
+
 // Waits up to timeoutMs for the line to become ready for events; false on time-out or error,
 // with error set for an error.
 bool WaitFor(int fd, short events, int timeoutMs, bool& error) {
@@ -172,9 +177,29 @@ std::uint8_t PCI::ReadByte(int& status) {
     }
 }
 
+void PCI::AwaitShortQueue() {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= kQueuedAhead) return;
+    if (baud_ >= kRateTable.size() || dataBits_ >= kDataBitsTable.size()) return;
+    // Start bit, data bits, parity bit, stop bits.
+    const std::uint32_t bits = 1U + kDataBitsTable[dataBits_] + (parity_ != kParityNone ? 1U : 0U) +
+                               (stopBits_ == kStopOne ? 1U : 2U);
+    const std::uint32_t rate = kRateTable[baud_];
+    const TIMER limit(kByteTimeoutMs);
+    while (queued > kQueuedAhead && !limit.Expired()) {
+        const std::uint32_t ahead = static_cast<std::uint32_t>(queued - kQueuedAhead);
+        std::uint32_t ms = ahead * bits * 1000U / rate;
+        if (ms < 1) ms = 1;
+        if (ms > static_cast<std::uint32_t>(kByteTimeoutMs)) ms = kByteTimeoutMs;
+        poll(nullptr, 0, static_cast<int>(ms));
+        if (ioctl(fd_, TIOCOUTQ, &queued) != 0) return;
+    }
+}
+
 bool PCI::WriteByte(std::uint8_t byte) {
     EnsureOpen();
     if (fd_ < 0) return false;
+    AwaitShortQueue();
     const TIMER limit(kByteTimeoutMs);
     for (;;) {
         const ssize_t put = ::write(fd_, &byte, 1);

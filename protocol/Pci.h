@@ -79,6 +79,9 @@ private:
     int ApplySettings();
     bool ReadRaw(std::uint8_t& raw, int timeoutMs, int& status);
     void EnsureOpen();
+    // Waits, at most one byte wait, while more than a few written bytes are still queued for the
+    // line (a pseudo-terminal never reports any).
+    void AwaitShortQueue();
 
     int fd_ = -1;
     bool marked_ = false;  // parity checking on: line errors arrive marked
