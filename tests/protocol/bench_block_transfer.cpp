@@ -12,6 +12,7 @@
 #include "protocol/Pci.h"
 #include "tests/support/Pty.h"
 #include "tests/support/ScriptedPeer.h"
+#include "tests/support/UnitBlockSteps.h"
 
 namespace {
 
@@ -28,20 +29,9 @@ double ThreadCpuSeconds() {
 }
 
 std::vector<PeerStep> UnitSide(std::uint8_t direction, const Bytes& block) {
-    const Bytes ready = {0x00, 0xAA, 0x55, 0xFF};
-    std::vector<PeerStep> steps = {{1, ready}, {1, ready}, {1, {0x00}}, {5, {0x00}}};
-    std::uint8_t sum = 0;
-    for (std::uint8_t b : block) sum ^= b;
-    if (direction == sork::kDirFromSlave) {
-        Bytes reply = {0x00};
-        reply.insert(reply.end(), block.begin(), block.end());
-        reply.push_back(sum);
-        steps.push_back({1, reply});
-    } else {
-        steps.push_back({1, {0x00}});
-        steps.push_back({block.size() + 1, {0x00}});
-    }
-    return steps;
+    const Bytes header = {static_cast<std::uint8_t>(block.size() & 0xFF),
+                          static_cast<std::uint8_t>(block.size() >> 8), direction, 0};
+    return kit::test::UnitBlockSteps(sork::kReadyWord, header, direction, block);
 }
 
 bool Run(std::uint8_t direction) {

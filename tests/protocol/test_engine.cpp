@@ -13,6 +13,7 @@
 #include "protocol/Status.h"
 #include "tests/support/Pty.h"
 #include "tests/support/ScriptedPeer.h"
+#include "tests/support/UnitBlockSteps.h"
 
 namespace {
 
@@ -186,39 +187,6 @@ TEST_F(EngineOnPty, CommandWithoutDataReadsOnlyTheStatus) {
     EXPECT_EQ(WithoutWait(master.Traffic()), " > f  < 0 ");
 }
 
-// The unit's side of a block transfer: handshake, echoes, header, block.
-std::vector<PeerStep> UnitBlock(std::uint16_t word, const Bytes& header, std::uint8_t direction,
-                                const Bytes& block) {
-    const Bytes wordBytes = {static_cast<std::uint8_t>(word & 0xFF),
-                             static_cast<std::uint8_t>(word >> 8)};
-    const Bytes handshake = {0x00, wordBytes[0], wordBytes[1],
-                             static_cast<std::uint8_t>(wordBytes[0] ^ wordBytes[1])};
-    std::vector<PeerStep> steps;
-    steps.push_back({1, handshake});
-    if (word == sork::kReadyWord) {
-        steps.push_back({1, handshake});
-    } else {
-        steps.push_back({1, {0x00}});
-        steps.push_back({2, {0x00}});
-        steps.push_back({1, {0x00}});
-        steps.push_back({2, {0x00}});
-    }
-    steps.push_back({1, {0x00}});
-    steps.push_back({header.size() + 1, {0x00}});  // with its checksum
-    std::uint8_t sum = 0;
-    for (std::uint8_t b : block) sum ^= b;
-    if (direction == sork::kDirFromSlave) {
-        Bytes reply = {0x00};
-        reply.insert(reply.end(), block.begin(), block.end());
-        reply.push_back(sum);
-        steps.push_back({1, reply});
-    } else {
-        steps.push_back({1, {0x00}});
-        steps.push_back({block.size() + (block.size() >= 3 ? 1 : 0), {0x00}});
-    }
-    return steps;
-}
-
 // What the master must send for the same transfer.
 Bytes MasterBlock(std::uint8_t command, std::uint16_t word, std::uint8_t direction,
                   const Bytes& block) {
@@ -262,7 +230,7 @@ TEST_F(EngineOnPty, BlockTransferThroughBothHandshakesInBothDirections) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.word) + " direction " + std::to_string(c.direction));
         const Bytes header = {0x2C, 0x01, c.direction, 0x00};
-        ScriptedPeer peer(line, UnitBlock(c.word, header, c.direction, block));
+        ScriptedPeer peer(line, kit::test::UnitBlockSteps(c.word, header, c.direction, block));
         EXPECT_TRUE(master.BlockTransfer(0x03, 0, block.data(), 300, c.direction));
         EXPECT_EQ(master.GetStatus(), 0);
         EXPECT_TRUE(peer.Complete());
@@ -278,7 +246,8 @@ TEST_F(EngineOnPty, BlockTransferThroughBothHandshakesInBothDirections) {
 }
 
 TEST_F(EngineOnPty, BlockTransferOfNoBytesIsTheActivation) {
-    ScriptedPeer peer(line, UnitBlock(sork::kReadyWord, {0, 0, 2, 0}, sork::kDirToSlave, {}));
+    ScriptedPeer peer(
+        line, kit::test::UnitBlockSteps(sork::kReadyWord, {0, 0, 2, 0}, sork::kDirToSlave, {}));
     EXPECT_TRUE(master.BlockTransfer(0x0E, 0, nullptr, 0, sork::kDirToSlave));
     EXPECT_EQ(master.GetStatus(), 0);
     EXPECT_EQ(peer.Join(), MasterBlock(0x0E, sork::kReadyWord, sork::kDirToSlave, {}));
