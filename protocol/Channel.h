@@ -11,9 +11,9 @@ constexpr int kReadOk = 0;
 constexpr int kReadError = 1;    // the read failed, or the byte came with a line error
 constexpr int kReadNothing = 2;  // no byte within the channel's byte time-out
 
-class BYTE_CHANNEL {
+class ByteChannel {
 public:
-    virtual ~BYTE_CHANNEL() = default;
+    virtual ~ByteChannel() = default;
 
     // Sends one byte; true when it was written.
     virtual bool WriteByte(std::uint8_t byte) = 0;

@@ -29,10 +29,10 @@ std::string TrafficRecord(const SORK_CLNT& engine) {
     return out;
 }
 
-KMASTER::KMASTER(BYTE_CHANNEL* channel, std::int32_t timeoutMs)
+KMASTER::KMASTER(ByteChannel* channel, std::int32_t timeoutMs)
     : engine_(std::make_unique<SORK_CLNT>(channel, &answer_, timeoutMs)), timeout_(timeoutMs) {}
 
-void KMASTER::Setup(BYTE_CHANNEL* channel, std::int32_t timeoutMs, bool tracing) {
+void KMASTER::Setup(ByteChannel* channel, std::int32_t timeoutMs, bool tracing) {
     timeout_ = timeoutMs;
     tracing_ = tracing;
     engine_->Setup(channel, timeoutMs, tracing);

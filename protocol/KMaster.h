@@ -13,9 +13,9 @@ namespace sork {
 
 class KMASTER {
 public:
-    KMASTER(BYTE_CHANNEL* channel, std::int32_t timeoutMs);
+    KMASTER(ByteChannel* channel, std::int32_t timeoutMs);
 
-    void Setup(BYTE_CHANNEL* channel, std::int32_t timeoutMs, bool tracing);
+    void Setup(ByteChannel* channel, std::int32_t timeoutMs, bool tracing);
     // Status of the last operation: the engine's status, or 6 after an operation that failed.
     int GetStatus() const;
 
@@ -38,7 +38,7 @@ public:
 
     // Told of the bytes moved of a request's data or of a block transfer's block (not of its
     // handshake); not owned, null for none.
-    void SetObserver(TRANSFER_OBSERVER* observer) { observer_ = observer; }
+    void SetObserver(TransferObserver* observer) { observer_ = observer; }
 
 private:
     bool Abort();
@@ -50,7 +50,7 @@ private:
     std::unique_ptr<SORK_CLNT> engine_;
     bool tracing_ = false;
     bool failed_ = false;
-    TRANSFER_OBSERVER* observer_ = nullptr;
+    TransferObserver* observer_ = nullptr;
     std::string traffic_;
     std::int32_t timeout_;
 };

@@ -43,7 +43,7 @@ constexpr int kOpenRefused = 3;      // the line does not take the settings
 // The wait of one byte read or write.
 constexpr int kByteTimeoutMs = 50;
 
-class PCI final : public BYTE_CHANNEL {
+class PCI final : public ByteChannel {
 public:
     PCI() = default;
     ~PCI() override;

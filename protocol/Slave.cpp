@@ -7,7 +7,7 @@
 
 namespace sork {
 
-int SLAVE_LINK::ReadCommand(std::uint8_t& byte, int waitMs) {
+int SlaveLink::ReadCommand(std::uint8_t& byte, int waitMs) {
     TIMER timer(waitMs);
     int status = kReadNothing;
     do {
@@ -17,18 +17,18 @@ int SLAVE_LINK::ReadCommand(std::uint8_t& byte, int waitMs) {
     return status;
 }
 
-bool SLAVE_LINK::SendStatus(std::uint8_t status) {
+bool SlaveLink::SendStatus(std::uint8_t status) {
     return channel_->WriteByte(status);
 }
 
-bool SLAVE_LINK::SendData(const std::uint8_t* data, std::size_t n, std::uint8_t checksumXor) {
+bool SlaveLink::SendData(const std::uint8_t* data, std::size_t n, std::uint8_t checksumXor) {
     for (std::size_t i = 0; i < n; ++i)
         if (!channel_->WriteByte(data[i])) return false;
     if (!HasChecksum(kDirFromSlave, n)) return true;
     return channel_->WriteByte(static_cast<std::uint8_t>(Checksum(data, n) ^ checksumXor));
 }
 
-bool SLAVE_LINK::ReceiveData(std::uint8_t* data, std::size_t n) {
+bool SlaveLink::ReceiveData(std::uint8_t* data, std::size_t n) {
     int status = kReadOk;
     for (std::size_t i = 0; i < n; ++i) {
         data[i] = channel_->ReadByte(status);

@@ -10,9 +10,9 @@
 
 namespace sork {
 
-class SLAVE_LINK {
+class SlaveLink {
 public:
-    explicit SLAVE_LINK(BYTE_CHANNEL& channel) : channel_(&channel) {}
+    explicit SlaveLink(ByteChannel& channel) : channel_(&channel) {}
 
     // Waits up to waitMs for a command byte. Returns kReadOk with the byte, kReadNothing when none
     // came, or kReadError when it arrived with a line error; status 6 has then been answered, as a
@@ -28,10 +28,10 @@ public:
     // slave then sends nothing more for this exchange.
     bool ReceiveData(std::uint8_t* data, std::size_t n);
 
-    BYTE_CHANNEL& Channel() { return *channel_; }
+    ByteChannel& Channel() { return *channel_; }
 
 private:
-    BYTE_CHANNEL* channel_;
+    ByteChannel* channel_;
 };
 
 }  // namespace sork

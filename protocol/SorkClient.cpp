@@ -7,11 +7,11 @@
 
 namespace sork {
 
-SORK_CLNT::SORK_CLNT(BYTE_CHANNEL* channel, Bytes* answer, std::int32_t timeoutMs,
+SORK_CLNT::SORK_CLNT(ByteChannel* channel, Bytes* answer, std::int32_t timeoutMs,
                      const CMD_TABLE& table)
     : channel_(channel), answer_(answer), table_(&table), timeout_(timeoutMs) {}
 
-void SORK_CLNT::Setup(BYTE_CHANNEL* channel, std::int32_t timeoutMs, bool tracing) {
+void SORK_CLNT::Setup(ByteChannel* channel, std::int32_t timeoutMs, bool tracing) {
     channel_ = channel;
     timeout_ = timeoutMs;
     tracing_ = tracing;

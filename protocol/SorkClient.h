@@ -17,19 +17,19 @@ public:
 
 // Told of every data byte moved in the data phase of an exchange: done of total bytes of the
 // current block.
-class TRANSFER_OBSERVER {
+class TransferObserver {
 public:
-    virtual ~TRANSFER_OBSERVER() = default;
+    virtual ~TransferObserver() = default;
     virtual void BytesMoved(std::uint32_t done, std::uint32_t total) = 0;
 };
 
 class SORK_CLNT : public SORK {
 public:
     // table composes the command byte: zemtab's by default, kordo's for its client.
-    SORK_CLNT(BYTE_CHANNEL* channel, Bytes* answer, std::int32_t timeoutMs,
+    SORK_CLNT(ByteChannel* channel, Bytes* answer, std::int32_t timeoutMs,
               const CMD_TABLE& table = ZemtabCommands());
 
-    void Setup(BYTE_CHANNEL* channel, std::int32_t timeoutMs, bool tracing);
+    void Setup(ByteChannel* channel, std::int32_t timeoutMs, bool tracing);
 
     // One exchange: purge, command byte, status byte, then for status 0 the data block of n bytes
     // in direction (data is read for direction 2 only; direction 1 fills the answer buffer).
@@ -55,11 +55,11 @@ public:
     bool Tracing() const { return tracing_; }
     const Bytes& Sent() const { return sent_; }
     const Bytes& Received() const { return received_; }
-    BYTE_CHANNEL* Channel() const { return channel_; }
+    ByteChannel* Channel() const { return channel_; }
     const CMD_TABLE& Table() const { return *table_; }
 
     // Optional; not owned. Null turns the reports off.
-    void SetObserver(TRANSFER_OBSERVER* observer) { observer_ = observer; }
+    void SetObserver(TransferObserver* observer) { observer_ = observer; }
 
 protected:
     // Waits for a status byte: reads while nothing arrived and the time-out has not passed.
@@ -71,10 +71,10 @@ protected:
     virtual bool ReadOnAfterSilence() const { return false; }
 
 private:
-    BYTE_CHANNEL* channel_;
+    ByteChannel* channel_;
     Bytes* answer_;
     const CMD_TABLE* table_;
-    TRANSFER_OBSERVER* observer_ = nullptr;
+    TransferObserver* observer_ = nullptr;
     bool tracing_ = false;
     Bytes sent_;
     Bytes received_;

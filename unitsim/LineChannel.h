@@ -16,7 +16,7 @@ namespace unitsim {
 // Bits one byte takes on an asynchronous line: start bit, data bits, parity bit, stop bits.
 int FrameBits(int dataBits, bool parity, int stopBits);
 
-class LineChannel final : public sork::BYTE_CHANNEL {
+class LineChannel final : public sork::ByteChannel {
 public:
     // fd is not owned; it is switched to non-blocking writes, so that a far end that takes no
     // more bytes cannot hold the unit up for good. byteTimeoutMs is the wait of one ReadByte.

@@ -25,7 +25,7 @@ std::uint16_t fromLe16(const std::uint8_t* p) {
 Unit::Unit(UnitMemory& memory, UnitSettings settings)
     : memory_(&memory), settings_(std::move(settings)) {}
 
-bool Unit::ServeOne(sork::SLAVE_LINK& link, int waitMs) {
+bool Unit::ServeOne(sork::SlaveLink& link, int waitMs) {
     std::uint8_t command = 0;
     const int read = link.ReadCommand(command, waitMs);
     if (read == sork::kReadNothing) return false;
@@ -63,8 +63,8 @@ bool Unit::ServeOne(sork::SLAVE_LINK& link, int waitMs) {
     return true;
 }
 
-void Unit::Serve(sork::BYTE_CHANNEL& channel, const std::atomic<bool>& stop, int pollMs) {
-    sork::SLAVE_LINK link(channel);
+void Unit::Serve(sork::ByteChannel& channel, const std::atomic<bool>& stop, int pollMs) {
+    sork::SlaveLink link(channel);
     while (!stop.load()) ServeOne(link, pollMs);
 }
 
@@ -77,7 +77,7 @@ std::uint8_t Unit::checksumXor(std::uint8_t command) const {
     return settings_.faults.badChecksum.count(command) != 0 ? kSpoiled : 0;
 }
 
-void Unit::answerPlain(sork::SLAVE_LINK& link, std::uint8_t command) {
+void Unit::answerPlain(sork::SlaveLink& link, std::uint8_t command) {
     if (command == kVersionCommand && memory_->Model().hasVersion) {
         link.SendStatus(sork::kStatusReady);
         link.SendData(settings_.versionDigits.data(), settings_.versionDigits.size(),
@@ -93,7 +93,7 @@ void Unit::answerPlain(sork::SLAVE_LINK& link, std::uint8_t command) {
     link.SendStatus(sork::kStatusUnknownCommand);
 }
 
-void Unit::startTransfer(sork::SLAVE_LINK& link, std::uint8_t command) {
+void Unit::startTransfer(sork::SlaveLink& link, std::uint8_t command) {
     code_ = command;
     const bool ready = settings_.handshake == Handshake::Ready;
     const std::uint16_t word = settings_.faults.badHandshake ? kWrongHandshake
@@ -104,7 +104,7 @@ void Unit::startTransfer(sork::SLAVE_LINK& link, std::uint8_t command) {
     step_ = ready ? Step::SecondReady : Step::Confirm1;
 }
 
-void Unit::continueTransfer(sork::SLAVE_LINK& link) {
+void Unit::continueTransfer(sork::SlaveLink& link) {
     switch (step_) {
         case Step::SecondReady:
             link.SendStatus(sork::kStatusReady);
@@ -139,7 +139,7 @@ void Unit::continueTransfer(sork::SLAVE_LINK& link) {
     }
 }
 
-void Unit::takeHeader(sork::SLAVE_LINK& link) {
+void Unit::takeHeader(sork::SlaveLink& link) {
     link.SendStatus(sork::kStatusReady);
     std::uint8_t header[4] = {};
     if (!link.ReceiveData(header, 4)) {
@@ -160,7 +160,7 @@ void Unit::takeHeader(sork::SLAVE_LINK& link) {
     step_ = Step::Block;
 }
 
-void Unit::moveBlock(sork::SLAVE_LINK& link) {
+void Unit::moveBlock(sork::SlaveLink& link) {
     step_ = Step::Idle;
     link.SendStatus(sork::kStatusReady);
     if (direction_ == sork::kDirFromSlave) {

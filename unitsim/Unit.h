@@ -35,9 +35,9 @@ public:
     Unit(UnitMemory& memory, UnitSettings settings);
 
     // Reads and answers one exchange; false when no command byte came within waitMs.
-    bool ServeOne(sork::SLAVE_LINK& link, int waitMs);
+    bool ServeOne(sork::SlaveLink& link, int waitMs);
     // Serves until stop is set (checked at least every pollMs).
-    void Serve(sork::BYTE_CHANNEL& channel, const std::atomic<bool>& stop, int pollMs = 100);
+    void Serve(sork::ByteChannel& channel, const std::atomic<bool>& stop, int pollMs = 100);
 
     // Called after every change of the memory (the program saves its image there).
     void OnChange(std::function<void()> f) { changed_ = std::move(f); }
@@ -59,11 +59,11 @@ private:
         Block
     };
 
-    void answerPlain(sork::SLAVE_LINK& link, std::uint8_t command);
-    void startTransfer(sork::SLAVE_LINK& link, std::uint8_t command);
-    void continueTransfer(sork::SLAVE_LINK& link);
-    void takeHeader(sork::SLAVE_LINK& link);
-    void moveBlock(sork::SLAVE_LINK& link);
+    void answerPlain(sork::SlaveLink& link, std::uint8_t command);
+    void startTransfer(sork::SlaveLink& link, std::uint8_t command);
+    void continueTransfer(sork::SlaveLink& link);
+    void takeHeader(sork::SlaveLink& link);
+    void moveBlock(sork::SlaveLink& link);
     void abandon();
     bool isBlockCommand(std::uint8_t command) const;
     std::uint8_t checksumXor(std::uint8_t command) const;

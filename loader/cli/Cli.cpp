@@ -15,15 +15,15 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"check", Check, "check FILE"},
-    {"convert", Convert, "convert FILE"},
-    {"import", Import, "import FILE OUT"},
-    {"identify", Identify, "identify [LINK]"},
-    {"clear", Clear, "clear [LINK]"},
-    {"write", Write, "write FILE [LINK]"},
-    {"read", Read, "read OUT [LINK]"},
-    {"compare", Compare, "compare FILE [LINK]"},
-    {"exchange", Exchange,
+    {"check", CheckCommand, "check FILE"},
+    {"convert", ConvertCommand, "convert FILE"},
+    {"import", ImportCommand, "import FILE OUT"},
+    {"identify", IdentifyCommand, "identify [LINK]"},
+    {"clear", ClearCommand, "clear [LINK]"},
+    {"write", WriteCommand, "write FILE [LINK]"},
+    {"read", ReadCommand, "read OUT [LINK]"},
+    {"compare", CompareCommand, "compare FILE [LINK]"},
+    {"exchange", ExchangeCommand,
      "exchange [LINK] --code C --direction D --length N [--block] [--data HEX]"},
 };
 

@@ -15,19 +15,19 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 // Form file commands (FormCommands.cpp).
-int Check(const Args& args);
-int Convert(const Args& args);
-int Import(const Args& args);
+int CheckCommand(const Args& args);
+int ConvertCommand(const Args& args);
+int ImportCommand(const Args& args);
 
 // One traffic-window transaction (ExchangeCommand.cpp).
-int Exchange(const Args& args);
+int ExchangeCommand(const Args& args);
 
 // Unit operations through SLINK (UnitCommands.cpp).
-int Identify(const Args& args);
-int Clear(const Args& args);
-int Write(const Args& args);
-int Read(const Args& args);
-int Compare(const Args& args);
+int IdentifyCommand(const Args& args);
+int ClearCommand(const Args& args);
+int WriteCommand(const Args& args);
+int ReadCommand(const Args& args);
+int CompareCommand(const Args& args);
 
 // Dispatches argv to the command it names.
 int Run(int argc, char** argv);

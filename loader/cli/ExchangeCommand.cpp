@@ -123,7 +123,7 @@ void Usage(const std::string& error) {
 
 }  // namespace
 
-int Exchange(const Args& args) {
+int ExchangeCommand(const Args& args) {
     LinkOptions link;
     Args words;
     std::string error;

@@ -55,7 +55,7 @@ bool print(const std::string& text) {
 
 }  // namespace
 
-int Check(const Args& args) {
+int CheckCommand(const Args& args) {
     if (wrongLine(args, 1, "check FILE")) return kExitUsage;
     EPROJECT project;
     if (!loadForms(project, args[0])) return kExitFailed;
@@ -69,7 +69,7 @@ int Check(const Args& args) {
     return print(out) ? kExitOk : kExitFailed;
 }
 
-int Convert(const Args& args) {
+int ConvertCommand(const Args& args) {
     if (wrongLine(args, 1, "convert FILE")) return kExitUsage;
     EPROJECT project;
     if (!loadForms(project, args[0])) return kExitFailed;
@@ -89,7 +89,7 @@ int Convert(const Args& args) {
     return allConvert(project) && printed ? kExitOk : kExitFailed;
 }
 
-int Import(const Args& args) {
+int ImportCommand(const Args& args) {
     if (wrongLine(args, 2, "import FILE OUT")) return kExitUsage;
     EPROJECT source;
     if (!loadForms(source, args[0])) return kExitFailed;

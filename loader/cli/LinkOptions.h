@@ -1,4 +1,4 @@
-// The LINK options every unit command of zemtab-cli takes, and applying them to the serial port
+// The Link options every unit command of zemtab-cli takes, and applying them to the serial port
 // channel and the master engine:
 //   --port COMn|PATH (COM1)  --baud N (9600)  --parity none|odd|even|mark|space (even)
 //   --data-bits N (8)  --stop-bits 1|2 (1)  --timeout MS (2000)  --trace
@@ -27,9 +27,9 @@ struct LinkOptions {
     bool trace = false;
 };
 
-// Takes the LINK options out of args into options; every other word goes to rest in order.
-// False with a one-line reason in error when a LINK option lacks its value or has a wrong one;
-// words that are not LINK options are never an error here.
+// Takes the Link options out of args into options; every other word goes to rest in order.
+// False with a one-line reason in error when a Link option lacks its value or has a wrong one;
+// words that are not Link options are never an error here.
 bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::string& error);
 
 // Configures the channel with the options (closing and reopening the port) and sets the engine up
@@ -39,7 +39,7 @@ int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& mas
 // "wrong value for OPTION: VALUE", the reason every option parser of zemtab-cli gives.
 std::string WrongValueText(const std::string& option, const std::string& value);
 
-// The usage text of the LINK options (two lines, no trailing line end).
+// The usage text of the Link options (two lines, no trailing line end).
 const char* LinkUsage();
 
 }  // namespace zemtab::cli

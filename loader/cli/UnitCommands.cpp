@@ -11,6 +11,7 @@
 #include "loader/data/Eprj.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
+#include "loader/device/PortLink.h"
 #include "loader/device/Slink.h"
 
 namespace zemtab::cli {
@@ -32,7 +33,7 @@ public:
     }
 };
 
-// What every unit command takes: its own words, then the LINK options.
+// What every unit command takes: its own words, then the Link options.
 struct UnitCommand {
     LinkOptions link;
     Args words;
@@ -53,14 +54,14 @@ struct Result {
     std::string version, text;
 };
 
-// One device operation over the LINK options' port.
+// One device operation over the Link options' port.
 Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* group,
                bool identifyOnly) {
     OneLinePrompt prompt;
     PromptGuard guard(prompt);
     int opened = sork::kOpenOk;
     std::string device;
-    PORT_LINK link(
+    PortLink link(
         [&](sork::PCI& channel, sork::KMASTER& master) {
             opened = ApplyLink(options, channel, master);
             device = channel.DevicePath();
@@ -109,19 +110,19 @@ int exitOf(const Result& r) {
 
 }  // namespace
 
-int Identify(const Args& args) {
+int IdentifyCommand(const Args& args) {
     UnitCommand cmd;
     if (!parse(args, 0, "identify [LINK]", cmd)) return kExitUsage;
     return exitOf(runUnit(cmd.link, kOpRead, nullptr, true));
 }
 
-int Clear(const Args& args) {
+int ClearCommand(const Args& args) {
     UnitCommand cmd;
     if (!parse(args, 0, "clear [LINK]", cmd)) return kExitUsage;
     return exitOf(runUnit(cmd.link, kOpClear, nullptr, false));
 }
 
-int Write(const Args& args) {
+int WriteCommand(const Args& args) {
     UnitCommand cmd;
     if (!parse(args, 1, "write FILE [LINK]", cmd)) return kExitUsage;
     GROUPTAB group;
@@ -129,7 +130,7 @@ int Write(const Args& args) {
     return exitOf(runUnit(cmd.link, kOpWrite, &group, false));
 }
 
-int Read(const Args& args) {
+int ReadCommand(const Args& args) {
     UnitCommand cmd;
     if (!parse(args, 1, "read OUT [LINK]", cmd)) return kExitUsage;
     GROUPTAB group;
@@ -146,7 +147,7 @@ int Read(const Args& args) {
     return project.Save(out) ? kExitOk : kExitFailed;
 }
 
-int Compare(const Args& args) {
+int CompareCommand(const Args& args) {
     UnitCommand cmd;
     if (!parse(args, 1, "compare FILE [LINK]", cmd)) return kExitUsage;
     GROUPTAB mine;

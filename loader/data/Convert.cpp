@@ -156,9 +156,9 @@ bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::in
     if (points < 2 || points > kMaxTablePoints) return false;
     table.Resize(static_cast<int>(points));
 
-    LINE below;  // from the origin to the first given point
+    Line below;  // from the origin to the first given point
     below.Set(0, 0, volumes[0], levels[0]);
-    LINE beyond;  // the last segment, extended
+    Line beyond;  // the last segment, extended
     beyond.Set(volumes[n - 2], levels[n - 2], volumes[n - 1], levels[n - 1]);
 
     std::size_t j = 0;  // the first row whose level is not below f
@@ -175,7 +175,7 @@ bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::in
             if (levels[j] == f) {
                 v = volumes[j];
             } else {
-                LINE segment;
+                Line segment;
                 segment.Set(volumes[j - 1], levels[j - 1], volumes[j], levels[j]);
                 v = segment.ValueAt(f);
             }

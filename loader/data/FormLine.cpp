@@ -2,7 +2,7 @@
 // character that cannot be part of a value only separates.
 #include <string_view>
 
-#include "loader/data/Fdata.h"
+#include "loader/data/Forma.h"
 
 namespace zemtab {
 

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "loader/data/Fdata.h"
+#include "loader/data/Forma.h"
 
 namespace zemtab {
 

@@ -5,7 +5,7 @@
 
 namespace zemtab {
 
-bool LINE::Set(double y1, double x1, double y2, double x2) {
+bool Line::Set(double y1, double x1, double y2, double x2) {
     y1_ = static_cast<float>(y1);
     x1_ = static_cast<float>(x1);
     y2_ = static_cast<float>(y2);
@@ -20,11 +20,11 @@ bool LINE::Set(double y1, double x1, double y2, double x2) {
     return true;
 }
 
-long double LINE::Value(long double x) const {
+long double Line::Value(long double x) const {
     return x * static_cast<long double>(slope_) + static_cast<long double>(intercept_);
 }
 
-std::int32_t LINE::ValueAt(std::int32_t x) const {
+std::int32_t Line::ValueAt(std::int32_t x) const {
     const long double v = std::trunc(Value(x));
     // A value beyond the 32-bit range (a steep line extended far) is held at its edge.
     if (!(v > std::numeric_limits<std::int32_t>::min()))

@@ -7,7 +7,7 @@
 
 namespace zemtab {
 
-class LINE {
+class Line {
 public:
     // Stores the points (as 32-bit floats) and computes slope and intercept unless x1 equals x2.
     // Returns whether the line is valid.

@@ -1,4 +1,4 @@
-#include "loader/data/Fdata.h"
+#include "loader/data/Partab.h"
 
 namespace zemtab {
 
@@ -25,29 +25,6 @@ void PARTAB::SetValue(int i, std::int32_t v) {
     const auto at = 4u * static_cast<std::uint32_t>(i);
     const auto u = static_cast<std::uint32_t>(v);
     for (std::uint32_t b = 0; b < 4; ++b) (*this)[at + b] = static_cast<std::uint8_t>(u >> (8 * b));
-}
-
-void GROUPTAB::Clear() {
-    for (PARTAB& t : tables_) t.Clear();
-    for (std::int32_t& m : map_) m = 0;
-    count_ = 0;
-}
-
-void GROUPTAB::Append(const PARTAB& table) {
-    if (count_ >= kMaxForms) return;
-    tables_[count_++].Assign(table);
-}
-
-bool GROUPTAB::Equals(const GROUPTAB& other) const {
-    if (count_ != other.count_) return false;
-    for (int i = 0; i < count_; ++i) {
-        if (!Table(i).Equals(other.Table(i))) return false;
-    }
-    return true;
-}
-
-void GROUPTAB::SetCount(int count) {
-    count_ = count < 0 ? 0 : (count > kMaxForms ? kMaxForms : count);
 }
 
 }  // namespace zemtab

@@ -8,7 +8,7 @@ namespace zemtab {
 
 int TArjTab::Pack(const GROUPTAB& group) {
     Reset();
-    HEADER& h = header();
+    Header& h = header();
     h.count = group.Count();
     for (int j = 0; j < kTables; ++j) h.map[j] = group.Channel(j);
     for (int i = 0; i < UsedTables(h); ++i) h.points[i] = group.Table(i).Points();
@@ -29,7 +29,7 @@ int TArjTab::Pack(const GROUPTAB& group) {
 }
 
 void TArjTab::Unpack(GROUPTAB& group) const {
-    const HEADER& h = GetHeader();
+    const Header& h = GetHeader();
     group.Clear();
     for (int j = 0; j < kTables; ++j) group.SetChannel(j, h.map[j]);
     // A data area shorter than its header (never made here) yields empty tables, not a read
@@ -51,7 +51,7 @@ void TArjTab::Unpack(GROUPTAB& group) const {
 }
 
 std::uint32_t TArjTab::PackedSize() const {
-    const HEADER& h = GetHeader();
+    const Header& h = GetHeader();
     std::uint32_t size = 0;
     for (int i = 0; i < UsedTables(h); ++i) size += CodedSize(coding_, h.points[i]);
     return size;

@@ -25,12 +25,12 @@ void markChannels(Block& block, const CfgBlockLayout& l) {
     }
 }
 
-bool readBlock(DEVICE& d, const CfgBlockLayout& l, Block& block) {
+bool readBlock(Device& d, const CfgBlockLayout& l, Block& block) {
     block.assign(l.blockSize, 0);
     return d.StateQuery() && d.BlockRead(kCmdConfig, block.data(), l.blockSize);
 }
 
-bool write(DEVICE& d, const CfgBlockLayout& l) {
+bool write(Device& d, const CfgBlockLayout& l) {
     TArjTab packed(0);
     if (packed.Pack(*d.Context().group) != 0) {
         d.SetResultCode(kResultPacking);
@@ -54,13 +54,13 @@ bool write(DEVICE& d, const CfgBlockLayout& l) {
     return d.BlockWrite(kCmdConfig, block.data(), l.blockSize);
 }
 
-bool read(DEVICE& d, const CfgBlockLayout& l) {
+bool read(Device& d, const CfgBlockLayout& l) {
     Block block;
     if (!readBlock(d, l, block)) return false;
     DIRECTORY dir{};
     std::copy_n(block.begin() + l.directoryAt, kDirectoryEntryBytes,
                 dir.begin() + kDirectoryEntriesAt);
-    const HEADER header = ParseDirectory(dir.data());
+    const Header header = ParseDirectory(dir.data());
     GROUPTAB& group = *d.Context().group;
     if (header.count == 0) {
         group.Clear();
@@ -73,7 +73,7 @@ bool read(DEVICE& d, const CfgBlockLayout& l) {
     return true;
 }
 
-bool clear(DEVICE& d, const CfgBlockLayout& l) {
+bool clear(Device& d, const CfgBlockLayout& l) {
     Block block;
     if (!readBlock(d, l, block)) return false;
     std::fill_n(block.begin() + l.directoryAt, kDirectoryEntryBytes, 0);
@@ -83,7 +83,7 @@ bool clear(DEVICE& d, const CfgBlockLayout& l) {
 
 }  // namespace
 
-bool RunCfgBlockDriver(DEVICE& device, const CfgBlockLayout& layout) {
+bool RunCfgBlockDriver(Device& device, const CfgBlockLayout& layout) {
     static constexpr DriverOperations<CfgBlockLayout> kOperations{write, read, clear};
     return RunOperation(device, kOperations, layout);
 }

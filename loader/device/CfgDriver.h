@@ -9,6 +9,6 @@
 namespace zemtab {
 
 // Runs the context's operation (write, read or clear); false with the result code on failure.
-bool RunCfgBlockDriver(DEVICE& device, const CfgBlockLayout& layout);
+bool RunCfgBlockDriver(Device& device, const CfgBlockLayout& layout);
 
 }  // namespace zemtab

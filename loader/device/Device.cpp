@@ -8,13 +8,13 @@
 
 namespace zemtab {
 
-bool DEVICE::finish(bool linkOk) {
+bool Device::finish(bool linkOk) {
     result_ = linkOk ? link_->LinkStatus() : sork::kStatusFailure;
     return result_ == sork::kStatusReady;
 }
 
-bool DEVICE::BlockRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n) {
-    if (!finish(link_->Transaction(kModeBlock, sork::kDirFromSlave, n, nullptr, 0, command)))
+bool Device::BlockRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n) {
+    if (!finish(link_->Transaction(LinkMode::Block, command, 0, nullptr, n, sork::kDirFromSlave)))
         return false;
     const sork::Bytes& answer = link_->AnswerData();
     if (answer.size() < n) {  // never taken as data: the block did not come whole
@@ -25,12 +25,12 @@ bool DEVICE::BlockRead(std::uint8_t command, std::uint8_t* destination, std::uin
     return true;
 }
 
-bool DEVICE::BlockWrite(std::uint8_t command, const std::uint8_t* source, std::uint32_t n) {
-    return finish(link_->Transaction(kModeBlock, sork::kDirToSlave, n, source, 0, command));
+bool Device::BlockWrite(std::uint8_t command, const std::uint8_t* source, std::uint32_t n) {
+    return finish(link_->Transaction(LinkMode::Block, command, 0, source, n, sork::kDirToSlave));
 }
 
-bool DEVICE::plainRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n) {
-    if (!finish(link_->Transaction(kModePlain, sork::kDirFromSlave, n, nullptr, 0, command)))
+bool Device::plainRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n) {
+    if (!finish(link_->Transaction(LinkMode::Plain, command, 0, nullptr, n, sork::kDirFromSlave)))
         return false;
     const sork::Bytes& answer = link_->AnswerData();
     if (answer.size() < n) {
@@ -41,26 +41,26 @@ bool DEVICE::plainRead(std::uint8_t command, std::uint8_t* destination, std::uin
     return true;
 }
 
-bool DEVICE::StateQuery() {
+bool Device::StateQuery() {
     std::uint8_t state = 0;
     return plainRead(kCmdState, &state, 1);
 }
 
-bool DEVICE::FreeMemoryQuery(std::uint16_t& bytes) {
+bool Device::FreeMemoryQuery(std::uint16_t& bytes) {
     std::uint8_t raw[2] = {};
     if (!BlockRead(kCmdMemory, raw, 2)) return false;
     bytes = GetLe16(raw);
     return true;
 }
 
-bool DEVICE::MemorySizeQuery(std::int32_t& bytes) {
+bool Device::MemorySizeQuery(std::int32_t& bytes) {
     std::uint8_t raw[4] = {};
     if (!BlockRead(kCmdMemory, raw, 4)) return false;
     bytes = static_cast<std::int32_t>(GetLe32(raw));
     return true;
 }
 
-bool DEVICE::CodingCountQuery(int& highest) {
+bool Device::CodingCountQuery(int& highest) {
     std::uint8_t raw[2] = {};
     if (!BlockRead(kCmdCodings, raw, 2)) {
         if (result_ == sork::kStatusUnknownCommand) result_ = kResultVersion;
@@ -70,15 +70,16 @@ bool DEVICE::CodingCountQuery(int& highest) {
     return true;
 }
 
-bool DEVICE::Activation() {
+bool Device::Activation() {
     return BlockWrite(kCmdActivate, nullptr, 0);
 }
 
-bool DEVICE::VersionProbe() {
-    return finish(link_->Transaction(kModePlain, sork::kDirFromSlave, 0, nullptr, 0, kCmdProbe));
+bool Device::VersionProbe() {
+    return finish(
+        link_->Transaction(LinkMode::Plain, kCmdProbe, 0, nullptr, 0, sork::kDirFromSlave));
 }
 
-bool DEVICE::VersionRead(std::array<std::uint8_t, 3>& digits) {
+bool Device::VersionRead(std::array<std::uint8_t, 3>& digits) {
     return plainRead(kCmdVersion, digits.data(), 3);
 }
 

@@ -33,17 +33,17 @@ constexpr std::uint8_t kOpWrite = 0;
 constexpr std::uint8_t kOpRead = 1;
 constexpr std::uint8_t kOpClear = 2;
 
-struct OP_CONTEXT {
+struct OpContext {
     std::uint8_t operation = kOpWrite;
     GROUPTAB* group = nullptr;  // write takes its tables from it, read fills it; none for clear
 };
 
-class DEVICE {
+class Device {
 public:
-    explicit DEVICE(LINK& link) : link_(&link) {}
+    explicit Device(Link& link) : link_(&link) {}
 
     void SetContext(std::uint8_t operation, GROUPTAB* group) { context_ = {operation, group}; }
-    const OP_CONTEXT& Context() const { return context_; }
+    const OpContext& Context() const { return context_; }
     int ResultCode() const { return result_; }
     void SetResultCode(int code) { result_ = code; }
 
@@ -65,8 +65,8 @@ private:
     bool finish(bool linkOk);
     bool plainRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n);
 
-    LINK* link_;
-    OP_CONTEXT context_;
+    Link* link_;
+    OpContext context_;
     int result_ = 0;
 };
 
@@ -74,14 +74,14 @@ private:
 // other code, and a write or read without a group, give result code 82.
 template <class Layout>
 struct DriverOperations {
-    bool (*write)(DEVICE&, const Layout&);
-    bool (*read)(DEVICE&, const Layout&);
-    bool (*clear)(DEVICE&, const Layout&);
+    bool (*write)(Device&, const Layout&);
+    bool (*read)(Device&, const Layout&);
+    bool (*clear)(Device&, const Layout&);
 };
 
 template <class Layout>
-bool RunOperation(DEVICE& device, const DriverOperations<Layout>& ops, const Layout& layout) {
-    const OP_CONTEXT& c = device.Context();
+bool RunOperation(Device& device, const DriverOperations<Layout>& ops, const Layout& layout) {
+    const OpContext& c = device.Context();
     if (c.group == nullptr && c.operation != kOpClear) {
         device.SetResultCode(kResultOperation);
         return false;

@@ -12,7 +12,7 @@ constexpr std::uint32_t entryAt(int channel) {
 
 }  // namespace
 
-DIRECTORY BuildDirectory(const HEADER& header, int coding) {
+DIRECTORY BuildDirectory(const Header& header, int coding) {
     DIRECTORY d{};
     PutLe16(d.data(), static_cast<std::uint16_t>(coding));
     if (header.count == 0) return d;
@@ -26,8 +26,8 @@ DIRECTORY BuildDirectory(const HEADER& header, int coding) {
     return d;
 }
 
-HEADER ParseDirectory(const std::uint8_t* directory) {
-    HEADER h;
+Header ParseDirectory(const std::uint8_t* directory) {
+    Header h;
     for (int j = 0; j < kTables; ++j) h.map[j] = GetLe16s(directory + entryAt(j));
     for (int i = 0; i < kTables; ++i) {
         for (int j = 0; j < kTables; ++j) {

@@ -8,7 +8,7 @@ namespace zemtab {
 
 namespace {
 
-bool attempt(DEVICE& d, std::int32_t limit, int coding) {
+bool attempt(Device& d, std::int32_t limit, int coding) {
     TArjTab packed(coding);
     if (packed.Pack(*d.Context().group) != 0) {
         d.SetResultCode(kResultPacking);
@@ -27,7 +27,7 @@ bool attempt(DEVICE& d, std::int32_t limit, int coding) {
     return d.BlockWrite(kCmdDirectory, dir.data(), kDirectoryBytes);
 }
 
-bool write(DEVICE& d, const DirBlockLayout& layout) {
+bool write(Device& d, const DirBlockLayout& layout) {
     const std::int32_t limit = layout.limit;
     int highest = 0;
     if (!d.CodingCountQuery(highest)) return false;
@@ -36,10 +36,10 @@ bool write(DEVICE& d, const DirBlockLayout& layout) {
     return attempt(d, limit, 1);
 }
 
-bool read(DEVICE& d, const DirBlockLayout&) {
+bool read(Device& d, const DirBlockLayout&) {
     DIRECTORY dir{};
     if (!d.BlockRead(kCmdDirectory, dir.data(), kDirectoryBytes)) return false;
-    const HEADER header = ParseDirectory(dir.data());
+    const Header header = ParseDirectory(dir.data());
     GROUPTAB& group = *d.Context().group;
     if (header.count == 0) {
         group.Clear();
@@ -58,14 +58,14 @@ bool read(DEVICE& d, const DirBlockLayout&) {
     return true;
 }
 
-bool clear(DEVICE& d, const DirBlockLayout&) {
+bool clear(Device& d, const DirBlockLayout&) {
     const DIRECTORY empty{};
     return d.StateQuery() && d.BlockWrite(kCmdDirectory, empty.data(), kDirectoryBytes);
 }
 
 }  // namespace
 
-bool RunDrv570(DEVICE& device, const DirBlockLayout& layout) {
+bool RunDrv570(Device& device, const DirBlockLayout& layout) {
     static constexpr DriverOperations<DirBlockLayout> kOperations{write, read, clear};
     return RunOperation(device, kOperations, layout);
 }

@@ -8,6 +8,6 @@
 namespace zemtab {
 
 // Runs the context's operation; a limit of 0 is asked from the unit.
-bool RunDrv570(DEVICE& device, const DirBlockLayout& layout);
+bool RunDrv570(Device& device, const DirBlockLayout& layout);
 
 }  // namespace zemtab

@@ -16,17 +16,17 @@ bool FTAB::Equals(const FTAB& other) const {
 
 void FTAB::Reset() {
     overflow_ = 0;
-    header_ = HEADER{};
+    header_ = Header{};
     Clear();
 }
 
-void FTAB::SetHeader(const HEADER& header) {
+void FTAB::SetHeader(const Header& header) {
     header_ = header;
     Zero(PackedSize());
 }
 
 void FTAB::SetHeader(const std::uint8_t* bytes) {
-    HEADER h;
+    Header h;
     std::memcpy(&h, bytes, sizeof h);
     SetHeader(h);
 }

@@ -39,18 +39,18 @@ public:
     // Overflow count 0, header all zero, data area empty.
     void Reset();
     // Takes the header and gives the data area the packed size, filled with zero bytes.
-    void SetHeader(const HEADER& header);
+    void SetHeader(const Header& header);
     void SetHeader(const std::uint8_t* bytes);  // the header's 132 bytes
-    const HEADER& GetHeader() const { return header_; }
+    const Header& GetHeader() const { return header_; }
     int Overflow() const { return overflow_; }
 
 protected:
-    HEADER& header() { return header_; }
+    Header& header() { return header_; }
     void setOverflow(int n) { overflow_ = n; }
 
 private:
     std::int32_t overflow_ = 0;
-    HEADER header_;
+    Header header_;
 };
 
 }  // namespace zemtab

@@ -7,7 +7,7 @@
 
 namespace zemtab {
 
-UNIT_ID Identify(DEVICE& device) {
+UnitId IdentifyUnit(Device& device) {
     device.VersionProbe();
     if (device.ResultCode() == sork::kStatusReady) {
         if (!device.Activation()) return {};
@@ -25,7 +25,7 @@ UNIT_ID Identify(DEVICE& device) {
     return {true, FindUnitRow(VersionNumber(digits[0], digits[1], digits[2]))};
 }
 
-bool RunDriver(DEVICE& device, std::optional<int> row) {
+bool RunDriver(Device& device, std::optional<int> row) {
     const Driver driver = row ? UnitRowAt(*row).driver : Driver::None;
     if (const auto cfg = CfgBlockLayoutOf(driver)) return RunCfgBlockDriver(device, *cfg);
     if (const auto dir = DirBlockLayoutOf(driver)) return RunDrv570(device, *dir);

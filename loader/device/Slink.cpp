@@ -32,7 +32,7 @@ const char* ResultText(int resultCode) {
     return kLinkFailureText;
 }
 
-SLINK::SLINK(LINK& link) : link_(&link), device_(link) {
+SLINK::SLINK(Link& link) : link_(&link), device_(link) {
     link_->OpenLink();
 }
 
@@ -48,7 +48,7 @@ void SLINK::SetOperation(std::uint8_t operation, GROUPTAB* group) {
 bool SLINK::identify() {
     versionText_ = kUnknownLabel;
     row_.reset();
-    const UNIT_ID id = zemtab::Identify(device_);
+    const UnitId id = IdentifyUnit(device_);
     if (!id.identified) return false;
     row_ = id.row;
     versionText_ = id.row ? UnitRowAt(*id.row).label : kUnknownLabel;

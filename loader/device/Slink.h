@@ -21,7 +21,7 @@ const char* ResultText(int resultCode);
 class SLINK {
 public:
     // Applies the stored link settings, which opens the port.
-    explicit SLINK(LINK& link);
+    explicit SLINK(Link& link);
     // Closes the port.
     ~SLINK();
     SLINK(const SLINK&) = delete;
@@ -46,13 +46,13 @@ private:
     bool identify();
     void finish();
 
-    LINK* link_;
+    Link* link_;
     GROUPTAB* group_ = nullptr;
     std::uint8_t operation_ = kOpWrite;
     std::string resultText_;
     std::string versionText_;
     std::optional<int> row_;
-    DEVICE device_;
+    Device device_;
 };
 
 }  // namespace zemtab

@@ -12,7 +12,7 @@
 
 namespace {
 
-class FuzzLine : public sork::BYTE_CHANNEL {
+class FuzzLine : public sork::ByteChannel {
 public:
     FuzzLine(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool WriteByte(std::uint8_t) override { return true; }

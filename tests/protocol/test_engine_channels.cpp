@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Answers are queued up front; every byte carries its read status. An empty queue reads as
 // nothing arrived, at once.
-class MemoryLine : public sork::BYTE_CHANNEL {
+class MemoryLine : public sork::ByteChannel {
 public:
     void Queue(const Bytes& bytes, int status = sork::kReadOk) {
         for (std::uint8_t b : bytes) inbound_.emplace_back(b, status);
@@ -94,7 +94,7 @@ TEST(EngineOverMemory, TimeOutZeroReadsOnce) {
     EXPECT_EQ(line.reads, 1);
 }
 
-class Progress : public sork::TRANSFER_OBSERVER {
+class Progress : public sork::TransferObserver {
 public:
     void BytesMoved(std::uint32_t done, std::uint32_t total) override {
         EXPECT_EQ(done, last + 1);
@@ -140,7 +140,7 @@ TEST(EngineOverMemory, ObserverHearsEveryDataByteOfTheBlock) {
 // missing data byte does not stop the reading.
 class LoggingClient : public sork::SORK_CLNT {
 public:
-    LoggingClient(sork::BYTE_CHANNEL* line, Bytes* answer)
+    LoggingClient(sork::ByteChannel* line, Bytes* answer)
         : SORK_CLNT(line, answer, 40, sork::KordoCommands()) {}
 
     void PutByte(std::uint8_t byte) override {

@@ -12,7 +12,7 @@ namespace {
 using Line = std::vector<std::uint8_t>;
 
 // What the master sent, with the read status each byte comes with; the slave's bytes in sent.
-class MemoryLine final : public sork::BYTE_CHANNEL {
+class MemoryLine final : public sork::ByteChannel {
 public:
     struct In {
         std::uint8_t byte;
@@ -45,7 +45,7 @@ public:
 
 TEST(SlaveLink, CommandByte) {
     MemoryLine line;
-    sork::SLAVE_LINK slave(line);
+    sork::SlaveLink slave(line);
     std::uint8_t command = 0;
     EXPECT_EQ(slave.ReadCommand(command, 0), sork::kReadNothing);
     EXPECT_TRUE(line.sent.empty());
@@ -73,12 +73,12 @@ TEST(SlaveLink, ChecksumsOfTheSlavesData) {
     };
     for (const Case& c : cases) {
         MemoryLine line;
-        sork::SLAVE_LINK slave(line);
+        sork::SlaveLink slave(line);
         EXPECT_TRUE(slave.SendData(c.data.data(), c.data.size()));
         EXPECT_EQ(line.sent, c.onLine);
     }
     MemoryLine line;
-    sork::SLAVE_LINK slave(line);
+    sork::SlaveLink slave(line);
     const Line data = {1, 2};
     slave.SendData(data.data(), data.size(), 0xFF);
     EXPECT_EQ(line.sent, (Line{1, 2, static_cast<std::uint8_t>(3 ^ 0xFF)}));
@@ -101,7 +101,7 @@ TEST(SlaveLink, MastersData) {
     for (const Case& c : cases) {
         MemoryLine line;
         line.give(c.onLine);
-        sork::SLAVE_LINK slave(line);
+        sork::SlaveLink slave(line);
         Line got(c.n);
         EXPECT_EQ(slave.ReceiveData(got.data(), c.n), c.ok) << c.what;
         EXPECT_TRUE(line.sent.empty()) << c.what;  // nothing is answered here
@@ -109,7 +109,7 @@ TEST(SlaveLink, MastersData) {
     MemoryLine line;
     line.give({1});
     line.incoming.push_back({2, sork::kReadError});
-    sork::SLAVE_LINK slave(line);
+    sork::SlaveLink slave(line);
     Line got(2);
     EXPECT_FALSE(slave.ReceiveData(got.data(), 2));
 }

@@ -156,7 +156,7 @@ TEST(Convert, SteepExtensionHoldsTo32Bits) {
 }
 
 TEST(Line, PointsAreThirtyTwoBitFloats) {
-    LINE line;
+    Line line;
     EXPECT_TRUE(line.Set(16777217, 0, 16777217, 1));
     EXPECT_EQ(line.ValueAt(0), 16777216);  // 2^24 + 1 has no float
     EXPECT_FALSE(line.Invalid());

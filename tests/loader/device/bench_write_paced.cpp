@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "loader/data/Prompt.h"
+#include "loader/device/PortLink.h"
 #include "loader/device/Slink.h"
 #include "tests/support/UnitOnPty.h"
 
@@ -31,7 +32,7 @@ int main() {
     unit.channel().SetPacing(9600, unitsim::FrameBits(8, true, 1));
     unit.start();
     const std::string path = unit.slavePath();
-    PORT_LINK link([&](sork::PCI& pci, sork::KMASTER& master) {
+    PortLink link([&](sork::PCI& pci, sork::KMASTER& master) {
         pci.SetDevicePath(path);
         pci.Configure(0, 7, sork::kParityEven, 4, sork::kStopOne, 0);
         // A pseudo-terminal takes the master's bytes at once, so the wait for the status after a

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < zemtab::kDirectoryBytes) return 0;
-    const zemtab::HEADER header = zemtab::ParseDirectory(data);
+    const zemtab::Header header = zemtab::ParseDirectory(data);
     zemtab::TArjTab packed(zemtab::DirectoryCoding(data) & 3);
     packed.SetHeader(header);
     const std::size_t rest = size - zemtab::kDirectoryBytes;

@@ -136,7 +136,7 @@ TEST(Packing, HeaderFollowsGroup) {
     g.SetChannel(5, 1);
     TArjTab t(0);
     t.Pack(g);
-    const HEADER& h = t.GetHeader();
+    const Header& h = t.GetHeader();
     EXPECT_EQ(h.count, 2);
     EXPECT_EQ(h.points[0], 5);
     EXPECT_EQ(h.points[1], 7);
@@ -151,7 +151,7 @@ TEST(Packing, HeaderFollowsGroup) {
     EXPECT_EQ(d[8], 0);   // channel 1: none
     EXPECT_EQ(d[32], 1);  // channel 5: table 1
     EXPECT_EQ(d[36], 5);
-    const HEADER back = ParseDirectory(d.data());
+    const Header back = ParseDirectory(d.data());
     EXPECT_EQ(back, h);
 }
 
@@ -159,7 +159,7 @@ TEST(Directory, ParseWithSkippedTableNumbers) {
     DIRECTORY d{};
     d[2 + 6 * 3] = 2;   // channel 3 uses table 2
     d[6 + 6 * 3] = 50;  // of 50 points
-    const HEADER h = ParseDirectory(d.data());
+    const Header h = ParseDirectory(d.data());
     EXPECT_EQ(h.count, 2);
     EXPECT_EQ(h.points[0], 0);
     EXPECT_EQ(h.points[1], 50);
@@ -178,7 +178,7 @@ TEST(Directory, FirstChannelGivesThePointsAndOddEntriesAreSafe) {
     d[6 + 12] = 0xFF;  // point counts are unsigned
     d[7 + 12] = 0xFF;
     d[2 + 18] = 40;  // a table number beyond 16
-    const HEADER h = ParseDirectory(d.data());
+    const Header h = ParseDirectory(d.data());
     EXPECT_EQ(h.count, 1);
     EXPECT_EQ(h.points[0], 10);
     EXPECT_EQ(h.map[2], -1);
@@ -191,7 +191,7 @@ TEST(Directory, FirstChannelGivesThePointsAndOddEntriesAreSafe) {
 }
 
 TEST(Packing, SetHeaderSizesTheDataArea) {
-    HEADER h;
+    Header h;
     h.count = 2;
     h.points[0] = 10;
     h.points[1] = 30;
@@ -200,7 +200,7 @@ TEST(Packing, SetHeaderSizesTheDataArea) {
     EXPECT_EQ(two.Size(), 20u + 40u + 12u);
     for (std::uint32_t i = 0; i < two.Size(); ++i) ASSERT_EQ(two[i], 0);
 
-    HEADER wild;
+    Header wild;
     wild.count = 1000;  // more tables than there are is read as 16
     TArjTab zero(0);
     zero.SetHeader(wild);

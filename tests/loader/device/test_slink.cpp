@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loader/data/Prompt.h"
+#include "loader/device/PortLink.h"
 #include "loader/device/Slink.h"
 #include "tests/support/UnitOnPty.h"
 
@@ -19,7 +20,7 @@ using kit::test::UnitOnPty;
 
 // Every transaction the device operations start, as "P0F" (plain) or "R01"/"W03" (block read or
 // write) with the command in hex.
-class RecordingLink final : public LINK {
+class RecordingLink final : public Link {
 public:
     explicit RecordingLink(const std::string& path, int timeoutMs = 1000)
         : port_([path, timeoutMs](sork::PCI& pci, sork::KMASTER& master) {
@@ -36,13 +37,14 @@ public:
         ++closed;
         port_.CloseLink();
     }
-    bool Transaction(int mode, std::uint8_t direction, std::uint32_t length,
-                     const std::uint8_t* data, std::uint8_t address, std::uint8_t code) override {
+    bool Transaction(LinkMode mode, std::uint8_t code, std::uint8_t address,
+                     const std::uint8_t* data, std::uint32_t length,
+                     std::uint8_t direction) override {
         char text[8];
         std::snprintf(text, sizeof text, "%c%02X",
-                      mode == kModePlain ? 'P' : (direction == 1 ? 'R' : 'W'), code);
+                      mode == LinkMode::Plain ? 'P' : (direction == 1 ? 'R' : 'W'), code);
         commands.emplace_back(text);
-        return port_.Transaction(mode, direction, length, data, address, code);
+        return port_.Transaction(mode, code, address, data, length, direction);
     }
     int LinkStatus() const override { return port_.LinkStatus(); }
     const sork::Bytes& AnswerData() const override { return port_.AnswerData(); }
@@ -51,7 +53,7 @@ public:
     int opened = 0, closed = 0;
 
 private:
-    PORT_LINK port_;
+    PortLink port_;
 };
 
 struct Outcome {
@@ -503,7 +505,7 @@ TEST(DeviceAccess, FailedBlockReadLeavesTheDestination) {
     unit.start();
     RecordingLink link(unit.slavePath(), 500);
     link.OpenLink();
-    DEVICE device(link);
+    Device device(link);
     std::vector<std::uint8_t> block(2070, 0xCC);
     EXPECT_FALSE(device.BlockRead(kCmdConfig, block.data(), 2070));
     EXPECT_EQ(device.ResultCode(), 6);
@@ -522,7 +524,7 @@ TEST(DeviceAccess, CodingCount) {
         unit.start();
         RecordingLink link(unit.slavePath());
         link.OpenLink();
-        DEVICE device(link);
+        Device device(link);
         int highest = 99;
         EXPECT_TRUE(device.CodingCountQuery(highest));
         EXPECT_EQ(highest, c.highest);
@@ -532,7 +534,7 @@ TEST(DeviceAccess, CodingCount) {
     old.start();
     RecordingLink link(old.slavePath());
     link.OpenLink();
-    DEVICE device(link);
+    Device device(link);
     int highest = 99;
     EXPECT_FALSE(device.CodingCountQuery(highest));
     EXPECT_EQ(device.ResultCode(), kResultVersion);

@@ -1,27 +1,27 @@
-#include "loader/device/Link.h"
+#include "loader/device/PortLink.h"
 
 #include "protocol/Constants.h"
 #include "protocol/Status.h"
 
 namespace zemtab {
 
-PORT_LINK::PORT_LINK(Apply apply, TrafficSink traffic)
+PortLink::PortLink(Apply apply, TrafficSink traffic)
     : apply_(std::move(apply)), traffic_(std::move(traffic)) {}
 
-void PORT_LINK::OpenLink() {
+void PortLink::OpenLink() {
     if (apply_) apply_(channel_, master_);
 }
 
-void PORT_LINK::CloseLink() {
+void PortLink::CloseLink() {
     channel_.Close();
 }
 
-bool PORT_LINK::Transaction(int mode, std::uint8_t direction, std::uint32_t length,
-                            const std::uint8_t* data, std::uint8_t address, std::uint8_t code) {
+bool PortLink::Transaction(LinkMode mode, std::uint8_t code, std::uint8_t address,
+                           const std::uint8_t* data, std::uint32_t length, std::uint8_t direction) {
     bool ok = false;
-    if (mode == kModePlain)
+    if (mode == LinkMode::Plain)
         ok = master_.Request(code, address, data, length, sork::kDirFromSlave);
-    else if (mode == kModeBlock)
+    else
         ok = master_.BlockTransfer(code, address, data, length, direction);
     status_ = ok ? master_.GetStatus() : sork::kStatusFailure;
     if (traffic_) traffic_(master_.Traffic());

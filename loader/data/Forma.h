@@ -1,0 +1,91 @@
+// The form: a calibration table as a person reads and edits it, two columns of text (levels and
+// volumes) under a title, of one of four kinds.
+//
+// Titles are kept as the bytes of the form file (code page 1251); the windows and zemtab-cli decode
+// them for display (Text1251.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zemtab {
+
+// Forms in a set, tables in a group, measuring channels of the unit.
+constexpr int kMaxForms = 16;
+
+// One column of a form: one text per row.
+class TFormList : public std::vector<std::string> {
+public:
+    using std::vector<std::string>::vector;
+};
+
+// What a form kind fixes: its file extension, whether the level column is generated (row i holds
+// 10·i mm) and the column captions. Kinds are 1 to 4; KindInfo returns nullptr for any other.
+struct FormKind {
+    int kind;
+    const char* extension;
+    bool generatedLevels;
+    const char* levelCaption;
+    const char* volumeCaption;
+};
+const FormKind* KindInfo(int kind);
+
+class FORMA {
+public:
+    FORMA() = default;
+
+    // Title empty, both columns empty, byte-fit and converted flags 0; kind, captions and the
+    // generated-level flag stay.
+    void Clear();
+    // Stores k and sets the captions and the generated-level flag from the kind table.
+    void SetKind(int k);
+    // Clear, set kind k, then three rows 0, 1, 2 (levels 0, 10, 20 for the generated kinds).
+    void Init(int k);
+    void Assign(const FORMA& other) { *this = other; }
+    // Kind, title, captions and both columns; the three flags are not compared.
+    bool Equals(const FORMA& other) const;
+
+    void AppendRow(const std::string& level, const std::string& volume);
+    // Inserts before row index (index == Rows() appends); out-of-range indexes do nothing.
+    void InsertRow(int index, const std::string& level, const std::string& volume);
+    // Only when the form has 3 or more rows and index is a row; returns whether a row went.
+    bool DeleteRow(int index);
+
+    int Rows() const { return static_cast<int>(levels_.size()); }
+    const std::string& Level(int i) const { return levels_[static_cast<std::size_t>(i)]; }
+    const std::string& Volume(int i) const { return volumes_[static_cast<std::size_t>(i)]; }
+    void SetLevel(int i, const std::string& text) { levels_[static_cast<std::size_t>(i)] = text; }
+    void SetVolume(int i, const std::string& text) { volumes_[static_cast<std::size_t>(i)] = text; }
+    const TFormList& LevelColumn() const { return levels_; }
+    const TFormList& VolumeColumn() const { return volumes_; }
+
+    // Adds the rows found on one data line of a form file, by the form's kind.
+    void ParseLine(const std::string& line);
+
+    int Kind() const { return kind_; }
+    bool Generated() const { return generated_ != 0; }
+    bool FitsByte() const { return fitsByte_ != 0; }
+    bool Converted() const { return converted_ != 0; }
+    void SetFitsByte(bool on) { fitsByte_ = on ? 1 : 0; }
+    void SetConverted(bool on) { converted_ = on ? 1 : 0; }
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title) { title_ = title; }
+    const std::string& LevelCaption() const { return levelCaption_; }
+    const std::string& VolumeCaption() const { return volumeCaption_; }
+
+private:
+    void renumber();
+
+    std::int32_t kind_ = 1;
+    TFormList levels_;
+    TFormList volumes_;
+    std::uint8_t generated_ = 1;
+    std::uint8_t fitsByte_ = 0;
+    std::uint8_t converted_ = 0;
+    std::string title_;
+    std::string levelCaption_ = "L <мм>";
+    std::string volumeCaption_ = "V <литр>";
+};
+
+}  // namespace zemtab
