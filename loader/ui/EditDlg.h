@@ -1,0 +1,36 @@
+// TEditDlg: the small borderless box that edits one cell of a grid in place. The main window, the
+// import dialog and the table editor all use the same one.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QTableView;
+
+namespace zemtab::ui {
+
+class TEditDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TEditDlg(QWidget* parent = nullptr);
+
+    // Covers the cell (row, column of the grid's model) exactly, in screen coordinates.
+    void PlaceOverCell(QTableView* grid, int row, int column);
+    void SetText(const QString& text);
+    QString GetText() const;
+    // Shown modally with exec(): Enter or a double-click in the field accepts, Escape rejects.
+
+    QLineEdit* EdBox() const { return EdBox_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLineEdit* EdBox_;
+};
+
+}  // namespace zemtab::ui

@@ -1,0 +1,61 @@
+// TImportDlg: the form file the operator chose, in a project of its own. It lists the file's tables
+// with their check marks, renames them, hands them to the table editor and saves the corrected
+// file; OK (only when every table converts) lets the main window import them.
+#pragma once
+
+#include <QDialog>
+
+#include "loader/data/Eprj.h"
+
+class QPushButton;
+class QTableView;
+
+namespace zemtab {
+class Prompt;
+}
+
+namespace zemtab::ui {
+
+class TEditDlg;
+class TEditTabForm;
+class ImportModel;
+
+class TImportDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    TImportDlg(TEditTabForm& editor, TEditDlg& editBox, Prompt& prompt, QWidget* parent = nullptr);
+
+    // The dialog's own project; the main window loads the chosen file into it.
+    EPROJECT& Project() { return project_; }
+    // exec() returns QDialog::Accepted for OK, Rejected for Cancel.
+
+    // "Сохранить форму": true when the file was written.
+    bool SaveForm();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void editTitle(int row);
+    void openEditor();
+    void finish(int result);
+
+    TEditTabForm& editor_;
+    TEditDlg& editBox_;
+    Prompt& prompt_;
+    EPROJECT project_;
+
+    QTableView* TabGrid;
+    ImportModel* model_;
+    QPushButton* EditButton;
+    QPushButton* SaveButton;
+    QPushButton* OkButton;
+    QPushButton* CancelButton;
+};
+
+}  // namespace zemtab::ui
