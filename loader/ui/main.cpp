@@ -1,0 +1,8 @@
+// zemtab: the calibration-table loader's main window.
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return 0;
+}
