@@ -1,8 +1,8 @@
 #include "dispatcher/widgets/EditPopup.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "dispatcher/widgets/ListPopup.h"
@@ -61,17 +61,26 @@ double readNumber(std::string_view text, bool* ok) {
     }
     if (!digits) return 0;
     std::size_t end = i;
+    bool tinyExponent = false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t k = i + 1;
+        const bool minus = k < text.size() && text[k] == '-';
         if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
         if (digitAt(k)) {
             while (digitAt(k)) ++k;
             end = k;
+            tinyExponent = minus;
         }
     }
-    // The span holds only what strtod reads the same way in every locale.
-    const std::string number(text.substr(start, end - start));
-    return std::strtod(number.c_str(), nullptr);
+    // Read with the C locale's rules whatever the process locale is: under a decimal-comma
+    // locale strtod would stop at the point.
+    std::string_view number = text.substr(start, end - start);
+    const bool negative = number.front() == '-';
+    if (number.front() == '+' || negative) number.remove_prefix(1);
+    double v = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), v);
+    if (result.ec == std::errc::result_out_of_range) v = tinyExponent ? 0.0 : HUGE_VAL;
+    return negative ? -v : v;
 }
 
 TRealInputLine::TRealInputLine(const tui::TRect& bounds, int maxLen, float minimum, float maximum,

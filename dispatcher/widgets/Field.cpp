@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <locale>
 #include <sstream>
 
 #include "dispatcher/widgets/EditPopup.h"
@@ -136,6 +137,7 @@ void TToggleField::action() {
 
 std::string formatNumber(double v, int decimals, FormatFlags set, FormatFlags clear, int width) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());  // the same digits in every locale
     if (decimals != 0) out.precision(decimals);
     if (set != FormatFlags{}) out.setf(set);
     if (clear != FormatFlags{}) out.unsetf(clear);
