@@ -39,4 +39,18 @@ bool SlaveLink::ReceiveData(std::uint8_t* data, std::size_t n) {
     return status == kReadOk && sum == Checksum(data, n);
 }
 
+bool SlaveLink::AnswerExchange(std::uint8_t direction, std::uint8_t* data, std::size_t n,
+                               const std::function<std::uint8_t()>& answer,
+                               std::uint8_t checksumXor) {
+    if (direction == kDirToSlave && n > 0) {
+        SendStatus(kStatusReady);
+        if (!ReceiveData(data, n)) return false;
+    }
+    const std::uint8_t status = answer();
+    SendStatus(status);
+    if (direction == kDirFromSlave && n > 0 && status == kStatusReady)
+        SendData(data, n, checksumXor);
+    return true;
+}
+
 }  // namespace sork

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "protocol/Channel.h"
 
@@ -27,6 +28,13 @@ public:
     // in the channel's byte time-out, came with a line error, or the checksum does not match; the
     // slave then sends nothing more for this exchange.
     bool ReceiveData(std::uint8_t* data, std::size_t n);
+
+    // The rest of an exchange once its command has been taken: a block to the slave (direction
+    // 2, n > 0) is received after status 0; then the status answer() gives is sent and, when it
+    // is 0, a block from the slave (direction 1, n > 0) follows from data. Any other direction
+    // or length moves no data. False when the master's block failed: nothing more was sent.
+    bool AnswerExchange(std::uint8_t direction, std::uint8_t* data, std::size_t n,
+                        const std::function<std::uint8_t()>& answer, std::uint8_t checksumXor = 0);
 
     ByteChannel& Channel() { return *channel_; }
 

@@ -1,0 +1,132 @@
+#include "dispatcher/link/ExchangeWindow.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "protocol/Commands.h"
+#include "protocol/PortName.h"
+#include "protocol/Status.h"
+#include "tui/DeskTop.h"
+#include "tui/Program.h"
+#include "tui/StaticText.h"
+
+namespace kordo {
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 6;
+// The label column and the rows beside it.
+constexpr int kRowsX = 11;
+constexpr int kRowsMargin = 12;
+
+// The six lines at the bottom of the desktop; the usual 80 x 25 screen gives rows 17 to 23.
+tui::TRect windowBounds() {
+    int bottom = 23;
+    if (tui::TProgram::deskTop != nullptr) bottom = tui::TProgram::deskTop->getExtent().b.y;
+    return tui::TRect(0, bottom - kHeight, kWidth, bottom);
+}
+
+std::uint16_t logCapacity() {
+    return static_cast<std::uint16_t>((kWidth - kRowsMargin) / 3);
+}
+
+// A device path as the screen may show it: control characters become "?".
+std::string printable(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) c = '?';
+    }
+    return out;
+}
+
+// Appends the exchange's two lines; a file that cannot be opened is skipped.
+void appendReport(std::string_view request, std::string_view answer) {
+    std::string record;
+    record.reserve(request.size() + answer.size() + 4);
+    record += '>';
+    record += request;
+    record += '\n';
+    record += ' ';
+    record += answer;
+    record += '\n';
+    const int fd = ::open(kReportFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return;
+    const char* p = record.data();
+    std::size_t left = record.size();
+    while (left > 0) {
+        const ssize_t put = ::write(fd, p, left);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        p += put;
+        left -= static_cast<std::size_t>(put);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+TExchangeWindow::TExchangeWindow(int port, const std::string& devicePath)
+    : tui::TDialog(windowBounds(), "Диспетчер связи \"Сорк\""),
+      requestLog(logCapacity()),
+      answerLog(logCapacity()),
+      uart_(port, devicePath) {
+    state &= static_cast<tui::ushort>(~tui::sfShadow);
+    insert(new tui::TStaticText(tui::TRect(1, 1, kRowsX, 5),
+                                "Команда   Ответ     Статус    Прд/прм   "));
+    const int rowWidth = size.x - kRowsMargin;
+    auto row = [&](int y) {
+        auto* text = new TLiveText(tui::TRect(kRowsX, y, kRowsX + rowWidth, y + 1));
+        insert(text);
+        return text;
+    };
+    requestRow = row(1);
+    answerRow = row(2);
+    statusRow = row(3);
+    countRow = row(4);
+
+    uart_.InitPort();
+    if (uart_.IsOpen()) {
+        statusRow->setText(" Ожидание команды пользователя");
+    } else {
+        statusRow->setText(" " + sork::PortName(port) + " не открыт (" +
+                           printable(uart_.DevicePath()) + ")");
+    }
+}
+
+void TExchangeWindow::ShowExchange(int status) {
+    requestRow->setText(requestLog.HexText());
+    answerRow->setText(answerLog.HexText());
+    if (report != 0) appendReport(requestLog.HexText(), answerLog.HexText());
+
+    const std::uint8_t first = requestLog.Count() > 0 ? requestLog.Bytes()[0] : 0;
+    const sork::DecodedCommand command = sork::KordoCommands().Decode(first);
+    std::string_view statusName = "нет связи";
+    if (status != sork::kStatusReady)
+        statusName = sork::KordoStatusText(status);
+    else if (answerLog.Count() > 0)
+        statusName = sork::KordoStatusText(answerLog.Bytes()[0]);
+    std::string line = " ";
+    line += sork::KordoCommandName(command.code);
+    line += "(кан.";
+    line += std::to_string(command.address);
+    line += ")  ->  ";
+    line += statusName;
+    statusRow->setText(line);
+
+    char counts[32];
+    std::snprintf(counts, sizeof counts, "%6lu * %lu",
+                  static_cast<unsigned long>(requestLog.Total()),
+                  static_cast<unsigned long>(answerLog.Total()));
+    countRow->setText(counts);
+
+    requestLog.Reset();
+    answerLog.Reset();
+}
+
+}  // namespace kordo

@@ -1,0 +1,24 @@
+#include "dispatcher/link/SlaveExchange.h"
+
+namespace kordo {
+
+TSlaveExchange::TSlaveExchange(int port, const std::string& devicePath)
+    : TExchangeWindow(port, devicePath), SORK_SRVR(Line()) {}
+
+void TSlaveExchange::HandleRequest() {
+    SORK_SRVR::HandleRequest();
+    ShowExchange(0);
+}
+
+void TSlaveExchange::PutByte(std::uint8_t byte) {
+    SORK_SRVR::PutByte(byte);
+    answerLog.Append(byte);
+}
+
+std::uint8_t TSlaveExchange::GetByte(int& flags) {
+    const std::uint8_t byte = SORK_SRVR::GetByte(flags);
+    requestLog.Append(byte);
+    return byte;
+}
+
+}  // namespace kordo
