@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "protocol/FileStore.h"
+
 namespace kordo {
 
 namespace {
@@ -134,8 +136,8 @@ void saveEnvironment(ShadowSize shadow) {
     r.shadowHeight = shadow.height;
     r.channelIndex = channelIndex;
     const std::string bytes = r.toBytes();
-    std::ofstream out(environmentFileName, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // A failed write leaves the old file whole; the settings of this run are kept in memory.
+    sork::ReplaceFile(environmentFileName, bytes);
 }
 
 }  // namespace kordo

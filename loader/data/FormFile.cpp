@@ -1,9 +1,9 @@
 #include "loader/data/FormFile.h"
 
-#include <cstdio>
-#include <memory>
+#include <optional>
 
 #include "loader/data/Prompt.h"
+#include "protocol/FileStore.h"
 
 namespace zemtab {
 
@@ -57,11 +57,6 @@ void writeRows(std::string& out, const FORMA& form, int layout) {
         }
     }
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -124,32 +119,21 @@ bool ReadFormFile(FDATA& forms, const std::string& path) {
         return false;
     }
     forms.Clear();
-    File file(std::fopen(path.c_str(), "rb"));
-    std::string text;
-    bool ok = file != nullptr;
-    if (ok) {
-        char buffer[65536];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
-        ok = std::ferror(file.get()) == 0;
-    }
-    if (!ok) {
+    // Only a regular file of sane size is read: a FIFO would wait for ever, and a device or a
+    // huge file would be read into memory without end.
+    const std::optional<std::string> text = sork::ReadRegularFile(path);
+    if (!text) {
         CurrentPrompt().Message(kBrokenFile);
         return false;
     }
-    ParseFormFileText(forms, text, kind);
+    ParseFormFileText(forms, *text, kind);
     return true;
 }
 
 bool WriteFormFile(const FDATA& forms, std::string& path) {
     SetExtension(path, forms.Form(0).Kind());
-    const std::string text = FormFileText(forms);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok) {
-        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = std::fclose(f) == 0 && ok;
-    }
+    // The old file stays whole until the new one is complete on disk.
+    const bool ok = sork::ReplaceFile(path, FormFileText(forms));
     if (!ok) CurrentPrompt().Message(kCannotWrite);
     return ok;
 }
