@@ -1,0 +1,75 @@
+#include "loader/ui/VgrafPainter.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+
+namespace zemtab::ui {
+
+namespace {
+
+QColor colourOf(PenColour c) {
+    switch (c) {
+        case PenColour::Black: return Qt::black;
+        case PenColour::Red: return Qt::red;
+        case PenColour::Green: return QColor(0, 255, 0);
+    }
+    return Qt::black;
+}
+
+}  // namespace
+
+VgrafPainter::VgrafPainter(int width, int height) : image_(width, height, QImage::Format_RGB32) {
+    image_.fill(Qt::white);
+}
+
+void VgrafPainter::FillWhite() {
+    image_.fill(Qt::white);
+}
+
+void VgrafPainter::SetPen(PenColour colour, PenStyle style, PenMode mode) {
+    colour_ = colour;
+    style_ = style;
+    mode_ = mode;
+}
+
+void VgrafPainter::SetTextColour(PenColour colour) {
+    textColour_ = colour;
+}
+
+// One painter per figure: the image stays free between figures, so the editor can show it at any
+// time, and a painter costs little next to a curve of thousands of points.
+void VgrafPainter::Line(int x0, int y0, int x1, int y1) {
+    Polyline({{x0, y0}, {x1, y1}});
+}
+
+void VgrafPainter::Polyline(const std::vector<GraphPoint>& points) {
+    if (points.empty()) return;
+    QPainter p(&image_);
+    QPen pen(colourOf(colour_));
+    pen.setWidth(0);
+    pen.setStyle(style_ == PenStyle::Dashed ? Qt::DashLine : Qt::SolidLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (mode_ == PenMode::NotXor) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    QPolygon polygon(static_cast<int>(points.size()));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        polygon.setPoint(static_cast<int>(i), points[i].x, points[i].y);
+    }
+    p.drawPolyline(polygon);
+}
+
+void VgrafPainter::Text(int x, int y, const std::string& text) {
+    QPainter p(&image_);
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(11);
+    p.setFont(font);
+    p.setPen(colourOf(textColour_));
+    p.drawText(QRect(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               QString::fromStdString(text));
+}
+
+}  // namespace zemtab::ui

@@ -1,0 +1,447 @@
+// The graph's arithmetic (window, ticks, cursor, selection, pixel to sample) on a canvas that
+// records what is drawn, and its drawing on a real QImage where the not-XOR figures must undo
+// themselves.
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+#include "loader/data/Forma.h"
+#include "loader/ui/Vgraf.h"
+#include "loader/ui/VgrafPainter.h"
+
+using zemtab::FORMA;
+using namespace zemtab::ui;
+
+namespace {
+
+// Remembers every figure and text; the size is the editor's image.
+class RecordingCanvas : public GraphCanvas {
+public:
+    int Width() const override { return 593; }
+    int Height() const override { return 481; }
+    void FillWhite() override { ++fills; }
+    void SetPen(PenColour c, PenStyle, PenMode m) override {
+        colour = c;
+        mode = m;
+    }
+    void SetTextColour(PenColour) override {}
+    void Line(int x0, int y0, int x1, int y1) override {
+        lines.push_back({x0, y0, x1, y1, colour, mode});
+    }
+    void Polyline(const std::vector<GraphPoint>& p) override { polylines.push_back(p); }
+    void Text(int x, int y, const std::string& t) override { texts.push_back({x, y, t}); }
+    void Show() override { ++shows; }
+
+    struct Seg {
+        int x0, y0, x1, y1;
+        PenColour colour;
+        PenMode mode;
+    };
+    struct Label {
+        int x, y;
+        std::string text;
+    };
+    // The labels drawn under the L axis: the level ticks, left to right.
+    std::vector<std::string> levelLabels(int bottom) const {
+        std::vector<std::string> out;
+        for (const auto& t : texts) {
+            if (t.y == bottom + 4) out.push_back(t.text);
+        }
+        return out;
+    }
+    int cursorLines() const {
+        int n = 0;
+        for (const auto& s : lines)
+            n += (s.colour == PenColour::Green && s.mode == PenMode::NotXor);
+        return n;
+    }
+    void forget() {
+        fills = shows = 0;
+        lines.clear();
+        polylines.clear();
+        texts.clear();
+    }
+
+    int fills = 0;
+    int shows = 0;
+    PenColour colour = PenColour::Black;
+    PenMode mode = PenMode::Copy;
+    std::vector<Seg> lines;
+    std::vector<std::vector<GraphPoint>> polylines;
+    std::vector<Label> texts;
+};
+
+// A kind-1 form (levels generated) with the given volumes.
+FORMA formOf(const std::vector<int>& volumes) {
+    FORMA f;
+    f.SetKind(1);
+    for (int v : volumes) f.AppendRow("", std::to_string(v));
+    return f;
+}
+
+// 101 samples rising ever faster, so no two windows share their lowest value.
+FORMA risingForm(int n = 101) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(i * i + 5 * i);
+    return formOf(v);
+}
+
+std::vector<std::string> numbers(int from, int to, int step) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; i += step) out.push_back(std::to_string(i));
+    return out;
+}
+
+}  // namespace
+
+class TestVgraf : public QObject {
+    Q_OBJECT
+
+private slots:
+    void frameFromImageSize();
+    void windowComputation_data();
+    void windowComputation();
+    void narrowOnWindowOfOneFails();
+    void equalVolumesRedrawNothing();
+    void tooFewSamples();
+    void lengthClampedOnLoad();
+    void indexAt();
+    void clickMovesCursorDragZooms();
+    void scrollTo();
+    void hugeVolumesEndTheirTicks();
+    void secondDifferences();
+    void invalidTableDrawsOnlyCursor();
+    void cursorAndSelectionUndoThemselves();
+    void failedWindowLeavesPicture();
+};
+
+void TestVgraf::frameFromImageSize() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    QCOMPARE(g.Left(), 40);
+    QCOMPARE(g.Right(), 553);
+    QCOMPARE(g.Bottom(), 461);
+    QCOMPARE(g.Top(), 20);
+    QCOMPARE(g.DLower(), 441);
+    QCOMPARE(g.DUpper(), 40);
+    QCOMPARE(g.IndexAt(100), -1);  // no window yet
+
+    // The ddV zero line lies halfway, at 241.
+    g.LoadTable(risingForm());
+    g.Redraw();
+    bool zeroLabel = false;
+    for (const auto& t : c.texts) zeroLabel |= (t.text == "0" && t.x == 42 && t.y == 241);
+    QVERIFY(zeroLabel);
+}
+
+void TestVgraf::windowComputation_data() {
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("zoomed");
+    QTest::addColumn<int>("vMinSample");  // -1: v_min is 0
+    QTest::addColumn<std::vector<std::string>>("ticks");
+
+    QTest::newRow("whole table") << 0 << 101 << 0 << 100 << false << -1 << numbers(0, 100, 10);
+    QTest::newRow("end beyond the table")
+        << 95 << 20 << 80 << 100 << true << 80 << numbers(80, 100, 1);
+    QTest::newRow("start before the table") << 3 << 20 << 0 << 20 << true << 0 << numbers(0, 20, 1);
+    QTest::newRow("inside, coarse") << 50 << 40 << 30 << 70 << true << 30 << numbers(30, 70, 4);
+}
+
+void TestVgraf::windowComputation() {
+    QFETCH(int, cursor);
+    QFETCH(int, length);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(bool, zoomed);
+    QFETCH(int, vMinSample);
+    QFETCH(std::vector<std::string>, ticks);
+
+    RecordingCanvas c;
+    VGRAF g(c);
+    g.LoadTable(risingForm());
+    QVERIFY(g.Valid());
+    QCOMPARE(g.SampleCount(), 101);
+    QCOMPARE(g.Length(), 101.0F);  // a length of 0 becomes the sample count
+    g.ScrollTo(cursor);
+    c.forget();
+    g.Zoom(cursor, length);
+
+    QCOMPARE(g.First(), float(first));
+    QCOMPARE(g.Last(), float(last));
+    QCOMPARE(g.Length(), float(last - first));
+    QCOMPARE(g.Zoomed(), zoomed);
+    QCOMPARE(g.VMin(), vMinSample < 0 ? 0.0F : float(g.Sample(vMinSample)));
+    QCOMPARE(g.VMax(), float(g.Sample(last)));
+    QCOMPARE(g.XScale(), 513.0F / float(last - first));
+    QCOMPARE(c.fills, 1);
+    QCOMPARE(c.shows, 1);
+    QCOMPARE(c.levelLabels(g.Bottom()), ticks);
+    QCOMPARE(c.cursorLines(), 1);
+    QCOMPARE(g.Cursor(), cursor);
+    // Both curves run through the whole window.
+    QCOMPARE(c.polylines.size(), std::size_t(2));
+    QCOMPARE(c.polylines[0].size(), std::size_t(last - first + 1));
+    QCOMPARE(c.polylines[1].size(), std::size_t(last - first + 1));
+    QCOMPARE(g.ScrollPosition(), (first + last) / 2);
+    QCOMPARE(g.ScrollStep(), (last - first) / 3);
+}
+
+void TestVgraf::narrowOnWindowOfOneFails() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    g.LoadTable(formOf({0, 10}));  // a table of two samples is a window of length 1
+    g.Redraw();
+    QCOMPARE(g.Length(), 1.0F);
+    c.forget();
+    g.Narrow();  // length 0: the window fails
+    QCOMPARE(c.fills, 0);
+    QCOMPARE(c.cursorLines(), 1);  // drawn once more, so it is gone from the picture
+    QCOMPARE(g.Length(), 1.0F);
+    QCOMPARE(g.Last(), 1.0F);
+    g.Widen();
+    QCOMPARE(g.Length(), 1.0F);
+
+    // Inside a longer table a window of one sample has no width either.
+    g.LoadTable(risingForm());
+    g.Zoom(50, 10);
+    c.forget();
+    g.Zoom(50, 1);
+    QCOMPARE(c.fills, 0);
+    QCOMPARE(g.Length(), 10.0F);
+    g.Widen();
+    QCOMPARE(g.Length(), 20.0F);
+    g.FullView();
+    QCOMPARE(g.Length(), 100.0F);
+    QVERIFY(!g.Zoomed());
+}
+
+void TestVgraf::equalVolumesRedrawNothing() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    // The whole table is scaled from 0, so it takes volumes of 0 for nothing to rise.
+    g.LoadTable(formOf(std::vector<int>(50, 0)));
+    QVERIFY(g.Valid());
+    g.Redraw();
+    QCOMPARE(c.fills, 0);
+    QCOMPARE(c.polylines.size(), std::size_t(0));
+    QCOMPARE(c.cursorLines(), 1);
+    QCOMPARE(g.IndexAt(300), -1);
+
+    // Zoomed into a flat part of a table that rises elsewhere: v_min is the window's first
+    // value, and all equal fails as well, keeping the previous window.
+    g.LoadTable(formOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 9}));
+    g.Redraw();
+    QCOMPARE(g.Last(), 11.0F);
+    c.forget();
+    g.Zoom(3, 4);
+    QCOMPARE(c.fills, 0);
+    QCOMPARE(g.Last(), 11.0F);
+    QVERIFY(g.Zoomed());  // stored although the window failed
+}
+
+void TestVgraf::tooFewSamples() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    g.LoadTable(formOf({5}));
+    g.Redraw();
+    QCOMPARE(c.fills, 0);
+    g.LoadTable(formOf({}));
+    g.FullView();
+    QCOMPARE(c.fills, 0);
+    QCOMPARE(g.SampleCount(), 0);
+}
+
+void TestVgraf::lengthClampedOnLoad() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    g.LoadTable(risingForm());
+    g.Zoom(50, 30);
+    QCOMPARE(g.Length(), 30.0F);
+    g.LoadTable(risingForm(120));  // a longer table keeps the window
+    QCOMPARE(g.Length(), 30.0F);
+    g.LoadTable(risingForm(12));  // a shorter one clamps it
+    QCOMPARE(g.Length(), 12.0F);
+    g.Reset();
+    QCOMPARE(g.Cursor(), 0);
+    g.LoadTable(risingForm());
+    QCOMPARE(g.Length(), 101.0F);
+}
+
+void TestVgraf::indexAt() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    g.LoadTable(risingForm());
+    g.ScrollTo(50);
+    g.Zoom(50, 20);  // 40..60
+    QCOMPARE(g.XScale(), 25.65F);
+    const int first = 40;
+    QCOMPARE(g.IndexAt(53), first + 1);  // 52.825 < 53 <= 78.475
+    QCOMPARE(g.IndexAt(52), first);
+    QCOMPARE(g.IndexAt(40), first);  // on the left edge
+    QCOMPARE(g.IndexAt(-5), first);
+    QCOMPARE(g.IndexAt(553), 60);  // on the right edge
+    QCOMPARE(g.IndexAt(900), 60);
+    QCOMPARE(g.IndexAt(552), 60);
+    QCOMPARE(g.IndexAt(296), 50);  // the middle
+}
+
+void TestVgraf::clickMovesCursorDragZooms() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    g.LoadTable(risingForm());
+    g.Redraw();  // 0..100, 5.13 px per sample
+    const int x = 300;
+    const int under = g.IndexAt(x);
+
+    // A press and release 8 px apart, with a drag between: a click.
+    g.BeginSelection(x - 4, 100);
+    g.DragSelection(x + 4, 120);
+    QVERIFY(g.Selecting());
+    c.forget();
+    QVERIFY(!g.EndSelection(x + 4, 120));
+    QVERIFY(!g.Selecting());
+    QCOMPARE(g.Cursor(), under);
+    QCOMPARE(c.fills, 0);
+    QCOMPARE(c.cursorLines(), 2);                  // the old line off, the new one on
+    QCOMPARE(c.polylines.size(), std::size_t(1));  // the rectangle removed
+    QVERIFY(!g.Zoomed());
+
+    // 11 px wide: a zoom onto the selection, the cursor in its middle.
+    g.BeginSelection(200, 100);
+    g.DragSelection(211, 200);
+    const int from = g.IndexAt(200);
+    const int to = g.IndexAt(211);
+    const int middle = g.IndexAt(205);
+    c.forget();
+    QVERIFY(g.EndSelection(211, 200));
+    QCOMPARE(g.Cursor(), middle);
+    QCOMPARE(c.fills, 1);
+    QVERIFY(g.Zoomed());
+    QCOMPARE(g.Length(), float(to - from));
+
+    // Dragged from right to left zooms the same way.
+    g.FullView();
+    g.BeginSelection(211, 100);
+    g.DragSelection(200, 200);
+    QVERIFY(g.EndSelection(200, 200));
+    QCOMPARE(g.Length(), float(to - from));
+}
+
+void TestVgraf::scrollTo() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    g.LoadTable(risingForm());
+    g.Zoom(0, 20);
+    c.forget();
+    g.ScrollTo(60);
+    QCOMPARE(g.Cursor(), 60);
+    QCOMPARE(g.First(), 50.0F);
+    QCOMPARE(g.Last(), 70.0F);
+    QCOMPARE(c.cursorLines(), 2);  // erased at 0, drawn at 60 after the redraw
+    QCOMPARE(c.lines.back().x0, g.CursorX());
+    QCOMPARE(g.CursorX(), 40 + int(10 * 25.65F));
+
+    // A window that ends before the cursor pulls the cursor back to its last sample.
+    g.Reset();
+    g.LoadTable(risingForm());
+    g.ScrollTo(90);
+    g.LoadTable(risingForm(30));
+    g.Redraw();
+    QCOMPARE(g.Cursor(), 29);
+}
+
+void TestVgraf::hugeVolumesEndTheirTicks() {
+    // Volumes near the top of 32 bits differ by less than a float's step there: the volume axis
+    // must still end, and no pixel may leave the range of an int.
+    RecordingCanvas c;
+    VGRAF g(c);
+    std::vector<int> v;
+    for (int i = 0; i < 40; ++i) v.push_back(2000000000 + (i % 4) * 100);
+    v.push_back(-2000000000);
+    g.LoadTable(formOf(v));
+    QVERIFY(g.Valid());
+    g.Zoom(10, 30);
+    QCOMPARE(c.fills, 1);
+    QVERIFY(c.texts.size() < 100);
+    g.FullView();
+    QCOMPARE(c.fills, 2);
+    QCOMPARE(g.Ddv(40), -2000000000LL - 2 * 2000000300LL + 2000000200LL);
+}
+
+void TestVgraf::secondDifferences() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    g.LoadTable(formOf({0, 10, 20, 300, 310}));
+    const std::vector<long long> want = {0, 0, 0, 270, -270};
+    for (int i = 0; i < 5; ++i) QCOMPARE(g.Ddv(i), want[std::size_t(i)]);
+    zemtab::PARTAB one(1);
+    one.SetValue(0, 9);
+    QCOMPARE(SecondDifferences(one), std::vector<std::int64_t>{0});
+}
+
+void TestVgraf::invalidTableDrawsOnlyCursor() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    FORMA f = formOf({0, 10, 20});
+    f.SetVolume(1, "abc");
+    g.LoadTable(f);
+    QVERIFY(!g.Valid());
+    g.Redraw();
+    g.FullView();
+    QCOMPARE(c.fills, 0);
+    QCOMPARE(c.cursorLines(), 2);
+}
+
+void TestVgraf::cursorAndSelectionUndoThemselves() {
+    VgrafPainter image(593, 481);
+    VGRAF g(image);
+    g.LoadTable(risingForm());
+    g.ScrollTo(50);
+    QVERIFY(image.Shown());
+    const QImage withCursor = image.Image().copy();
+    // The cursor line is green on white and dashed.
+    const int x = g.CursorX();
+    int green = 0;
+    for (int y = g.Top(); y <= g.Bottom(); ++y)
+        green += image.Image().pixel(x, y) == qRgb(0, 255, 0);
+    QVERIFY(green > 50);
+
+    // Moving the cursor by a click and back restores the picture exactly.
+    g.BeginSelection(300, 200);
+    QVERIFY(!g.EndSelection(300, 200));
+    QVERIFY(image.Image() != withCursor);
+    g.BeginSelection(x, 200);
+    QVERIFY(!g.EndSelection(x, 200));
+    QCOMPARE(g.Cursor(), 50);
+    QVERIFY(image.Image() == withCursor);
+
+    // A rubber band dragged about and let go as a click leaves no trace but the cursor.
+    g.BeginSelection(100, 100);
+    g.DragSelection(150, 300);
+    QVERIFY(image.Image() != withCursor);
+    g.DragSelection(105, 310);
+    g.DragSelection(108, 90);
+    QVERIFY(!g.EndSelection(108, 90));
+    g.BeginSelection(x, 200);
+    QVERIFY(!g.EndSelection(x, 200));
+    QVERIFY(image.Image() == withCursor);
+}
+
+void TestVgraf::failedWindowLeavesPicture() {
+    VgrafPainter image(593, 481);
+    VGRAF g(image);
+    g.LoadTable(formOf({0, 10}));
+    g.Redraw();
+    QCOMPARE(g.Length(), 1.0F);
+    const QImage before = image.Image().copy();
+    g.Narrow();  // fails: the cursor line goes off, the rest stays
+    g.Narrow();  // fails again: the cursor line is back
+    QVERIFY(image.Image() == before);
+}
+
+QTEST_MAIN(TestVgraf)
+#include "test_vgraf.moc"
