@@ -1,9 +1,12 @@
 #include "unitsim/Memory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string_view>
+
+#include "protocol/FileStore.h"
 
 namespace unitsim {
 
@@ -14,6 +17,8 @@ constexpr std::uint32_t kDefaultSize = 0x10000;  // 32-bit memory size of the ne
 constexpr std::uint32_t kEntriesAt = 2;          // the channel entries follow the coding word
 constexpr std::uint32_t kEntryBytes = 96;
 constexpr char kImageMagic[8] = {'U', 'N', 'I', 'T', 'I', 'M', 'G', '1'};
+// Far above the largest image (three blocks of at most 64 KiB and a few words).
+constexpr std::size_t kMaxImageBytes = std::size_t{1} << 20;
 
 struct AreaRule {
     std::uint8_t area;
@@ -166,23 +171,26 @@ bool UnitMemory::Save(const std::string& path) const {
     putLe(out, memory_, 4);
     putLe(out, codings_, 4);
     putLe(out, activations_, 4);
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(out.data()),
-                static_cast<std::streamsize>(out.size()));
-        if (!f) return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+    // The old image stays whole until the new one is complete on disk.
+    return sork::ReplaceFile(
+        path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }
 
 bool UnitMemory::Load(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read " + path;
+    const std::optional<std::string> file = sork::ReadRegularFile(path, kMaxImageBytes);
+    if (!file) {
+        const int cause = errno;
+        if (cause == EISDIR)
+            error = path + " is a folder, not a unit image";
+        else if (cause == EINVAL)
+            error = path + " is not a regular file";
+        else if (cause == EFBIG)
+            error = path + " is too large for a unit image";
+        else
+            error = "cannot read " + path + ": " + std::strerror(cause);
         return false;
     }
-    const Bytes in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const Bytes in(file->begin(), file->end());
     if (in.size() < sizeof kImageMagic ||
         std::memcmp(in.data(), kImageMagic, sizeof kImageMagic) != 0) {
         error = path + " is not a unit image";

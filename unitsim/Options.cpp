@@ -150,6 +150,10 @@ const std::map<std::string, Setter>& valueOptions() {
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
+        if (word == "--help") {
+            options.help = true;
+            return true;
+        }
         if (word == "--pace") {
             options.pace = true;
             continue;
@@ -202,6 +206,7 @@ const char* Usage() {
            "[--bad-handshake]\n"
            "               [--pace] [--baud N] [--parity none|odd|even|mark|space] "
            "[--data-bits N] [--stop-bits 1|2]\n"
+           "       unitsim --help\n"
            "A paced unit takes a block at the line's speed: give the master a status time-out\n"
            "longer than the line time of its longest block, since a pseudo-terminal takes the\n"
            "master's bytes at once.\n";

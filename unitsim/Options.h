@@ -25,9 +25,11 @@ struct Options {
     int stopBits = 1;
     std::string image;
     std::string load;
+    bool help = false;  // --help: the usage, and nothing else
 };
 
-// False with a one-line reason on a wrong command line.
+// False with a one-line reason on a wrong command line. --help anywhere stops the parse with
+// help set and no other demand on the line.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
 // The row whose memory the unit has: --row, else the row of the --version digits, else for an

@@ -4,12 +4,15 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "loader/data/Fdata.h"
+#include "loader/data/Text1251.h"
 #include "loader/device/ArjTab.h"
 #include "loader/device/Directory.h"
 #include "unitsim/Line.h"
@@ -64,8 +67,14 @@ bool loadForms(const std::string& path, unitsim::UnitMemory& memory, std::string
     return false;
 }
 
+// A message to the terminal; paths and values from the command line are shown without their
+// control characters.
+void complain(const std::string& text) {
+    std::fprintf(stderr, "unitsim: %s\n", zemtab::PrintableText(text).c_str());
+}
+
 int fail(const std::string& text) {
-    std::fprintf(stderr, "unitsim: %s\n", text.c_str());
+    complain(text);
     return 1;
 }
 
@@ -75,8 +84,13 @@ int main(int argc, char** argv) {
     unitsim::Options options;
     std::string error;
     if (!unitsim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "unitsim: %s\n%s", error.c_str(), unitsim::Usage());
+        complain(error);
+        std::fprintf(stderr, "%s", unitsim::Usage());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(unitsim::Usage(), stdout);
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
     }
 
     unitsim::UnitMemory memory(unitsim::ModelOfRow(unitsim::ModelRow(options)));
@@ -86,7 +100,8 @@ int main(int argc, char** argv) {
                      unitsim::Usage());
         return 2;
     }
-    if (!options.image.empty() && std::filesystem::exists(options.image) &&
+    std::error_code noImage;
+    if (!options.image.empty() && std::filesystem::exists(options.image, noImage) &&
         !memory.Load(options.image, error))
         return fail(error);
     // What the command line asks for wins over what the image kept.
@@ -101,7 +116,7 @@ int main(int argc, char** argv) {
     unitsim::Unit unit(memory, settings);
     const auto saveImage = [&] {
         if (!options.image.empty() && !memory.Save(options.image))
-            std::fprintf(stderr, "unitsim: cannot write %s\n", options.image.c_str());
+            complain("cannot write " + options.image + ": " + std::strerror(errno));
     };
     unit.OnChange(saveImage);
     saveImage();
@@ -110,7 +125,7 @@ int main(int argc, char** argv) {
     unitsim::OpenLine line =
         options.device.empty() ? unitsim::OpenPseudoTerminal() : unitsim::OpenDevice(options);
     if (line.fd < 0) return fail(line.error);
-    std::printf("%s\n", line.path.c_str());
+    std::printf("%s\n", zemtab::PrintableText(line.path).c_str());
     std::fflush(stdout);
 
     unitsim::LineChannel channel(line.fd, kByteWaitMs);
