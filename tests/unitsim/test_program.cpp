@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -55,6 +57,101 @@ TEST(Program, WrongCommandLines) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find("usage: unitsim"), std::string::npos);
     }
+}
+
+TEST(Program, HelpGoesToStandardOutput) {
+    const std::string program = kit::test::binaryPath("unitsim/unitsim").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"--row", "3", "--help"}, {"--help", "--wobble"}}) {
+        const auto r = kit::test::runProgram(program, args, {}, {}, 5000);
+        EXPECT_EQ(r.exitCode, 0) << args.size();
+        EXPECT_EQ(r.out.rfind("usage: unitsim", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Whatever the command line holds reaches the terminal without control characters.
+TEST(Program, MessagesShowNoControlCharacters) {
+    kit::test::TempDir dir;
+    const std::string folder = (dir / "img\x1b]0;x\x07").string();
+    std::filesystem::create_directory(folder);
+    const std::string program = kit::test::binaryPath("unitsim/unitsim").string();
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    } const cases[] = {
+        {{"--row", "3", "--wob\x1b[2Jble"}, 2},
+        {{"--row", "\x1b[31m3"}, 2},
+        {{"--row", "3", "--parity",
+          "\x9b"
+          "2J"},
+         2},
+        {{"--row", "3", "--image", folder}, 1},
+        {{"--row", "3", "--load", (dir / "no\rfile.fs").string()}, 1},
+    };
+    for (const Case& c : cases) {
+        const auto r = kit::test::runProgram(program, c.args, {}, {}, 5000);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_FALSE(r.err.empty());
+        for (const unsigned char ch : r.err) {
+            EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch != 0x7F))
+                << "byte " << int(ch) << " in " << r.err;
+        }
+        EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << r.err;
+    }
+}
+
+// An image that is not a regular file is refused with a message: a folder crashed the unit, and a
+// FIFO held it for ever.
+TEST(Program, RefusesAnImageThatIsNotARegularFile) {
+    kit::test::TempDir dir;
+    const std::string folder = (dir / "folder.img").string();
+    const std::string fifo = (dir / "fifo.img").string();
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string program = kit::test::binaryPath("unitsim/unitsim").string();
+    struct Case {
+        std::string image;
+        const char* message;
+    } const cases[] = {
+        {folder, "is a folder, not a unit image"},
+        {fifo, "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const auto r =
+            kit::test::runProgram(program, {"--row", "30", "--image", c.image}, {}, {}, 10000);
+        EXPECT_EQ(r.exitCode, 1) << c.image << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// The image is replaced whole, through its symbolic link and with its permissions.
+TEST(Program, KeepsTheImageLinkAndPermissions) {
+    kit::test::TempDir dir;
+    const std::filesystem::path target = dir / "kept.img";
+    const std::filesystem::path link = dir / "u.img";
+    { kit::test::UnitProcess unit({"--row", "28", "--image", target.string()}); }
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    std::filesystem::create_symlink("kept.img", link);
+    {
+        kit::test::UnitProcess unit({"--row", "28", "--image", link.string(), "--memory", "4321"});
+        ASSERT_FALSE(unit.path().empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    unitsim::UnitMemory memory(unitsim::ModelOfRow(28));
+    std::string error;
+    ASSERT_TRUE(memory.Load(target.string(), error)) << error;
+    EXPECT_EQ(memory.FreeMemory(), 4321u);
+    // No temporary file is left beside it.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        static_cast<void>(e);
+        ++files;
+    }
+    EXPECT_EQ(files, 2);
 }
 
 TEST(Program, RefusesAnImageOfAnotherRow) {
