@@ -1,0 +1,141 @@
+// kordo's UART driver on a pseudo-terminal: the line it sets, the waits in clock ticks, the
+// discarding of waiting input, and a port that is not there.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "dispatcher/link/Uart.h"
+#include "dispatcher/widgets/TickTask.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using kordo::Uart;
+
+// Waits (at most a second) until the driver sees a byte waiting.
+bool awaitReady(Uart& uart) {
+    for (int i = 0; i < 1000; ++i) {
+        if (uart.RxReady()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+long long msSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+TEST(Uart, EveryByteBothWays) {
+    kit::test::PtyPair pty;
+    Uart uart(0, pty.slavePath());
+    EXPECT_EQ(uart.InitPort(), 0);
+    ASSERT_TRUE(uart.IsOpen());
+    std::vector<std::uint8_t> all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<std::uint8_t>(b));
+
+    for (std::uint8_t b : all) uart.SendByte(b);
+    EXPECT_EQ(pty.read(all.size()), all);
+
+    // 0xFF arrives doubled from a line that marks errors; it is read as the byte it is.
+    pty.write(all);
+    ASSERT_TRUE(awaitReady(uart));
+    std::vector<std::uint8_t> got;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        int flags = -1;
+        got.push_back(uart.RecvByte(flags));
+        ASSERT_EQ(flags, 0) << "byte " << i;
+    }
+    EXPECT_EQ(got, all);
+    EXPECT_FALSE(uart.RxReady());
+}
+
+TEST(Uart, InitPortDiscardsAllWaitingInput) {
+    kit::test::PtyPair pty;
+    Uart uart(0, pty.slavePath());
+    uart.InitPort();
+    pty.write({0x11, 0x22, 0x33, 0xFF});
+    ASSERT_TRUE(awaitReady(uart));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let all four arrive
+    uart.InitPort();
+    EXPECT_FALSE(uart.RxReady());
+    // What comes after is read again.
+    pty.write({0x44});
+    ASSERT_TRUE(awaitReady(uart));
+    int flags = -1;
+    EXPECT_EQ(uart.RecvByte(flags), 0x44);
+    EXPECT_EQ(flags, 0);
+}
+
+TEST(Uart, SilentLineTimesOutAfterNineTicks) {
+    kit::test::PtyPair pty;
+    Uart uart(0, pty.slavePath());
+    uart.InitPort();
+    const auto start = Clock::now();
+    int flags = -1;
+    EXPECT_EQ(uart.RecvByte(flags), 0);
+    EXPECT_EQ(flags, kordo::kRecvTimedOut);
+    // The deadline is 9 ticks on from the current one, so at least 8 whole ticks pass.
+    EXPECT_GE(msSince(start), 8 * kordo::tickMs);
+
+    int status = -1;
+    EXPECT_EQ(uart.ReadByte(status), 0);
+    EXPECT_EQ(status, sork::kReadNothing);
+}
+
+TEST(Uart, APortThatCannotBeOpenedWritesNothingAndTimesOut) {
+    kit::test::TempDir dir;
+    Uart uart(2, (dir / "no-such-line").string());
+    EXPECT_EQ(uart.InitPort(), 0);
+    EXPECT_FALSE(uart.IsOpen());
+    EXPECT_EQ(uart.Descriptor(), -1);
+    EXPECT_FALSE(uart.RxReady());
+    EXPECT_FALSE(uart.WriteByte(0x10));
+    const auto start = Clock::now();
+    int flags = -1;
+    EXPECT_EQ(uart.RecvByte(flags), 0);
+    EXPECT_EQ(flags, kordo::kRecvTimedOut);
+    EXPECT_GE(msSince(start), 8 * kordo::tickMs);
+}
+
+TEST(Uart, ALineHeldByAnotherIsNotTaken) {
+    kit::test::PtyPair pty;
+    Uart first(0, pty.slavePath());
+    first.InitPort();
+    ASSERT_TRUE(first.IsOpen());
+    Uart second(0, pty.slavePath());
+    second.InitPort();
+    EXPECT_FALSE(second.IsOpen());
+    first.Close();
+    second.InitPort();
+    EXPECT_TRUE(second.IsOpen());
+}
+
+TEST(Uart, PortRuleNamesTheDevice) {
+    setenv("SORK_COM3", "/dev/null-line", 1);
+    EXPECT_EQ(Uart(2).DevicePath(), "/dev/null-line");
+    unsetenv("SORK_COM3");
+    EXPECT_EQ(Uart(2).DevicePath(), "/dev/ttyS2");
+    EXPECT_EQ(Uart(2, "/dev/other").DevicePath(), "/dev/other");
+}
+
+TEST(Uart, AHungUpLineHasNoByteWaiting) {
+    auto pty = std::make_unique<kit::test::PtyPair>();
+    Uart uart(0, pty->slavePath());
+    uart.InitPort();
+    ASSERT_TRUE(uart.IsOpen());
+    pty.reset();  // the far end goes
+    EXPECT_FALSE(uart.RxReady());
+    int flags = -1;
+    EXPECT_EQ(uart.RecvByte(flags), 0);
+    EXPECT_EQ(flags, kordo::kRecvTimedOut);
+    uart.SendByte(0x10);  // goes nowhere, and does not hang
+}
+
+}  // namespace
