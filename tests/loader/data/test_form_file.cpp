@@ -1,10 +1,17 @@
 // Form files: kinds by extension, the data line grammar, reading and writing real files.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "loader/data/FormFile.h"
 #include "loader/data/Prompt.h"
+#include "protocol/FileStore.h"
 #include "tests/support/TempDir.h"
 
 namespace zemtab {
@@ -211,15 +218,21 @@ TEST_F(FormFileIo, FileWithoutHeaderIsAnEmptySet) {
 TEST_F(FormFileIo, ReadFailures) {
     writeFile(dir / "a.FS", "# T\r\n| 1 2\r\n");
     std::filesystem::create_directory(dir / "folder.fs");
+    // Neither a FIFO nor a device is read (one waits for ever, the other never ends), nor a file
+    // beyond the size cap (made sparse, so that it takes no room).
+    ASSERT_EQ(mkfifo(path("fifo.fs").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.fs1");
+    writeFile(dir / "huge.f1", "# T\r\n| 0 0\r\n| 10 10\r\n");
+    std::filesystem::resize_file(dir / "huge.f1", sork::kMaxInputFile + 1);
     struct Case {
         const char* name;
         const char* message;
         int countAfter;  // -1: the set is untouched
     } const cases[] = {
-        {"a.FS", "Неизвестная форма!", -1},
-        {"noext", "Неизвестная форма!", -1},
-        {"missing.fs", "Файл испорчен!", 0},
-        {"folder.fs", "Файл испорчен!", 0},  // opens, but cannot be read
+        {"a.FS", "Неизвестная форма!", -1},  {"noext", "Неизвестная форма!", -1},
+        {"missing.fs", "Файл испорчен!", 0}, {"folder.fs", "Файл испорчен!", 0},
+        {"fifo.fs", "Файл испорчен!", 0},    {"zero.fs1", "Файл испорчен!", 0},
+        {"huge.f1", "Файл испорчен!", 0},
     };
     for (const Case& c : cases) {
         prompt.shown.clear();
@@ -241,6 +254,61 @@ TEST_F(FormFileIo, WriteFailure) {
         EXPECT_FALSE(set.Write(p)) << name;
         EXPECT_EQ(prompt.shown, (std::vector<std::string>{"Невозможно записать файл!"}));
     }
+}
+
+// A write that fails half-way (a size limit here, as a full disk would) keeps the old file whole:
+// a truncated file would load as a valid, shorter table.
+TEST_F(FormFileIo, FailedWriteKeepsTheOldFile) {
+    const std::string p = path("tank.fs");
+    FDATA old;
+    FORMA& f = *old.OpenForm(1);
+    for (int i = 0; i < 300; ++i) f.AppendRow({}, std::to_string(100 * i));
+    std::string written = p;
+    ASSERT_TRUE(old.Write(written));
+    const std::string before = readFile(p);
+    ASSERT_GT(before.size(), 2000u);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ScriptedPrompt quiet;
+        PromptGuard inChild(quiet);
+        FDATA bigger;
+        bigger.Assign(old);
+        bigger.Form(0).AppendRow({}, "99999");
+        std::string again = p;
+        const bool ok = bigger.Write(again);
+        const bool told = quiet.shown == std::vector<std::string>{"Невозможно записать файл!"};
+        _exit(ok ? 10 : (told ? 0 : 11));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: reported as written, 11: no message";
+    EXPECT_EQ(readFile(p), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// Saving over a linked file replaces the file the link names, with its permissions.
+TEST_F(FormFileIo, WriteKeepsLinkAndPermissions) {
+    std::filesystem::create_directory(dir / "store");
+    writeFile(dir / "store" / "tank.fs", "old");
+    ASSERT_EQ(chmod(path("store/tank.fs").c_str(), 0600), 0);
+    std::filesystem::create_symlink("store/tank.fs", dir / "tank.fs");
+    FDATA set;
+    set.AppendForm();
+    std::string p = path("tank.fs");
+    ASSERT_TRUE(set.Write(p));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "tank.fs"));
+    EXPECT_EQ(readFile(dir / "store" / "tank.fs"), FormFileText(set));
+    struct stat st {};
+    ASSERT_EQ(stat(path("store/tank.fs").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(FormFileIo, LineEndsInTitlesAndCellsStayInTheirLine) {
