@@ -9,13 +9,16 @@
 #include <array>
 #include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "tui/Keys.h"
 #include "tui/Terminal.h"
+#include "tui/platform/CursesKeys.h"
 
 namespace tui {
 
@@ -29,43 +32,6 @@ constexpr std::array<short, 8> pcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_G
 constexpr std::array<char32_t, 32> controlGlyphs = {
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
     U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
-
-struct KeyMap {
-    int curses;
-    ushort code;
-};
-constexpr std::array<KeyMap, 14> cursorKeys = {{
-    {KEY_UP, kbUp},
-    {KEY_DOWN, kbDown},
-    {KEY_LEFT, kbLeft},
-    {KEY_RIGHT, kbRight},
-    {KEY_HOME, kbHome},
-    {KEY_END, kbEnd},
-    {KEY_PPAGE, kbPgUp},
-    {KEY_NPAGE, kbPgDn},
-    {KEY_IC, kbIns},
-    {KEY_DC, kbDel},
-    {KEY_BACKSPACE, kbBack},
-    {KEY_ENTER, kbEnter},
-    {KEY_BTAB, kbShiftTab},
-    {KEY_B2, kbNoKey},
-}};
-
-// Scan codes of F1..F12, and the bases of Shift, Ctrl and Alt with F1..F10.
-constexpr std::array<uchar, 12> fScan = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
-                                         0x41, 0x42, 0x43, 0x44, 0x85, 0x86};
-constexpr uchar shiftFBase = 0x54;
-constexpr uchar ctrlFBase = 0x5E;
-constexpr uchar altFBase = 0x68;
-
-ushort functionKey(int n) {
-    // ncurses numbers Shift+Fn as F(12 + n), Ctrl+Fn as F(24 + n), Alt+Fn as F(48 + n).
-    if (n >= 1 && n <= 12) return static_cast<ushort>(fScan[static_cast<std::size_t>(n - 1)] << 8);
-    if (n >= 13 && n <= 22) return static_cast<ushort>((shiftFBase + n - 13) << 8);
-    if (n >= 25 && n <= 34) return static_cast<ushort>((ctrlFBase + n - 25) << 8);
-    if (n >= 49 && n <= 58) return static_cast<ushort>((altFBase + n - 49) << 8);
-    return kbNoKey;
-}
 
 class NcursesTerminal final : public TTerminal {
 public:
@@ -268,82 +234,22 @@ bool NcursesTerminal::readKey(TEvent& event) {
     wint_t wch = 0;
     const int r = wget_wch(stdscr, &wch);
     if (r == ERR) return false;
-    if (r == KEY_CODE_YES) {
-        if (wch == KEY_RESIZE) {
-            resized_ = true;
-            return false;
-        }
-        if (wch == KEY_MOUSE) return mouseEvent(event);
-        for (const KeyMap& k : cursorKeys) {
-            if (static_cast<int>(wch) == k.curses) {
-                if (k.code == kbNoKey) return false;
-                event = TEvent::key(k.code);
-                return true;
-            }
-        }
-        if (wch >= KEY_F0 && wch <= KEY_F(63)) {
-            const ushort code = functionKey(static_cast<int>(wch) - KEY_F0);
-            if (code == kbNoKey) return false;
-            event = TEvent::key(code);
-            return true;
-        }
+    const CursesKey key{r == KEY_CODE_YES, static_cast<std::uint32_t>(wch)};
+    if (key.keyCode && wch == KEY_RESIZE) {
+        resized_ = true;
         return false;
     }
-    const char32_t c = static_cast<char32_t>(wch);
-    if (c == 27) {
-        // Esc alone, or the prefix of an Alt combination.
-        wint_t next = 0;
-        const int r2 = wget_wch(stdscr, &next);
-        if (r2 == ERR) {
-            event = TEvent::key(kbEsc);
-            return true;
-        }
-        if (r2 == KEY_CODE_YES) {
-            if (next >= KEY_F(1) && next <= KEY_F(10)) {
-                event = TEvent::key(static_cast<ushort>((altFBase + next - KEY_F(1)) << 8), 0,
-                                    kbAltShift);
-                return true;
-            }
-            event = TEvent::key(kbEsc);
-            return true;
-        }
-        const char32_t a = static_cast<char32_t>(next);
-        if (a < 0x80) {
-            const ushort code = getAltCode(static_cast<char>(a));
-            if (code != 0) {
-                event = TEvent::key(code, 0, kbAltShift);
-                event.keyDown.ch = 0;
-                return true;
-            }
-            if (a == 27) {
-                event = TEvent::key(kbEsc);
-                return true;
-            }
-        }
-        // Alt with a Cyrillic letter gives the code of its key, as Alt with the Latin letter.
-        event = TEvent::key(cyrillicAltCode(a), a, kbAltShift);
-        return true;
+    if (key.keyCode && wch == KEY_MOUSE) return mouseEvent(event);
+    std::optional<CursesKey> next;
+    if (IsEscPrefix(key)) {
+        // Esc alone, or the prefix of an Alt combination when another key follows at once.
+        wint_t after = 0;
+        const int r2 = wget_wch(stdscr, &after);
+        if (r2 != ERR) next = CursesKey{r2 == KEY_CODE_YES, static_cast<std::uint32_t>(after)};
     }
-    switch (c) {
-        case 9: event = TEvent::key(kbTab); return true;
-        case 10:
-        case 13: event = TEvent::key(kbEnter); return true;
-        case 8:
-        case 127: event = TEvent::key(kbBack); return true;
-        case 0: return false;
-        default: break;
-    }
-    if (c < 0x20) {
-        const char letter = static_cast<char>('a' + c - 1);
-        event = TEvent::key(static_cast<ushort>((scanCodeOf(letter) << 8) | c), 0, kbCtrlShift);
-        event.keyDown.ch = 0;
-        return true;
-    }
-    if (c < 0x80) {
-        event = TEvent::key(keyCodeOf(static_cast<char>(c)), c);
-        return true;
-    }
-    event = TEvent::key(0, c);
+    const std::optional<TEvent> e = TranslateCursesKey(key, next);
+    if (!e) return false;
+    event = *e;
     return true;
 }
 
