@@ -1,0 +1,62 @@
+// TCfgForm: the "Канал" dialog. It keeps the link settings and the forms folder (LinkSettings,
+// loaded from the settings file when the dialog is created), lets the operator choose the port
+// and the answer time-out, and applies the settings to the traffic window's link.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "loader/ui/LinkSettings.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zemtab::ui {
+
+class TChanForm;
+
+class TCfgForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // Loads the settings file of the program at programPath and shows or hides the traffic
+    // window by it; the traffic window applies the settings through this dialog from now on.
+    TCfgForm(TChanForm& traffic, Prompt& prompt, const std::string& programPath,
+             QWidget* parent = nullptr);
+    ~TCfgForm() override;
+
+    // The stored settings onto the link, which opens the port.
+    void ApplyLink();
+    std::string FormsFolder() const { return settings_.FormsFolder(); }
+    void SetFormsFolder(const std::string& path) { settings_.SetFormsFolder(path); }
+
+    LinkSettings& Settings() { return settings_; }
+
+    // "COM3  /dev/ttyS2": a port's name and the device behind it, control characters shown as
+    // "?", the device cut in the middle to width pixels of font.
+    static QString PortItemText(int index, const QFont& font, int width);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void opening();
+    void OKButtonClick();
+    void showTraffic();
+
+    TChanForm& traffic_;
+    LinkSettings settings_;
+
+    QLabel* PortLabel;
+    QComboBox* NameBox;
+    QLabel* TOLabel;
+    QLineEdit* TOEdit;
+    QCheckBox* TrafCheckBox;
+    QPushButton* OKButton;
+    QPushButton* CancelBtn;
+};
+
+}  // namespace zemtab::ui

@@ -1,0 +1,84 @@
+#include "loader/ui/ChanForm.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QThread>
+
+namespace zemtab::ui {
+
+TChanForm::TChanForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      link_(
+          [this](sork::PCI&, sork::KMASTER&) {
+              if (apply_) apply_();
+          },
+          [this](const std::string& text) { AddTraffic(text); }),
+      Memo1(new QPlainTextEdit(this)) {
+    setObjectName("ChanForm");
+    setWindowTitle("Traffic");
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(428, 545);
+    move(0, 13);
+    Memo1->setObjectName("Memo1");
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setGeometry(8, 8, 401, 505);
+    Memo1->setAccessibleName("Traffic");
+}
+
+void TChanForm::OpenLink(std::uint8_t port, std::uint8_t baud, std::uint8_t parity,
+                         std::uint8_t dataBits, std::uint8_t stopBits, std::uint8_t lineMode,
+                         std::int32_t timeoutMs, bool tracing) {
+    link_.Channel().Configure(port, baud, parity, dataBits, stopBits, lineMode);
+    link_.Master().Setup(&link_.Channel(), timeoutMs, tracing);
+}
+
+void TChanForm::OpenLink() {
+    link_.OpenLink();
+}
+
+void TChanForm::CloseLink() {
+    link_.CloseLink();
+}
+
+bool TChanForm::Transaction(LinkMode mode, std::uint8_t code, std::uint8_t address,
+                            const std::uint8_t* data, std::uint32_t length,
+                            std::uint8_t direction) {
+    return link_.Transaction(mode, code, address, data, length, direction);
+}
+
+void TChanForm::AddTraffic(const std::string& text) {
+    const QString line = QString::fromStdString(text);
+    if (QThread::currentThread() == thread()) {
+        addLine(line);
+        return;
+    }
+    // Queued in order behind the lines before it, ahead of the operation's end.
+    QMetaObject::invokeMethod(
+        this, [this, line] { addLine(line); }, Qt::QueuedConnection);
+}
+
+void TChanForm::addLine(const QString& line) {
+    if (lines_ >= kTrafficLines) {
+        Memo1->clear();
+        lines_ = 0;
+        return;
+    }
+    // A traffic record ends with a blank after its last byte; the memo shows it as it is.
+    if (lines_ == 0)
+        Memo1->setPlainText(line);
+    else
+        Memo1->appendPlainText(line);
+    ++lines_;
+}
+
+QString TChanForm::TrafficText() const {
+    return Memo1->toPlainText();
+}
+
+void TChanForm::closeEvent(QCloseEvent* event) {
+    // The window has no close button; it goes with the program.
+    event->ignore();
+}
+
+}  // namespace zemtab::ui

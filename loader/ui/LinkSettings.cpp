@@ -1,0 +1,207 @@
+#include "loader/ui/LinkSettings.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "loader/data/Prompt.h"
+#include "protocol/FileStore.h"
+
+namespace zemtab::ui {
+
+namespace {
+
+// Offsets of the record's fields.
+constexpr std::size_t kShowTrafficAt = 4;
+constexpr std::size_t kPortAt = 5;
+constexpr std::size_t kBaudAt = 6;
+constexpr std::size_t kParityAt = 7;
+constexpr std::size_t kDataBitsAt = 8;
+constexpr std::size_t kStopBitsAt = 9;
+constexpr std::size_t kLineModeAt = 10;
+constexpr std::size_t kTimeoutAt = 11;
+
+// A settings file is read whole; anything larger than this is not one.
+constexpr std::size_t kMaxSettingsFile = std::size_t{1} << 20;
+
+void putLe32(SettingsBytes& b, std::size_t at, std::uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint32_t getLe32(const SettingsBytes& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
+    return v;
+}
+
+std::string envText(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::string(v) : std::string();
+}
+
+}  // namespace
+
+LinkSettings::LinkSettings(std::string programPath, Prompt& prompt)
+    : programPath_(std::move(programPath)), path_(SettingsPath(programPath_)), prompt_(prompt) {}
+
+std::string LinkSettings::SettingsPath(const std::string& programPath) {
+    const std::string named = envText("ZEMTAB_CONFIG");
+    if (!named.empty()) return named;
+
+    const std::filesystem::path program(programPath);
+    const std::string folder = FolderOf(programPath);
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) {
+        std::filesystem::path cfg = program;
+        cfg.replace_extension(".cfg");
+        return cfg.string();
+    }
+    std::filesystem::path base(envText("XDG_CONFIG_HOME"));
+    if (!base.is_absolute()) {
+        const std::string home = envText("HOME");
+        base = std::filesystem::path(home.empty() ? std::string(".") : home) / ".config";
+    }
+    return (base / "zemtab" / "zemtab.cfg").string();
+}
+
+std::string LinkSettings::FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::optional<std::int32_t> LinkSettings::ParseTimeout(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || std::isdigit(static_cast<unsigned char>(text[i])) == 0)
+        return std::nullopt;
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > kLimit) value = kLimit;
+    }
+    if (negative) return static_cast<std::int32_t>(-value);
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value);
+}
+
+void LinkSettings::Reset() {
+    showTraffic = 0;
+    port = 0;
+    baud = 7;
+    parity = 2;
+    dataBits = 4;
+    stopBits = 0;
+    lineMode = 0;
+    timeoutMs = 2000;
+    folder_.fill(0);
+}
+
+SettingsBytes LinkSettings::Bytes() const {
+    SettingsBytes b{};
+    putLe32(b, 0, kSettingsMagic);
+    b[kShowTrafficAt] = showTraffic;
+    b[kPortAt] = port;
+    b[kBaudAt] = baud;
+    b[kParityAt] = parity;
+    b[kDataBitsAt] = dataBits;
+    b[kStopBitsAt] = stopBits;
+    b[kLineModeAt] = lineMode;
+    putLe32(b, kTimeoutAt, static_cast<std::uint32_t>(timeoutMs));
+    std::memcpy(b.data() + kFolderOffset, folder_.data(), kFolderSize);
+    return b;
+}
+
+bool LinkSettings::FromBytes(const SettingsBytes& b) {
+    if (getLe32(b, 0) != kSettingsMagic) return false;
+    showTraffic = b[kShowTrafficAt];
+    port = b[kPortAt];
+    baud = b[kBaudAt];
+    parity = b[kParityAt];
+    dataBits = b[kDataBitsAt];
+    stopBits = b[kStopBitsAt];
+    lineMode = b[kLineModeAt];
+    timeoutMs = static_cast<std::int32_t>(getLe32(b, kTimeoutAt));
+    std::memcpy(folder_.data(), b.data() + kFolderOffset, kFolderSize);
+    return true;
+}
+
+void LinkSettings::Load() {
+    errno = 0;
+    const std::optional<std::string> file = sork::ReadRegularFile(path_, kMaxSettingsFile);
+    if (!file && (errno == ENOENT || errno == ENOTDIR)) {
+        Create();
+        return;
+    }
+    SettingsBytes b{};
+    if (file && file->size() >= kSettingsSize) {
+        std::memcpy(b.data(), file->data(), kSettingsSize);
+        if (FromBytes(b)) return;
+    }
+    prompt_.Message(kSettingsCorrupt);
+    Reset();
+    Create();
+}
+
+bool LinkSettings::Create() {
+    // The file is made in one step with its final content, so that no empty or half-written
+    // settings file is ever left behind.
+    const std::string folder = FolderOf(path_);
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
+    const std::array<std::uint8_t, kFolderSize> before = folder_;
+    folder_.fill(0);
+    const std::string programFolder = FolderOf(programPath_);
+    if (programFolder.size() < kFolderSize)
+        std::memcpy(folder_.data(), programFolder.data(), programFolder.size());
+    const SettingsBytes b = Bytes();
+    if (!sork::ReplaceFile(path_,
+                           std::string_view(reinterpret_cast<const char*>(b.data()), b.size()))) {
+        folder_ = before;
+        prompt_.Message(kSettingsCreateFailed);
+        return false;
+    }
+    return true;
+}
+
+bool LinkSettings::Write() {
+    std::optional<std::string> file = sork::ReadRegularFile(path_, kMaxSettingsFile);
+    if (!file) {
+        prompt_.Message(kSettingsWriteFailed);
+        return false;
+    }
+    const SettingsBytes b = Bytes();
+    if (file->size() < kSettingsSize) file->resize(kSettingsSize);
+    std::memcpy(file->data(), b.data(), kSettingsSize);
+    if (!sork::ReplaceFile(path_, *file)) {
+        prompt_.Message(kSettingsWriteFailed);
+        return false;
+    }
+    return true;
+}
+
+std::string LinkSettings::FormsFolder() const {
+    const auto* begin = reinterpret_cast<const char*>(folder_.data());
+    return std::string(begin, ::strnlen(begin, kFolderSize));
+}
+
+void LinkSettings::SetFormsFolder(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    if (folder.size() < kFolderSize && folder.find('\0') == std::string::npos) {
+        folder_.fill(0);
+        std::memcpy(folder_.data(), folder.data(), folder.size());
+    }
+    Write();
+}
+
+}  // namespace zemtab::ui

@@ -1,0 +1,121 @@
+#include "loader/ui/QtPrompt.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <type_traits>
+
+namespace zemtab::ui {
+
+namespace {
+
+QString qt(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Runs f on the application's thread, waiting for it when called from another thread (a device
+// operation's worker): widgets live on that thread alone.
+template <typename F>
+auto onWindowThread(F f) -> decltype(f()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() == app->thread()) return f();
+    if constexpr (std::is_void_v<decltype(f())>) {
+        QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+    } else {
+        decltype(f()) result{};
+        QMetaObject::invokeMethod(
+            app, [&result, &f] { result = f(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+}
+
+}  // namespace
+
+void HintNextFileDialog(Prompt& prompt, const FileDialogHint& hint) {
+    if (auto* hints = dynamic_cast<FileDialogHints*>(&prompt)) hints->NextFileDialog(hint);
+}
+
+std::string QtFilter(const std::string& filter) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < filter.size()) {
+        const std::size_t bar = filter.find('|', at);
+        const std::string description =
+            filter.substr(at, bar == std::string::npos ? bar : bar - at);
+        std::string patterns;
+        if (bar != std::string::npos) {
+            const std::size_t next = filter.find('|', bar + 1);
+            patterns = filter.substr(bar + 1, next == std::string::npos ? next : next - bar - 1);
+            at = next == std::string::npos ? filter.size() : next + 1;
+        } else {
+            at = filter.size();
+        }
+        for (char& c : patterns)
+            if (c == ';') c = ' ';
+        if (!out.empty()) out += ";;";
+        out += description + " (" + patterns + ")";
+    }
+    return out;
+}
+
+void QtPrompt::Message(const std::string& text) {
+    onWindowThread([this, &text] { message(text); });
+}
+
+PromptAnswer QtPrompt::Confirm(const std::string& text, PromptButtons buttons) {
+    return onWindowThread([this, &text, buttons] { return confirm(text, buttons); });
+}
+
+std::string QtPrompt::ChooseFile(const std::string& title, const std::string& filter,
+                                 bool forSaving) {
+    return onWindowThread(
+        [this, &title, &filter, forSaving] { return chooseFile(title, filter, forSaving); });
+}
+
+void QtPrompt::message(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, qt(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+PromptAnswer QtPrompt::confirm(const std::string& text, PromptButtons buttons) {
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    switch (buttons) {
+        case PromptButtons::Ok: set = QMessageBox::Ok; break;
+        case PromptButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+        case PromptButtons::YesNoCancel:
+            set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        case PromptButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    }
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, qt(text), set, parent_);
+    switch (box.exec()) {
+        case QMessageBox::Ok: return PromptAnswer::Ok;
+        case QMessageBox::Yes: return PromptAnswer::Yes;
+        case QMessageBox::No: return PromptAnswer::No;
+        default: return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+    }
+}
+
+std::string QtPrompt::chooseFile(const std::string& title, const std::string& filter,
+                                 bool forSaving) {
+    const FileDialogHint hint = hint_;
+    hint_ = {};
+    QFileDialog dialog(parent_, qt(title), qt(hint.folder));
+    if (hint.chooseFolder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!filter.empty()) dialog.setNameFilter(qt(QtFilter(filter)));
+        if (!hint.name.empty()) dialog.selectFile(qt(hint.name));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    std::string chosen = dialog.selectedFiles().front().toStdString();
+    if (hint.chooseFolder && (chosen.empty() || chosen.back() != '/')) chosen += '/';
+    return chosen;
+}
+
+}  // namespace zemtab::ui

@@ -1,0 +1,58 @@
+// The Prompt of the windows: Qt message boxes and file dialogs. A device operation that runs off
+// the window's thread still gets its boxes on that thread.
+#pragma once
+
+#include <string>
+
+#include "loader/data/Prompt.h"
+
+class QWidget;
+
+namespace zemtab::ui {
+
+// The caption of every message box: the application's title.
+inline constexpr const char* kApplicationTitle = "zemtab01_03";
+
+// What the next file choice starts from, beyond what Prompt::ChooseFile says.
+struct FileDialogHint {
+    std::string folder;         // the folder the dialog starts in
+    std::string name;           // the proposed file name
+    bool chooseFolder = false;  // a folder is chosen; the answer is that folder with a trailing "/"
+};
+
+// A prompt whose file dialogs can be prepared; windows call HintNextFileDialog before a choice.
+class FileDialogHints {
+public:
+    virtual ~FileDialogHints() = default;
+    virtual void NextFileDialog(const FileDialogHint& hint) = 0;
+};
+
+// Hands the hint to prompt when it takes hints (a prompt of a test may not).
+void HintNextFileDialog(Prompt& prompt, const FileDialogHint& hint);
+
+// A filter in the form the windows give it, "Описание|*.A;*.B|...", in Qt's form: descriptions
+// followed by their patterns in parentheses, upper- and lower-case, separated by ";;".
+std::string QtFilter(const std::string& filter);
+
+class QtPrompt final : public Prompt, public FileDialogHints {
+public:
+    // parent: the window the boxes stand over (may be null, and may be changed later).
+    explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    void Message(const std::string& text) override;
+    PromptAnswer Confirm(const std::string& text, PromptButtons buttons) override;
+    std::string ChooseFile(const std::string& title, const std::string& filter,
+                           bool forSaving) override;
+    void NextFileDialog(const FileDialogHint& hint) override { hint_ = hint; }
+
+private:
+    void message(const std::string& text);
+    PromptAnswer confirm(const std::string& text, PromptButtons buttons);
+    std::string chooseFile(const std::string& title, const std::string& filter, bool forSaving);
+
+    QWidget* parent_;
+    FileDialogHint hint_;
+};
+
+}  // namespace zemtab::ui
