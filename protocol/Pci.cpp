@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
-#include "protocol/PciLine.h"
 #include "protocol/PortName.h"
 #include "protocol/Timer.h"
 
@@ -44,13 +44,29 @@ bool WaitFor(int fd, short events, int timeoutMs, bool& error) {
     }
 }
 
-bool HeldElsewhere(int fd) {
-#ifdef TIOCGEXCL
-    int exclusive = 0;
-    if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return true;
-#endif
-    return flock(fd, LOCK_EX | LOCK_NB) != 0;
+// True when fd is this process's controlling terminal (the session's terminal, also when opened
+// as /dev/tty): raw settings on it would take the operator's terminal away.
+bool OwnTerminal(int fd) {
+    pid_t session = 0;
+    return ioctl(fd, TIOCGSID, &session) == 0 && session == getsid(0);
 }
+
+// The cause of a failed open of a port, for the operator.
+std::string OpenErrorText(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO: return "no such device";
+        case EACCES:
+        case EPERM: return "permission denied (is the user in the dialout group?)";
+        case EBUSY:
+        case EWOULDBLOCK: return "held by another program";
+        default: return std::strerror(error);
+    }
+}
+
+// The longest Close waits for written bytes to leave before the line's settings are put back.
+constexpr int kDrainLimitMs = 2000;
 
 }  // namespace
 
@@ -75,18 +91,32 @@ int PCI::Configure(std::uint8_t port, std::uint8_t baud, std::uint8_t parity, st
 
 int PCI::Open() {
     Close();
-    if (port_ >= kPortCount && devicePath_.empty()) return kOpenNoPort;
+    failure_.clear();
+    if (port_ >= kPortCount && devicePath_.empty()) {
+        failure_ = "no such port";
+        return kOpenNoPort;
+    }
     const std::string path = DevicePath();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return kOpenNoPort;
-    // The kernel's exclusive mode keeps other users out; root passes it, so a line already in
-    // exclusive mode or locked by another program counts as held as well.
-    if (HeldElsewhere(fd)) {
+    if (fd < 0) {
+        failure_ = OpenErrorText(errno);
+        return kOpenNoPort;
+    }
+    if (OwnTerminal(fd)) {
+        ::close(fd);
+        failure_ = "the program's own terminal, not a serial line";
+        return kOpenNoPort;
+    }
+    // The lock alone decides who owns the port. Exclusive mode left set by a process that no
+    // longer holds the lock is taken over here and ends with Close.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        failure_ = OpenErrorText(errno);
         ::close(fd);
         return kOpenNoPort;
     }
-    ioctl(fd, TIOCEXCL);
     fd_ = fd;
+    saved_.Save(fd_);  // a device that is no terminal line fails in ApplySettings
+    ioctl(fd_, TIOCEXCL);
     const int result = ApplySettings();
     if (result != kOpenOk) {
         Close();
@@ -103,21 +133,35 @@ int PCI::Open() {
 int PCI::ApplySettings() {
     if (baud_ >= kRateTable.size() || dataBits_ >= kDataBitsTable.size() ||
         parity_ > kParitySpace || stopBits_ > kStopTwo) {
+        failure_ = "settings outside the tables";
         return kOpenBadSettings;
     }
     const std::uint8_t bits = kDataBitsTable[dataBits_];
-    if (bits < 5 || stopBits_ == kStopOneAndHalf) return kOpenRefused;
     const LineSettings line{kRateTable[baud_], bits, parity_, stopBits_ == kStopTwo};
-    if (!ApplyLine(fd_, line)) return kOpenRefused;
-    marked_ = parity_ != kParityNone;
+    errno = 0;
+    if (bits < 5 || stopBits_ == kStopOneAndHalf || !ApplyLine(fd_, line)) {
+        failure_ = errno == ENOTTY ? "not a serial line" : "the line refuses the settings";
+        return kOpenRefused;
+    }
     input_.Reset();
     return kOpenOk;
 }
 
 void PCI::Close() {
     if (fd_ < 0) return;
+    if (saved_.Saved()) {
+        // Bytes still queued would leave at the old settings' rate once they are put back.
+        int queued = 0;
+        if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
+            const std::uint32_t ms =
+                BytesTimeMs(static_cast<std::uint32_t>(queued)) + kByteTimeoutMs;
+            AwaitQueue(0, ms < kDrainLimitMs ? static_cast<int>(ms) : kDrainLimitMs);
+        }
+        saved_.Restore(fd_);
+        saved_.Forget();
+    }
     ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
+    ::close(fd_);  // and with it the lock
     fd_ = -1;
     input_.Reset();
 }
@@ -160,7 +204,6 @@ std::uint8_t PCI::ReadByte(int& status) {
     }
     std::uint8_t raw = 0;
     if (!ReadRaw(raw, kByteTimeoutMs, status)) return 0;
-    if (!marked_) return raw;
     std::uint8_t byte = 0;
     for (;;) {
         switch (input_.Feed(raw, byte)) {
@@ -177,18 +220,21 @@ std::uint8_t PCI::ReadByte(int& status) {
     }
 }
 
-void PCI::AwaitShortQueue() {
-    int queued = 0;
-    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= kQueuedAhead) return;
-    if (baud_ >= kRateTable.size() || dataBits_ >= kDataBitsTable.size()) return;
+std::uint32_t PCI::BytesTimeMs(std::uint32_t n) const {
+    if (baud_ >= kRateTable.size() || dataBits_ >= kDataBitsTable.size()) return 0;
     // Start bit, data bits, parity bit, stop bits.
     const std::uint32_t bits = 1U + kDataBitsTable[dataBits_] + (parity_ != kParityNone ? 1U : 0U) +
                                (stopBits_ == kStopOne ? 1U : 2U);
-    const std::uint32_t rate = kRateTable[baud_];
-    const TIMER limit(kByteTimeoutMs);
-    while (queued > kQueuedAhead && !limit.Expired()) {
-        const std::uint32_t ahead = static_cast<std::uint32_t>(queued - kQueuedAhead);
-        std::uint32_t ms = ahead * bits * 1000U / rate;
+    return static_cast<std::uint32_t>(std::uint64_t{n} * bits * 1000U / kRateTable[baud_]);
+}
+
+void PCI::AwaitQueue(int ahead, int limitMs) {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= ahead) return;
+    if (baud_ >= kRateTable.size() || dataBits_ >= kDataBitsTable.size()) return;
+    const TIMER limit(limitMs);
+    while (queued > ahead && !limit.Expired()) {
+        std::uint32_t ms = BytesTimeMs(static_cast<std::uint32_t>(queued - ahead));
         if (ms < 1) ms = 1;
         if (ms > static_cast<std::uint32_t>(kByteTimeoutMs)) ms = kByteTimeoutMs;
         poll(nullptr, 0, static_cast<int>(ms));
@@ -199,7 +245,7 @@ void PCI::AwaitShortQueue() {
 bool PCI::WriteByte(std::uint8_t byte) {
     EnsureOpen();
     if (fd_ < 0) return false;
-    AwaitShortQueue();
+    AwaitQueue(kQueuedAhead, kByteTimeoutMs);
     const TIMER limit(kByteTimeoutMs);
     for (;;) {
         const ssize_t put = ::write(fd_, &byte, 1);

@@ -1,6 +1,12 @@
 // PCI: the serial port channel of the loader. Opens the port exclusively in raw mode, reads and
 // writes single bytes with a 50 ms wait each, and discards received bytes on Purge. Any byte
 // operation on a closed channel first tries to open it.
+//
+// Who owns a port is decided by a lock on the device alone: a port whose lock another process
+// holds is refused; once the lock is had, the port is put in the kernel's exclusive mode too
+// (which keeps out programs that do not lock), also where a process that died without closing
+// left that mode set. Close puts back the settings the line had before Open and leaves exclusive
+// mode. The program's own terminal is never taken as a port.
 #pragma once
 
 #include <array>
@@ -9,6 +15,7 @@
 
 #include "protocol/Channel.h"
 #include "protocol/MarkedInput.h"
+#include "protocol/PciLine.h"
 
 namespace sork {
 
@@ -55,6 +62,9 @@ public:
                   std::uint8_t stopBits, std::uint8_t lineMode);
     int Open();
     void Close();
+    // Why the last Open failed, for the operator ("no such device", "held by another program",
+    // ...); empty after an Open that succeeded.
+    const std::string& OpenFailure() const { return failure_; }
     bool IsOpen() const { return fd_ >= 0; }
 
     bool WriteByte(std::uint8_t byte) override;
@@ -79,13 +89,16 @@ private:
     int ApplySettings();
     bool ReadRaw(std::uint8_t& raw, int timeoutMs, int& status);
     void EnsureOpen();
-    // Waits, at most one byte wait, while more than a few written bytes are still queued for the
-    // line (a pseudo-terminal never reports any).
-    void AwaitShortQueue();
+    // Waits, at most limitMs, while more than ahead written bytes are still queued for the line
+    // (a pseudo-terminal never reports any).
+    void AwaitQueue(int ahead, int limitMs);
+    // Line time of n bytes in milliseconds at the stored settings; 0 when they are not valid.
+    std::uint32_t BytesTimeMs(std::uint32_t n) const;
 
     int fd_ = -1;
-    bool marked_ = false;  // parity checking on: line errors arrive marked
     MarkedInput input_;
+    SavedLine saved_;  // the line's settings before Open
+    std::string failure_;
 
     std::uint8_t port_ = 1;      // COM2
     std::uint8_t baud_ = 7;      // 9600

@@ -4,6 +4,8 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
+#include <cstring>
+
 namespace sork {
 
 namespace {
@@ -48,7 +50,9 @@ bool ApplyLine(int fd, const LineSettings& s) {
                                         CBAUD | (CBAUD << IBSHIFT));
     t.c_cflag |= CLOCAL | CREAD | kSizes[s.dataBits - 5] | kParities[s.parity];
     if (s.twoStopBits) t.c_cflag |= CSTOPB;
-    if (s.parity != 0) t.c_iflag |= INPCK | PARMRK;
+    // The kernel marks a break whenever PARMRK is on, and a framing error (as a parity error)
+    // whenever INPCK is on, with or without a parity bit.
+    if (s.markErrors) t.c_iflag |= INPCK | PARMRK;
 
     const tcflag_t speed = SpeedOf(s.rate);
     t.c_cflag |= speed | (speed << IBSHIFT);
@@ -57,6 +61,22 @@ bool ApplyLine(int fd, const LineSettings& s) {
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     return ioctl(fd, TCSETS2, &t) == 0;
+}
+
+static_assert(sizeof(termios2) <= 64, "SavedLine holds the kernel's termios2");
+
+bool SavedLine::Save(int fd) {
+    struct termios2 t {};
+    saved_ = ioctl(fd, TCGETS2, &t) == 0;
+    if (saved_) std::memcpy(raw_.data(), &t, sizeof t);
+    return saved_;
+}
+
+void SavedLine::Restore(int fd) const {
+    if (!saved_) return;
+    struct termios2 t {};
+    std::memcpy(&t, raw_.data(), sizeof t);
+    ioctl(fd, TCSETS2, &t);
 }
 
 }  // namespace sork

@@ -18,7 +18,7 @@ void SORK_CLNT::Setup(ByteChannel* channel, std::int32_t timeoutMs, bool tracing
 }
 
 void SORK_CLNT::PutByte(std::uint8_t byte) {
-    channel_->WriteByte(byte);
+    if (!channel_->WriteByte(byte)) LineRefused();
     if (tracing_) sent_.push_back(byte);
 }
 
@@ -59,6 +59,7 @@ int SORK_CLNT::Transact(std::uint8_t code, std::uint8_t address, const std::uint
     sent_.clear();
     received_.clear();
     statusWait_ = 0;
+    refused_ = false;
     if (n > 0 && direction != kDirToSlave) answer_->assign(n, 0);
 
     if (n > 0 && direction == kDirToSlave && data == nullptr) {
@@ -94,11 +95,17 @@ int SORK_CLNT::Transact(std::uint8_t code, std::uint8_t address, const std::uint
         }
         if (failed) status_ = kStatusFailure;
     } else if (direction == kDirToSlave) {
-        for (std::uint32_t i = 0; i < n; ++i) {
+        // A line that takes no more (the unit stopped reading) fails the block at once: waiting
+        // out every byte of a long block would hold the operator up for minutes.
+        for (std::uint32_t i = 0; i < n && !refused_; ++i) {
             PutByte(data[i]);
             if (observer_) observer_->BytesMoved(i + 1, n);
         }
-        if (HasChecksum(kDirToSlave, n)) PutByte(Checksum(data, n));
+        if (HasChecksum(kDirToSlave, n) && !refused_) PutByte(Checksum(data, n));
+        if (refused_) {
+            status_ = kStatusFailure;
+            return status_;
+        }
         std::int32_t secondWait = 0;
         status_ = AwaitStatus(secondWait);
     }

@@ -33,10 +33,13 @@ public:
 
     // One exchange: purge, command byte, status byte, then for status 0 the data block of n bytes
     // in direction (data is read for direction 2 only; direction 1 fills the answer buffer).
-    // Returns the status: the last status byte, or 6 when the link failed.
+    // Returns the status: the last status byte, or 6 when the link failed. A block to the slave
+    // ends at the first byte the channel does not take, as a block from it ends at the first
+    // byte that does not arrive.
     virtual int Transact(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
                          std::uint32_t n, std::uint8_t direction);
-    // Writes one byte; when tracing, records it in Sent.
+    // Writes one byte; when tracing, records it in Sent. A byte the channel does not take is
+    // told with LineRefused.
     virtual void PutByte(std::uint8_t byte);
     // Reads one byte (read status 0 ok, 1 error, 2 nothing arrived); when tracing and ok,
     // records it in Received.
@@ -62,6 +65,9 @@ public:
     void SetObserver(TransferObserver* observer) { observer_ = observer; }
 
 protected:
+    // The line took no byte: the data block to the slave under way ends after this byte. An
+    // override of PutByte that writes by other means calls it when its write fails.
+    void LineRefused() { refused_ = true; }
     // Waits for a status byte: reads while nothing arrived and the time-out has not passed.
     // Returns the status byte, or 6. The milliseconds waited go to waitedMs.
     virtual int AwaitStatus(std::int32_t& waitedMs);
@@ -76,6 +82,7 @@ private:
     const CMD_TABLE* table_;
     TransferObserver* observer_ = nullptr;
     bool tracing_ = false;
+    bool refused_ = false;  // a byte of this exchange was not taken by the line
     Bytes sent_;
     Bytes received_;
     int status_ = 0;

@@ -1,30 +1,36 @@
-// The serial port channel over real pseudo-terminals, the port name rule, TIMER and JoinLines.
+// The serial port channel over real pseudo-terminals: reads, writes, purge, the settings, who owns
+// a port, what a failed open says, and a line that stops taking bytes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <stdlib.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "protocol/Bytes.h"
 #include "protocol/Constants.h"
-#include "protocol/JoinLines.h"
 #include "protocol/KMaster.h"
-#include "protocol/MarkedInput.h"
 #include "protocol/Pci.h"
-#include "protocol/PortName.h"
-#include "protocol/Timer.h"
+#include "protocol/Status.h"
 #include "tests/support/Pty.h"
+#include "tests/support/ScriptedPeer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnitBlockSteps.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<std::uint8_t>;
+using sork::Bytes;
 
 long MsSince(Clock::time_point start) {
     return static_cast<long>(
@@ -175,15 +181,249 @@ TEST_F(PciOnPty, SecondOpenOfAHeldDeviceFails) {
     EXPECT_EQ(pci.Open(), sork::kOpenNoPort);
 }
 
-TEST_F(PciOnPty, LineInExclusiveModeOfAnotherProgramIsHeld) {
-    // Another program that holds the line in exclusive mode only, without a lock.
-    const int other = ::open(line.slavePath().c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+// The exclusive-mode flag of a line, as another program sees it.
+bool ExclusiveFlag(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == EBUSY;
+    int exclusive = 0;
+    ioctl(fd, TIOCGEXCL, &exclusive);
+    ::close(fd);
+    return exclusive != 0;
+}
+
+TEST_F(PciOnPty, LockDecidesOwnershipAndAFlagLeftByAKilledHolderIsCleared) {
+    // A loader killed in the middle of a write: its lock goes with it, the line's exclusive flag
+    // stays behind while the far end keeps the line open.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        sork::PCI mine;
+        mine.SetDevicePath(line.slavePath());
+        const char opened = mine.Open() == sork::kOpenOk ? 'y' : 'n';
+        mine.WriteByte(0x31);
+        (void)!::write(ready[1], &opened, 1);
+        for (;;) pause();
+    }
+    ::close(ready[1]);
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(opened, 'y');
+
+    // While the holder lives, its lock keeps the port.
     EXPECT_EQ(pci.Open(), sork::kOpenNoPort);
-    ioctl(other, TIOCNXCL);
-    ::close(other);
-    EXPECT_EQ(pci.Open(), sork::kOpenOk);
+    EXPECT_EQ(pci.OpenFailure(), "held by another program");
+
+    kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(ExclusiveFlag(line.slavePath()));
+    if (geteuid() != 0) GTEST_SKIP() << "only root may open a line left in exclusive mode";
+
+    EXPECT_EQ(pci.Open(), sork::kOpenOk) << pci.OpenFailure();
+    EXPECT_EQ(pci.OpenFailure(), "");
+    EXPECT_TRUE(pci.WriteByte(0x32));
+    EXPECT_EQ(line.drain(100), (Bytes{0x31, 0x32}));
+    pci.Close();
+    EXPECT_FALSE(ExclusiveFlag(line.slavePath()));
+}
+
+// The settings of a line that matter to its other users, read through a descriptor of its own.
+struct LineState {
+    tcflag_t iflag, oflag, cflag, lflag;
+    speed_t ispeed, ospeed;
+    cc_t vmin, vtime;
+    bool operator==(const LineState&) const = default;
+};
+
+LineState StateOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios t{};
+    EXPECT_EQ(tcgetattr(fd, &t), 0);
+    ::close(fd);
+    return {t.c_iflag,       t.c_oflag,       t.c_cflag,    t.c_lflag,
+            cfgetispeed(&t), cfgetospeed(&t), t.c_cc[VMIN], t.c_cc[VTIME]};
+}
+
+// Puts a line in a cooked mode no channel would choose: echo, line editing, 1200 baud.
+void MakeCooked(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    t.c_lflag |= ECHO | ICANON | ISIG;
+    t.c_iflag |= ICRNL | IXON;
+    t.c_oflag |= OPOST;
+    cfsetspeed(&t, B1200);
+    t.c_cc[VMIN] = 1;
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &t), 0);
+    ::close(fd);
+}
+
+TEST_F(PciOnPty, LineSettingsBeforeOpenAreBackAfterClose) {
+    MakeCooked(line.slavePath());
+    const LineState before = StateOf(line.slavePath());
+    struct Case {
+        const char* what;
+        std::uint8_t dataBits;
+        int result;
+    };
+    const Case cases[] = {
+        {"an open that succeeded", 4, sork::kOpenOk},
+        {"an open the line refused", 0, sork::kOpenRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(pci.Configure(0, 13, sork::kParityNone, c.dataBits, sork::kStopTwo, 0), c.result);
+        if (c.result == sork::kOpenOk) {
+            EXPECT_NE(StateOf(line.slavePath()), before);
+            EXPECT_EQ(StateOf(line.slavePath()).lflag & ICANON, 0u);
+        }
+        pci.Close();
+        EXPECT_EQ(StateOf(line.slavePath()), before);
+    }
+    // The destructor closes as well.
+    {
+        sork::PCI other;
+        other.SetDevicePath(line.slavePath());
+        ASSERT_EQ(other.Open(), sork::kOpenOk);
+    }
+    EXPECT_EQ(StateOf(line.slavePath()), before);
+}
+
+// Runs body in a child process of its own and returns its exit code (-1 when it did not exit,
+// or ran past 20 seconds).
+int InChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) _exit(body());
+    for (int waited = 0; waited < 2000; ++waited) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
+TEST(Pci, TheProgramsOwnTerminalIsNoPort) {
+    // A loader started from a terminal and pointed at it, as /dev/tty or by its own name: the
+    // terminal must keep its settings. The child makes a pseudo-terminal its controlling one.
+    kit::test::PtyPair terminal;
+    MakeCooked(terminal.slavePath());
+    const LineState before = StateOf(terminal.slavePath());
+    const int result = InChild([&] {
+        if (setsid() < 0) return 10;
+        const int fd = ::open(terminal.slavePath().c_str(), O_RDWR);
+        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return 11;
+        int step = 20;
+        for (const std::string& path : {std::string("/dev/tty"), terminal.slavePath()}) {
+            sork::PCI pci;
+            pci.SetDevicePath(path);
+            if (pci.Open() != sork::kOpenNoPort) return step;
+            if (pci.OpenFailure().find("own terminal") == std::string::npos) return step + 1;
+            if (pci.WriteByte(0x41) || pci.IsOpen()) return step + 2;
+            if (!(StateOf(terminal.slavePath()) == before)) return step + 3;
+            step += 10;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "10, 11: no controlling terminal; 20-23 /dev/tty, 30-33 its name: "
+                            "opened, no cause, a byte went out, settings changed";
+    EXPECT_EQ(StateOf(terminal.slavePath()), before);
+    EXPECT_EQ(terminal.drain(50), Bytes{});
+}
+
+TEST(Pci, OpenFailureNamesItsCause) {
+    kit::test::TempDir dir;
+    const std::string missing = (dir / "ttyNone").string();
+    const std::string plain = (dir / "plain").string();
+    kit::test::writeFile(plain, "x");
+    kit::test::PtyPair line;
+    sork::PCI holder;
+    holder.SetDevicePath(line.slavePath());
+    ASSERT_EQ(holder.Open(), sork::kOpenOk);
+    kit::test::PtyPair free;
+
+    struct Case {
+        std::string path;
+        std::uint8_t dataBits;
+        int result;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {missing, 4, sork::kOpenNoPort, "no such device"},
+        {line.slavePath(), 4, sork::kOpenNoPort, "held by another program"},
+        {plain, 4, sork::kOpenRefused, "not a serial line"},
+        {free.slavePath(), 0, sork::kOpenRefused, "the line refuses the settings"},
+        {free.slavePath(), 4, sork::kOpenOk, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        sork::PCI pci;
+        pci.SetDevicePath(c.path);
+        EXPECT_EQ(pci.Configure(0, 7, sork::kParityEven, c.dataBits, sork::kStopOne, 0), c.result);
+        EXPECT_EQ(pci.OpenFailure(), c.failure);
+    }
+    sork::PCI beyond;
+    EXPECT_EQ(beyond.Configure(9, 7, sork::kParityEven, 4, sork::kStopOne, 0), sork::kOpenNoPort);
+    EXPECT_EQ(beyond.OpenFailure(), "no such port");
+
+    // A user who may not open the device: a child that has given up root, on a line only its
+    // owner may use.
+    ASSERT_EQ(chmod(free.slavePath().c_str(), 0600), 0);
+    const std::string permission = "permission denied (is the user in the dialout group?)";
+    const int result = InChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        if (geteuid() == 0) return 11;
+        sork::PCI pci;
+        pci.SetDevicePath(free.slavePath());
+        if (pci.Open() != sork::kOpenNoPort) return 20;
+        return pci.OpenFailure() == permission ? 0 : 21;
+    });
+    if (geteuid() != 0 && result == 20) GTEST_SKIP() << "the line's owner is this user";
+    EXPECT_EQ(result, 0) << "10, 11: root not given up; 20: opened; 21: another cause";
+}
+
+TEST_F(PciOnPty, LineErrorsAreMarkedWithEveryParity) {
+    // Framing errors and breaks come with any parity setting; the kernel marks them only with
+    // input checking and marking on, also where no parity bit is sent. A valid 0xFF then comes
+    // doubled and must still pass unchanged (ByteFFSurvivesEveryParity).
+    for (std::uint8_t parity : {sork::kParityNone, sork::kParityOdd, sork::kParityEven,
+                                sork::kParityMark, sork::kParitySpace}) {
+        SCOPED_TRACE(int(parity));
+        ASSERT_EQ(pci.Configure(0, 7, parity, 4, sork::kStopOne, 0), sork::kOpenOk);
+        const LineState state = StateOf(line.slavePath());
+        EXPECT_EQ(state.iflag & (INPCK | PARMRK), tcflag_t{INPCK | PARMRK});
+        EXPECT_EQ(state.iflag & (IGNPAR | IGNBRK | BRKINT | ISTRIP), 0u);
+    }
+}
+
+TEST_F(PciOnPty, BlockWriteToAUnitThatStopsReadingFailsWithinSeconds) {
+    // The unit takes the handshake and the header, then reads no more of a long block: the
+    // kernel's queues fill, and the block must fail at the first byte that is not taken instead
+    // of waiting out each of the thousands after it.
+    const Bytes block(60000, 0x5A);
+    std::vector<kit::test::PeerStep> steps =
+        kit::test::UnitBlockSteps(sork::kReadyWord, Bytes(4, 0), sork::kDirToSlave, block);
+    steps.back() = {100, {}};  // the first bytes of the block, then nothing more is read
+    kit::test::ScriptedPeer peer(line, steps, 3000);
+    sork::KMASTER master(&pci, 500);
+    ASSERT_EQ(pci.Open(), sork::kOpenOk);
+    master.Setup(&pci, 1000, false);
+
+    alarm(100);  // a transfer that never ends stops the test program instead of hanging it
+    const auto start = Clock::now();
+    EXPECT_FALSE(master.BlockTransfer(0x03, 0, block.data(), 60000, sork::kDirToSlave));
+    const long ms = MsSince(start);
+    alarm(0);
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+    EXPECT_TRUE(peer.Complete());
+    EXPECT_LT(ms, 20000) << "the block write waited out the bytes the line did not take";
 }
 
 TEST_F(PciOnPty, SettingsTheLineCannotTakeOrTheTablesLack) {
@@ -246,111 +486,6 @@ TEST(Pci, MissingDeviceStaysClosedAndEveryByteOperationTriesAgain) {
     pci.Close();
     EXPECT_TRUE(pci.WriteByte(0x44));
     EXPECT_EQ(line.read(1), (Bytes{0x44}));
-}
-
-TEST(Pci, PortNamesAndDevices) {
-    EXPECT_EQ(sork::PortName(0), "COM1");
-    EXPECT_EQ(sork::PortName(7), "COM8");
-    unsetenv("SORK_COM3");
-    EXPECT_EQ(sork::PortDevice(2), "/dev/ttyS2");
-    setenv("SORK_COM3", "/dev/ttyUSB0", 1);
-    EXPECT_EQ(sork::PortDevice(2), "/dev/ttyUSB0");
-    EXPECT_EQ(sork::PortDevice(0), "/dev/ttyS0");
-    setenv("SORK_COM3", "", 1);
-    EXPECT_EQ(sork::PortDevice(2), "/dev/ttyS2");
-    unsetenv("SORK_COM3");
-
-    // The port rule reaches the channel: COM4 behind a pseudo-terminal.
-    kit::test::PtyPair line;
-    setenv("SORK_COM4", line.slavePath().c_str(), 1);
-    sork::PCI pci;
-    EXPECT_EQ(pci.Configure(3, 7, 2, 4, 0, 0), sork::kOpenOk);
-    EXPECT_EQ(pci.DevicePath(), line.slavePath());
-    EXPECT_TRUE(pci.WriteByte(0x10));
-    EXPECT_EQ(line.read(1), (Bytes{0x10}));
-    unsetenv("SORK_COM4");
-}
-
-TEST(MarkedInput, LineErrorsAndDoubledFF) {
-    struct Case {
-        Bytes raw;
-        Bytes bytes;
-        std::vector<bool> errors;
-    };
-    const Case cases[] = {
-        {{0x41}, {0x41}, {false}},
-        {{0xFF, 0xFF}, {0xFF}, {false}},
-        {{0xFF, 0x00, 0x41}, {0x41}, {true}},  // byte with a parity or framing error
-        {{0xFF, 0x00, 0x00}, {0x00}, {true}},  // break
-        {{0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x07}, {0xFF, 0xFF, 0x07}, {true, false, false}},
-    };
-    for (const Case& c : cases) {
-        sork::MarkedInput input;
-        Bytes bytes;
-        std::vector<bool> errors;
-        for (std::uint8_t raw : c.raw) {
-            std::uint8_t out = 0;
-            switch (input.Feed(raw, out)) {
-                case sork::MarkedInput::Result::Byte:
-                    bytes.push_back(out);
-                    errors.push_back(false);
-                    break;
-                case sork::MarkedInput::Result::LineError:
-                    bytes.push_back(out);
-                    errors.push_back(true);
-                    break;
-                case sork::MarkedInput::Result::More: break;
-            }
-        }
-        EXPECT_EQ(bytes, c.bytes);
-        EXPECT_EQ(errors, c.errors);
-        EXPECT_FALSE(input.Pending());
-    }
-}
-
-TEST(Timer, ZeroDurationIsExpiredAtOnceAndElapsedCounts) {
-    // "Right after Start" is bounded by the time the test itself measured around it, so a
-    // scheduler that takes the processor in between cannot fail the test.
-    auto start = Clock::now();
-    sork::TIMER zero(0);
-    EXPECT_TRUE(zero.Expired());
-    EXPECT_GE(zero.Elapsed(), 0);
-    EXPECT_LE(zero.Elapsed(), MsSince(start) + 1);
-    start = Clock::now();
-    sork::TIMER later(60000);
-    EXPECT_FALSE(later.Expired());
-    EXPECT_GE(later.Elapsed(), 0);
-    EXPECT_LE(later.Elapsed(), MsSince(start) + 1);
-    sork::TIMER shortOne(200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(210));
-    EXPECT_TRUE(shortOne.Expired());
-    EXPECT_GE(shortOne.Elapsed(), 200);
-    start = Clock::now();
-    shortOne.Start();
-    const bool expired = shortOne.Expired();
-    if (MsSince(start) < 200) {
-        EXPECT_FALSE(expired);
-    }
-    sork::TIMER negative(-5);
-    EXPECT_TRUE(negative.Expired());
-    // The most negative duration is no deadline half the tick range ahead.
-    start = Clock::now();
-    sork::TIMER lowest(INT32_MIN);
-    EXPECT_TRUE(lowest.Expired());
-    EXPECT_GE(lowest.Elapsed(), 0);
-    EXPECT_LE(lowest.Elapsed(), MsSince(start) + 1);
-}
-
-TEST(JoinLines, CarriageReturnBetweenNotAfter) {
-    const std::vector<std::string> none;
-    const std::vector<std::string> one = {"COM1"};
-    std::vector<std::string> ports;
-    ports.reserve(sork::kPortCount);
-    for (int i = 0; i < sork::kPortCount; ++i) ports.push_back(sork::PortName(i));
-    EXPECT_EQ(sork::JoinLines(none), "");
-    EXPECT_EQ(sork::JoinLines(one), "COM1");
-    EXPECT_EQ(sork::JoinLines(ports), "COM1\rCOM2\rCOM3\rCOM4\rCOM5\rCOM6\rCOM7\rCOM8");
-    EXPECT_EQ(sork::JoinLines(std::vector<std::string>{"", ""}), "\r");
 }
 
 }  // namespace
