@@ -1,11 +1,15 @@
 #include "tui/EventQueue.h"
 
+#include <poll.h>
+
 #include "tui/Program.h"
 #include "tui/Screen.h"
 
 namespace tui {
 
 namespace {
+
+int wakeFd = -1;
 
 // Takes the next terminal event of the classes in mask; others go to the event loop's queue.
 void take(TEvent& event, ushort mask) {
@@ -42,6 +46,21 @@ void TEventQueue::getKeyEvent(TEvent& event) {
 
 void TEventQueue::waitForInput(int milliseconds) {
     if (TScreen::isRunning()) TScreen::terminal()->wait(milliseconds);
+}
+
+void TEventQueue::setWakeDescriptor(int fd) {
+    wakeFd = fd;
+}
+
+int TEventQueue::wakeDescriptor() {
+    return wakeFd;
+}
+
+bool TEventQueue::wakePending() {
+    if (wakeFd < 0) return false;
+    pollfd p{wakeFd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    return (p.revents & POLLIN) != 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 }  // namespace tui

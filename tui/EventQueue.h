@@ -19,6 +19,13 @@ public:
     static void getKeyEvent(TEvent& event);
     // Waits until input is waiting or the milliseconds have passed.
     static void waitForInput(int milliseconds);
+
+    // A descriptor (a serial line the program serves) whose input also ends the event loop's
+    // wait for input; -1 for none.
+    static void setWakeDescriptor(int fd);
+    static int wakeDescriptor();
+    // True when the wake descriptor has input waiting (does not wait).
+    static bool wakePending();
 };
 
 }  // namespace tui

@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "tui/EventQueue.h"
 #include "tui/Keys.h"
 #include "tui/Terminal.h"
 #include "tui/platform/CursesKeys.h"
@@ -280,14 +281,28 @@ bool NcursesTerminal::poll(TEvent& event) {
 
 void NcursesTerminal::wait(int milliseconds) {
     if (screen_ == nullptr || !queued_.empty()) return;
-    if (!inputEnded_) {
-        struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-        const int n = ::poll(&p, 1, milliseconds);
-        if (n <= 0 || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
-        inputEnded_ = true;
+    // The wait also ends when the descriptor the program asked to be woken by has input; one
+    // that has hung up is left out, so the event loop does not spin on it.
+    int wake = TEventQueue::wakeDescriptor();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              until - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return;
+        if (inputEnded_ && wake < 0) {
+            // Without input the wait is a plain pause, so the event loop does not spin.
+            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+            return;
+        }
+        struct pollfd p[2] = {{inputEnded_ ? -1 : STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+        if (::poll(p, 2, static_cast<int>(left)) <= 0) return;
+        const short gone = POLLHUP | POLLERR | POLLNVAL;
+        if (p[1].revents & gone) wake = -1;
+        if (p[0].revents & gone) inputEnded_ = true;
+        if (((p[0].revents | p[1].revents) & POLLIN) && !((p[0].revents | p[1].revents) & gone))
+            return;
     }
-    // Without input the wait is a plain pause, so the event loop does not spin.
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace
