@@ -1,0 +1,227 @@
+#include "dispatcher/link/EmulatorWindow.h"
+
+#include <algorithm>
+#include <ios>
+
+#include "dispatcher/link/DeviceEmulator.h"
+#include "dispatcher/link/WindowParts.h"
+#include "dispatcher/widgets/LayoutGrid.h"
+#include "dispatcher/widgets/TableView.h"
+
+namespace kordo {
+
+namespace {
+
+// Where the tables stand and the room around them; one column between two tables. The three
+// tables side by side fill the 80 columns of the screen.
+constexpr int kMarginColumns = 2;
+constexpr int kMarginRows = 1;
+constexpr int kTableGap = 1;
+// The exchange window's rows at the bottom of the desktop.
+constexpr int kExchangeRows = 6;
+
+constexpr int kCheckWidth = 4;    // "[X]" after the field's leading blank
+constexpr int kNumberWidth = 13;  // "65535.000000" after the leading blank
+
+const char* const kRowLabels[kRows] = {"Уровень",   "Объем",  "Вода",   "Темп.средн",
+                                       "Темп.1",    "Темп.2", "Темп.3", "Темп.головы",
+                                       "Плотность", "Масса",  "Код1",   "Код2"};
+
+// The range and display of a row's number field.
+void formatRow(TRealField* field, int row) {
+    const auto fixedLeft = std::ios_base::fixed | std::ios_base::left;
+    if (row == 0 || row == 1 || row == 8 || row == 9) {
+        field->setRange(0, 100000);
+        field->setFormat(1, fixedLeft, {});
+    } else if (row == 2 || row == 10 || row == 11) {
+        // No precision: the stream's default of six decimals.
+        field->setRange(0, 65535);
+        field->setFormat(0, fixedLeft, {});
+    } else {
+        field->setRange(-50, 40);
+        field->setFormat(1, fixedLeft | std::ios_base::showpos, {});
+    }
+}
+
+TToggleField* checkBox(const tui::TRect& r, int id, bool changeable = true) {
+    auto* f = new TToggleField(r, checkList(), 0, id);
+    if (!changeable) f->options &= static_cast<tui::ushort>(~tui::ofSelectable);
+    return f;
+}
+
+void setBit(std::uint16_t& word, std::uint16_t bit, bool on) {
+    word = on ? static_cast<std::uint16_t>(word | bit) : static_cast<std::uint16_t>(word & ~bit);
+}
+
+}  // namespace
+
+void ServerTickTask::tick() {
+    window_.Poll();
+}
+
+TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& emulator)
+    : TGridDialog(desktopExtent(), "Сервер"), emulator(&emulator), task(*this) {
+    shownChannel_.fill(-1);
+
+    auto* system = new TTableView({kMarginColumns, kMarginRows});
+    system->setCorner("СИСТЕМА", 0);
+    system->addColumn("", kCheckWidth);
+    for (const char* row : {"Инициализация", "Готовность БВ", "Готовность"}) system->addRow(row, 1);
+    system->insertInto(this);
+    initField = checkBox(system->cellRect(0, 0), fidSystem);
+    unitReadyField = checkBox(system->cellRect(0, 1), fidSystem);
+    readyField = checkBox(system->cellRect(0, 2), -1, false);
+    for (TToggleField* f : {initField, unitReadyField, readyField}) insert(f);
+
+    auto* channelTable = new TTableView({system->totalBounds().b.x + kTableGap, kMarginRows});
+    channelTable->setCorner("КАНАЛ", 0);
+    channelTable->addColumn("", kCheckWidth);
+    for (const char* row : {"Номер", "Подключен", "Уровень", "Объем", "Вода", "Температура",
+                            "Плотность", "Готовность"})
+        channelTable->addRow(row, 1);
+    channelTable->insertInto(this);
+    numberField =
+        new TChoiceField(channelTable->cellRect(0, 0), channelNumberList(), 0, fidChannelNumber);
+    insert(numberField);
+    for (std::size_t i = 0; i < bitFields.size(); ++i) {
+        bitFields[i] = checkBox(channelTable->cellRect(0, static_cast<int>(i) + 1), fidChannelBits);
+        insert(bitFields[i]);
+    }
+    channelReadyField = checkBox(channelTable->cellRect(0, 7), -1, false);
+    insert(channelReadyField);
+
+    auto* data = new TTableView({channelTable->totalBounds().b.x + kTableGap, kMarginRows});
+    data->setCorner("ДАННЫЕ КАНАЛА", 0);
+    data->addColumn("", kNumberWidth);
+    data->addColumn("Ошибка", kCheckWidth);
+    for (const char* row : kRowLabels) data->addRow(row, 1);
+    data->insertInto(this);
+    for (int row = 0; row < kRows; ++row) {
+        auto* value = new TRealField(data->cellRect(0, row));
+        value->id = fidData;
+        formatRow(value, row);
+        valueFields[static_cast<std::size_t>(row)] = value;
+        insert(value);
+        if (TDeviceModel::RowHasError(row)) {
+            auto* error = checkBox(data->cellRect(1, row), fidData);
+            errorFields[static_cast<std::size_t>(row)] = error;
+            insert(error);
+        }
+    }
+
+    const tui::TRect tables = rectUnion(
+        rectUnion(system->totalBounds(), channelTable->totalBounds()), data->totalBounds());
+    fit(this, tables, kMarginColumns, kMarginRows);
+    // Centred in the room above the exchange window, or at the top of the desktop when the room
+    // is too low, so that the exchange's rows stay in sight.
+    options &= static_cast<tui::ushort>(~tui::ofCenterY);
+    const tui::TRect desk = desktopExtent();
+    const int room = desk.b.y - desk.a.y - kExchangeRows;
+    moveTo(origin.x, std::max(0, (room - size.y) / 2));
+
+    showSystem();
+    showChannelBits();
+    showData();
+    initField->select();
+}
+
+TEmulatorWindow::~TEmulatorWindow() {
+    unregisterTickTask(&task);
+}
+
+TDeviceModel& TEmulatorWindow::model() {
+    return emulator->model;
+}
+
+void TEmulatorWindow::Poll() {
+    if (emulator->ByteReady()) emulator->HandleRequest();
+}
+
+void TEmulatorWindow::showSystem() {
+    const std::uint16_t state = model().state;
+    initField->setValue((state & kStateInitDone) == 0 ? 1 : 0);
+    unitReadyField->setValue((state & kStateUnitReady) != 0 ? 1 : 0);
+    readyField->setValue((state & kStateGaugeReady) != 0 ? 1 : 0);
+}
+
+void TEmulatorWindow::showChannelBits() {
+    const std::uint16_t cfg = model().config[static_cast<std::size_t>(channel)];
+    numberField->setValue(channel);
+    for (std::size_t i = 0; i < bitFields.size(); ++i)
+        bitFields[i]->setValue((cfg & kChannelBits[i]) != 0 ? 1 : 0);
+    channelReadyField->setValue((cfg & kCfgReady) != 0 ? 1 : 0);
+}
+
+void TEmulatorWindow::showData() {
+    for (int row = 0; row < kRows; ++row) {
+        float value = 0;
+        std::uint16_t error = 0;
+        if (!model().GetRow(channel, row, value, error)) continue;
+        const auto r = static_cast<std::size_t>(row);
+        valueFields[r]->setValue(value);
+        if (errorFields[r] != nullptr) errorFields[r]->setValue(error != 0 ? 1 : 0);
+        shownChannel_[r] = channel;
+    }
+}
+
+void TEmulatorWindow::storeSystem() {
+    std::uint16_t& state = model().state;
+    setBit(state, kStateInitDone, initField->value() == 0);
+    setBit(state, kStateUnitReady, unitReadyField->value() != 0);
+}
+
+void TEmulatorWindow::storeChannelBits() {
+    std::uint16_t& cfg = model().config[static_cast<std::size_t>(channel)];
+    for (std::size_t i = 0; i < bitFields.size(); ++i)
+        setBit(cfg, kChannelBits[i], bitFields[i]->value() != 0);
+}
+
+void TEmulatorWindow::storeData() {
+    // A row that is not available keeps what it showed last, which may be another channel's
+    // value: only the rows that show this channel's values are stored into it.
+    for (int row = 0; row < kRows; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        if (shownChannel_[r] != channel) continue;
+        const std::uint16_t error =
+            errorFields[r] != nullptr && errorFields[r]->value() != 0 ? 1 : 0;
+        model().SetRow(channel, row, valueFields[r]->value(), error);
+    }
+}
+
+void TEmulatorWindow::fieldChanged(int id) {
+    switch (id) {
+        case fidSystem:
+            storeSystem();
+            model().Evaluate();
+            showSystem();
+            showChannelBits();
+            break;
+        case fidChannelBits:
+            storeChannelBits();
+            model().Evaluate();
+            showSystem();
+            showChannelBits();
+            showData();
+            break;
+        case fidData:
+            storeData();
+            model().Evaluate();
+            showSystem();
+            showChannelBits();
+            break;
+        case fidChannelNumber:
+            channel = numberField->value();
+            showChannelBits();
+            showData();
+            break;
+        default: break;
+    }
+}
+
+void TEmulatorWindow::applyChanges() {
+    storeSystem();
+    storeChannelBits();
+    storeData();
+}
+
+}  // namespace kordo

@@ -1,0 +1,15 @@
+// Small pieces the client and server windows share.
+#pragma once
+
+#include "dispatcher/widgets/HCollection.h"
+#include "tui/Rect.h"
+
+namespace kordo {
+
+// The channel numbers "1" to "16" with the values 0 to 15.
+const THCollection& channelNumberList();
+
+// The desktop's extent (80 x 23 before there is a desktop).
+tui::TRect desktopExtent();
+
+}  // namespace kordo
