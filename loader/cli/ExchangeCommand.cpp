@@ -137,8 +137,9 @@ int ExchangeCommand(const Args& args) {
     sork::KMASTER master(&channel, 500);
     const int opened = ApplyLink(link, channel, master);
     if (opened != sork::kOpenOk) {
-        std::fprintf(stderr, "zemtab-cli exchange: port %s not opened (result %d)\n",
-                     PrintableText(channel.DevicePath()).c_str(), opened);
+        std::fprintf(stderr, "zemtab-cli exchange: port %s not opened: %s (result %d)\n",
+                     PrintableText(channel.DevicePath()).c_str(), channel.OpenFailure().c_str(),
+                     opened);
     }
 
     const auto code = static_cast<std::uint8_t>(request.code);

@@ -61,10 +61,12 @@ Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* gro
     PromptGuard guard(prompt);
     int opened = sork::kOpenOk;
     std::string device;
+    std::string failure;
     PortLink link(
         [&](sork::PCI& channel, sork::KMASTER& master) {
             opened = ApplyLink(options, channel, master);
             device = channel.DevicePath();
+            failure = channel.OpenFailure();
         },
         [&](const std::string& traffic) {
             if (options.trace) std::fprintf(stderr, "%s\n", traffic.c_str());
@@ -73,8 +75,8 @@ Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* gro
     {
         SLINK op(link);
         if (opened != sork::kOpenOk)
-            std::fprintf(stderr, "zemtab-cli: port %s not opened (result %d)\n",
-                         PrintableText(device).c_str(), opened);
+            std::fprintf(stderr, "zemtab-cli: port %s not opened: %s (result %d)\n",
+                         PrintableText(device).c_str(), failure.c_str(), opened);
         op.SetOperation(operation, group);
         if (identifyOnly)
             op.Identify();

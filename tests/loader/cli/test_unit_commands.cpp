@@ -161,6 +161,7 @@ TEST(UnitCommands, NoUnitOnTheLine) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "?\tОшибка связи\n");
     EXPECT_NE(r.err.find("Ошибка связи\n"), std::string::npos);
+    EXPECT_NE(r.err.find("not opened: no such device (result 1)"), std::string::npos) << r.err;
 
     // A port path with control characters reaches the terminal without them.
     const ProcessResult odd = cli({"identify"}, missing + "\x1b[31m", {"--timeout", "200"});
