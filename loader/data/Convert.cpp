@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 
@@ -206,11 +207,27 @@ bool FitsByteCoding(const PARTAB& table) {
     return true;
 }
 
+bool FitsUnit(const PARTAB& table) {
+    const auto fits16 = [](std::int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
+    const int n = table.Points();
+    if (n > kMaxTablePoints) return false;
+    if (n == 0) return true;
+    if (!fits16(table.Value(0))) return false;
+    if (n == 1) return true;
+    if (fits16(static_cast<std::int64_t>(table.Value(1)) - table.Value(0)) && FitsByteCoding(table))
+        return true;
+    for (int i = 1; i < n; ++i) {
+        if (!fits16(static_cast<std::int64_t>(table.Value(i)) - table.Value(i - 1))) return false;
+    }
+    return true;
+}
+
 void CheckForms(FDATA& forms) {
     GROUPTAB group;
     BuildGroup(forms, group);
     for (int i = 0; i < forms.Count(); ++i) {
         FORMA& f = forms.Form(i);
+        f.SetConverted(f.Converted() && FitsUnit(group.Table(i)));
         f.SetFitsByte(f.Converted() && FitsByteCoding(group.Table(i)));
     }
 }

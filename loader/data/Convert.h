@@ -29,11 +29,16 @@ bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::in
 // maps channel j to table j+1 for the tables present. True when the set has at least one form.
 bool BuildGroup(FDATA& forms, GROUPTAB& group);
 
-// Builds the group and sets each form's converted and byte-fit flags.
+// Builds the group and sets each form's converted and byte-fit flags. A table the unit cannot
+// hold as it stands (FitsUnit) counts as not converted, so that no write is offered for it.
 void CheckForms(FDATA& forms);
 
 // True when every second difference of the table lies in -128 .. 127.
 bool FitsByteCoding(const PARTAB& table);
+// True when a coding of the unit holds the table exactly: at most kMaxTablePoints points, a first
+// value in 16 bits, and then either a first difference in 16 bits and every second difference in
+// 8 (the one-byte coding) or every difference in 16 bits (the two-byte coding).
+bool FitsUnit(const PARTAB& table);
 
 // Cell readers the conversion uses: a decimal integer with optional sign, and a decimal number
 // with "." or "," as separator. Empty when the text is not such a number or leaves the 32-bit

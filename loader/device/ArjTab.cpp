@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "loader/data/Convert.h"
 #include "loader/device/Coding.h"
 
 namespace zemtab {
@@ -21,7 +22,10 @@ int TArjTab::Pack(const GROUPTAB& group) {
         const PARTAB& t = group.Table(i);
         values.resize(static_cast<std::size_t>(t.Points()));
         for (int k = 0; k < t.Points(); ++k) values[static_cast<std::size_t>(k)] = t.Value(k);
-        if (!EncodeTable(coding_, values, Bytes() + at)) ++overflow;
+        // The directory counts a table's points in 16 bits: a longer table would be cut short.
+        const bool fits =
+            EncodeTable(coding_, values, Bytes() + at) && t.Points() <= kMaxTablePoints;
+        if (!fits) ++overflow;
         at += CodedSize(coding_, t.Points());
     }
     setOverflow(overflow);

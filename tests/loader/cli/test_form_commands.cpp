@@ -187,7 +187,8 @@ TEST_F(FormCommands, HugeLineAndBinaryAfterHeader) {
     const std::string path = file("big.fs", text);
     const ProcessResult r = cli({"check", path});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "1\tOK \t1999990\t1\tbig");
+    // 200000 points are more than the unit's directory can count.
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "1\t-\t1999990\t1\tbig");
 }
 
 TEST_F(FormCommands, OutputThatCannotBeWrittenFails) {

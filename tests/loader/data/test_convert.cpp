@@ -178,9 +178,21 @@ TEST(Check, ByteCodingMarks) {
         {{"0", "0", "127"}, "OK "},
         {{"0", "0", "-128"}, "OK "},
         {{"0", "0", "-129"}, "OK*"},
-        {{"2147483647", "-2147483648", "2147483647"}, "OK*"},
         {{"0", "x"}, "-"},
         {{"0"}, "OK "},
+        // What the unit cannot hold as it stands: a first value or first difference beyond 16
+        // bits, or (in the two-byte coding) any difference beyond 16 bits.
+        {{"32767", "32777", "32787"}, "OK "},
+        {{"32768", "32778", "32788"}, "-"},
+        {{"40000", "40010", "40020"}, "-"},
+        {{"-32768", "-32758"}, "OK "},
+        {{"-32769", "-32759"}, "-"},
+        {{"0", "32767", "32767"}, "OK*"},
+        {{"0", "32768", "32768"}, "-"},
+        {{"0", "100", "30000"}, "OK*"},
+        {{"0", "100", "40000"}, "-"},
+        {{"0", "-32768", "-32768"}, "OK*"},
+        {{"2147483647", "-2147483648", "2147483647"}, "-"},
     };
     for (const Case& c : cases) {
         FDATA set;
@@ -189,6 +201,17 @@ TEST(Check, ByteCodingMarks) {
         set.Check();
         EXPECT_STREQ(CheckMark(set.Form(0)), c.mark) << c.cells.back();
         EXPECT_EQ(set.Form(0).Converted(), c.mark[0] == 'O');
+    }
+}
+
+// The unit's directory counts a table's points in 16 bits.
+TEST(Check, TablesOfMoreThan65535PointsDoNotConvert) {
+    for (const int rows : {65535, 65536}) {
+        FDATA set;
+        FORMA& f = *set.OpenForm(1);
+        for (int i = 0; i < rows; ++i) f.AppendRow({}, "0");
+        set.Check();
+        EXPECT_STREQ(CheckMark(set.Form(0)), rows <= 65535 ? "OK " : "-") << rows;
     }
 }
 
