@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "dispatcher/link/ClientExchange.h"
+#include "dispatcher/link/ClientWindow.h"
+#include "dispatcher/link/DeviceEmulator.h"
+#include "dispatcher/link/EmulatorWindow.h"
 #include "dispatcher/shell/EnvDialog.h"
 #include "dispatcher/shell/Gadgets.h"
 #include "tui/DeskTop.h"
@@ -15,6 +19,11 @@
 namespace kordo {
 
 std::uint16_t outsideEvent = 1;
+
+namespace {
+// The client's wait for a status byte.
+constexpr std::int32_t kClientTimeoutMs = 500;
+}  // namespace
 
 TAppPalette& currentAppPalette() {
     const int n = tui::TProgram::appPalette;
@@ -94,14 +103,48 @@ void TDispatchApp::handleEvent(tui::TEvent& event) {
     outsideEvent = 1;
 }
 
+namespace {
+
+// The exchange window with its report flag taken from the environment's switch, on the desktop.
+template <typename W>
+W* insertExchange(W* exchange) {
+    exchange->report = reportEnabled ? 1 : 0;
+    if (tui::TProgram::application->validView(exchange) == nullptr) return nullptr;
+    tui::TProgram::deskTop->insert(exchange);
+    return exchange;
+}
+
+void destroyExchange(TExchangeWindow* exchange) {
+    tui::TProgram::deskTop->remove(exchange);
+    delete exchange;
+}
+
+}  // namespace
+
 void TDispatchApp::pollDevice() {
-    tui::messageBox("Режим \"Клиент (Сорк)\" пока не построен.",
-                    tui::mfInformation | tui::mfOKButton);
+    TClientExchange* exchange = insertExchange(new TClientExchange(channelIndex, kClientTimeoutMs));
+    if (exchange == nullptr) return;
+    auto* window = new TClientWindow(*exchange);
+    if (validView(window) != nullptr) {
+        deskTop->execView(window);
+        delete window;
+    }
+    destroyExchange(exchange);
 }
 
 void TDispatchApp::emulateDevice() {
-    tui::messageBox("Режим \"Сервер (Сорк)\" пока не построен.",
-                    tui::mfInformation | tui::mfOKButton);
+    TDeviceEmulator* emulator = insertExchange(new TDeviceEmulator(channelIndex));
+    if (emulator == nullptr) return;
+    auto* window = new TEmulatorWindow(*emulator);
+    if (validView(window) != nullptr) {
+        registerTickTask(&window->task);
+        // A request is handled as soon as its first byte arrives, not at the next tick.
+        tui::TEventQueue::setWakeDescriptor(emulator->Line().Descriptor());
+        deskTop->execView(window);
+        tui::TEventQueue::setWakeDescriptor(-1);
+        delete window;  // takes its tick task off the list
+    }
+    destroyExchange(emulator);
 }
 
 tui::TPalette& TDispatchApp::getPalette() const {
@@ -115,7 +158,8 @@ tui::TPalette& TDispatchApp::getPalette() const {
 
 void TDispatchApp::idle() {
     tui::TApplication::idle();
-    if (!tickTimer->running()) {
+    // A byte on the line the server window serves runs its task at once.
+    if (!tickTimer->running() || tui::TEventQueue::wakePending()) {
         tickTimer->start();
         runTickTasks();
     }

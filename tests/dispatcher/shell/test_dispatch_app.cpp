@@ -116,25 +116,6 @@ TEST_F(DispatchApp, StoredShadowReplacesTheToolkitsOwn) {
     EXPECT_EQ(tui::TScreen::attrAt(31, 12), tui::TScreen::attrAt(40, 12));
 }
 
-TEST_F(DispatchApp, ClientAndServerSayTheirModeIsNotBuiltYet) {
-    start();
-    for (tui::ushort command : {cmPollDevice, cmEmulateDevice}) {
-        std::string shown;
-        script({[&] {
-            for (int y = 0; y < 25; ++y) shown += row(y) + "\n";
-            terminal.pushKey(tui::kbEnter);
-        }});
-        tui::TEvent e = tui::TEvent::command(command);
-        app->handleEvent(e);
-        EXPECT_EQ(e.what, tui::evNothing);
-        EXPECT_NE(shown.find(command == cmPollDevice ? "Клиент (Сорк)" : "Сервер (Сорк)"),
-                  std::string::npos)
-            << shown;
-        EXPECT_NE(shown.find("построен"), std::string::npos) << shown;
-        EXPECT_EQ(outsideEvent, 1);
-    }
-}
-
 TEST_F(DispatchApp, OutOfMemoryShowsTheToolkitsErrorBox) {
     start();
     std::string shown;

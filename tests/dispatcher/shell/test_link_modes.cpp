@@ -1,0 +1,95 @@
+// The client and server commands: each builds its window beside the exchange window on the
+// channel's port, runs it modally and destroys both; the server answers a request as soon as it
+// arrives, and the exchange window takes the report switch of the environment.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "AppFixture.h"
+#include "dispatcher/widgets/TickTask.h"
+#include "tests/support/Pty.h"
+#include "tui/DeskTop.h"
+#include "tui/EventQueue.h"
+
+namespace kordo {
+namespace {
+
+class LinkModes : public test::AppFixture {
+protected:
+    void SetUp() override {
+        test::AppFixture::SetUp();
+        channelIndex = 2;
+        setenv("SORK_COM3", pty.slavePath().c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("SORK_COM3");
+        test::AppFixture::TearDown();
+    }
+    std::string screen() const {
+        std::string s;
+        for (int y = 0; y < 25; ++y) s += row(y) + "\n";
+        return s;
+    }
+
+    kit::test::PtyPair pty;
+};
+
+TEST_F(LinkModes, ClientRunsBesideTheExchangeWindowAndBothGo) {
+    start();
+    std::string shown;
+    int views = -1;
+    script({[&] {
+        shown = screen();
+        views = static_cast<int>(app->deskTop->subViews().size());
+        terminal.pushKey(tui::kbEsc);
+    }});
+    tui::TEvent e = tui::TEvent::command(cmPollDevice);
+    app->handleEvent(e);
+    EXPECT_EQ(e.what, tui::evNothing);
+    EXPECT_NE(shown.find("Клиент"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Диспетчер связи \"Сорк\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Ожидание команды пользователя"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("построен"), std::string::npos) << shown;
+    const int before = static_cast<int>(app->deskTop->subViews().size());
+    EXPECT_EQ(views, before + 2);  // both windows stood on the desktop, and both are gone
+    EXPECT_EQ(outsideEvent, 1);
+}
+
+TEST_F(LinkModes, ServerAnswersARequestAtOnceAndReportsIt) {
+    reportEnabled = true;
+    start();
+    std::string shown;
+    std::vector<std::uint8_t> answer;
+    int tasks = -1;
+    script({[&] {
+                tasks = tickTasks.count;
+                pty.write({0x14});
+            },
+            // The idle pass after the byte arrived has handled it, long before the next tick.
+            [&] {
+                answer = pty.drain(20);
+                shown = screen();
+                terminal.pushKey(tui::kbEsc);
+            }});
+    tui::TEvent e = tui::TEvent::command(cmEmulateDevice);
+    app->handleEvent(e);
+    EXPECT_EQ(tasks, 1);
+    EXPECT_EQ(tickTasks.count, 0);  // the task left the list with its window
+    EXPECT_EQ(tui::TEventQueue::wakeDescriptor(), -1);
+    EXPECT_EQ(answer, (std::vector<std::uint8_t>{0x00, 0xE0}));
+    EXPECT_NE(shown.find(" Состояние(кан.0)  ->  Данные готовы"), std::string::npos) << shown;
+    EXPECT_EQ(file("sork.rep"), "> 14\n  00 E0\n");
+}
+
+TEST_F(LinkModes, WithoutTheReportSwitchNoReportIsWritten) {
+    start();
+    script({[&] { pty.write({0x10}); }, [&] { terminal.pushKey(tui::kbEsc); }});
+    tui::TEvent e = tui::TEvent::command(cmEmulateDevice);
+    app->handleEvent(e);
+    EXPECT_EQ(pty.drain(20), (std::vector<std::uint8_t>{0x00, 0x5A}));
+    EXPECT_FALSE(exists("sork.rep"));
+}
+
+}  // namespace
+}  // namespace kordo
