@@ -4,18 +4,18 @@
 
 #include <QDialog>
 #include <QString>
-#include <memory>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollBar;
 class QTabBar;
 class QTableView;
 class QToolButton;
-class QFrame;
 
 namespace zemtab {
 class FDATA;
+class FORMA;
 class Prompt;
 }  // namespace zemtab
 
@@ -23,6 +23,7 @@ namespace zemtab::ui {
 
 class TEditDlg;
 class RecordModel;
+class VGRAF;
 class GraphView;
 
 class TEditTabForm : public QDialog {
@@ -37,14 +38,15 @@ public:
     // exec() shows it modally; every change is in the tables when it returns.
 
     int CurrentTable() const { return current_; }
-    GraphView* Graph() const { return Image1; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    FORMA* table();
     void opening();
     void tabChanged(int index);
     void refresh();
@@ -54,8 +56,14 @@ private:
     void newRecord();
     void insertRecord();
     void deleteRecord();
-    void setCurrentRow(int row);
-    int currentRow() const;
+    void graphPressed(QPoint at);
+    void graphMoved(QPoint at, Qt::MouseButtons buttons);
+    void graphReleased(QPoint at);
+    void graphButton(void (VGRAF::*op)());
+    void scrolled(int position);
+    int currentRecord() const;
+    void setCurrentRecord(int record);
+    void setCurrentCell(int record, int column);
 
     TEditDlg& editBox_;
     Prompt& prompt_;

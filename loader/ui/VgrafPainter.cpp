@@ -65,7 +65,7 @@ void VgrafPainter::Polyline(const std::vector<GraphPoint>& points) {
 void VgrafPainter::Text(int x, int y, const std::string& text) {
     QPainter p(&image_);
     QFont font = QGuiApplication::font();
-    font.setPixelSize(11);
+    font.setPixelSize(10);
     p.setFont(font);
     p.setPen(colourOf(textColour_));
     p.drawText(QRect(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,

@@ -1,0 +1,58 @@
+#include "loader/ui/EditDlg.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace zemtab::ui {
+
+TEditDlg::TEditDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), EdBox_(new QLineEdit(this)) {
+    setObjectName("TEditDlg");
+    EdBox_->setObjectName("EdBox");
+    EdBox_->setFrame(false);
+    setMinimumSize(1, 1);
+    connect(EdBox_, &QLineEdit::returnPressed, this, &QDialog::accept);
+    EdBox_->installEventFilter(this);
+}
+
+void TEditDlg::PlaceOverCell(QTableView* grid, int row, int column) {
+    if (grid == nullptr || grid->model() == nullptr) return;
+    const QModelIndex index = grid->model()->index(row, column);
+    if (!index.isValid()) return;
+    grid->scrollTo(index);
+    const QRect cell = grid->visualRect(index);
+    const QPoint topLeft = grid->viewport()->mapToGlobal(cell.topLeft());
+    setGeometry(QRect(topLeft, cell.size()));
+}
+
+void TEditDlg::SetText(const QString& text) {
+    EdBox_->setText(text);
+    EdBox_->selectAll();
+}
+
+QString TEditDlg::GetText() const {
+    return EdBox_->text();
+}
+
+bool TEditDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EdBox_ && event->type() == QEvent::MouseButtonDblClick) {
+        accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TEditDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    EdBox_->setGeometry(rect());
+    EdBox_->setFocus();
+}
+
+void TEditDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    EdBox_->setGeometry(rect());
+}
+
+}  // namespace zemtab::ui

@@ -1,0 +1,492 @@
+#include "loader/ui/EditTabForm.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "loader/data/Convert.h"
+#include "loader/data/Fdata.h"
+#include "loader/data/Text1251.h"
+#include "loader/ui/EditDlg.h"
+#include "loader/ui/GraphView.h"
+#include "loader/ui/RecordModel.h"
+
+namespace zemtab::ui {
+
+namespace {
+
+enum class Glyph { Append, Insert, Delete };
+
+// The record buttons' glyphs: three rows of a table, with a green plus below them, a green plus
+// between them, or a red cross over the middle one.
+QIcon glyphIcon(Glyph g) {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(Qt::white);
+    for (int r = 0; r < 3; ++r) p.drawRect(1, 1 + r * 5, 13, 4);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(g == Glyph::Delete ? QColor(200, 0, 0) : QColor(0, 140, 0));
+    pen.setWidth(2);
+    p.setPen(pen);
+    switch (g) {
+        case Glyph::Append:
+            p.drawLine(14, 13, 14, 19);
+            p.drawLine(11, 16, 17, 16);
+            break;
+        case Glyph::Insert:
+            p.drawLine(16, 3, 16, 11);
+            p.drawLine(12, 7, 19, 7);
+            break;
+        case Glyph::Delete:
+            p.drawLine(4, 4, 16, 14);
+            p.drawLine(16, 4, 4, 14);
+            break;
+    }
+    return QIcon(pm);
+}
+
+QToolButton* recordButton(QWidget* parent, const char* name, const QString& tip, Glyph g) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(glyphIcon(g));
+    b->setIconSize(QSize(20, 20));
+    b->setAutoRaise(true);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setAccessibleDescription(tip);
+    return b;
+}
+
+QFont pointFont(const QFont& base, int points, bool bold = false) {
+    QFont f = base;
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+// Keeps a control's place in its row when it is hidden, as the bar's controls have fixed places.
+void keepPlace(QWidget* w) {
+    QSizePolicy sp = w->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(sp);
+}
+
+}  // namespace
+
+TEditTabForm::TEditTabForm(TEditDlg& editBox, Prompt& prompt, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      editBox_(editBox),
+      prompt_(prompt) {
+    setObjectName("TEditTabForm");
+    setWindowTitle("Редактор таблиц");
+    QFont base = font();
+    base.setPixelSize(14);
+    setFont(base);
+
+    SNewButton = recordButton(this, "SNewButton", "Новая запись", Glyph::Append);
+    SInsButton = recordButton(this, "SInsButton", "Вставить запись", Glyph::Insert);
+    SDelButton = recordButton(this, "SDelButton", "Удалить запись", Glyph::Delete);
+    connect(SNewButton, &QToolButton::clicked, this, &TEditTabForm::newRecord);
+    connect(SInsButton, &QToolButton::clicked, this, &TEditTabForm::insertRecord);
+    connect(SDelButton, &QToolButton::clicked, this, &TEditTabForm::deleteRecord);
+
+    FilePanel = new QLabel(this);
+    FilePanel->setObjectName("FilePanel");
+    FilePanel->setFixedWidth(352);
+    FilePanel->setFont(pointFont(base, 8));
+    FilePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    FilePanel->setAutoFillBackground(true);
+    FilePanel->setBackgroundRole(QPalette::Light);
+    FilePanel->setTextFormat(Qt::PlainText);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(0);
+    toolbar->addWidget(SNewButton);
+    toolbar->addWidget(SInsButton);
+    toolbar->addWidget(SDelButton);
+    toolbar->addSpacing(52);
+    toolbar->addWidget(FilePanel);
+    toolbar->addStretch();
+
+    auto* tabArea = new QFrame(this);
+    tabArea->setFixedSize(783, 538);
+    TabControl1 = new QTabBar(tabArea);
+    TabControl1->setObjectName("TabControl1");
+    TabControl1->setFont(pointFont(base, 8));
+    TabControl1->setExpanding(false);
+    TabControl1->setUsesScrollButtons(true);
+    connect(TabControl1, &QTabBar::currentChanged, this, &TEditTabForm::tabChanged);
+
+    StringGrid1 = new QTableView(tabArea);
+    StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->setFixedSize(183, 505);
+    model_ = new RecordModel(this);
+    StringGrid1->setModel(model_);
+    StringGrid1->setItemDelegate(new RecordDelegate(StringGrid1));
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(17);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(17);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->horizontalHeader()->setHighlightSections(false);
+    StringGrid1->horizontalHeader()->setFixedHeight(19);
+    // The captions ("L <мм*10>", "V <м.куб>") fit their narrow columns in a smaller face: the
+    // largest that holds the widest caption of any kind.
+    QFont headerFont = base;
+    for (int px = 12; px >= 8; --px) {
+        headerFont.setPixelSize(px);
+        const QFontMetrics m(headerFont);
+        if (m.horizontalAdvance("L <мм*10>") <= 53 && m.horizontalAdvance("V <м.куб>") <= 57) break;
+    }
+    StringGrid1->horizontalHeader()->setFont(headerFont);
+    StringGrid1->horizontalHeader()->setStyleSheet("QHeaderView::section { padding: 0px 1px; }");
+    StringGrid1->setColumnWidth(0, 56);
+    StringGrid1->setColumnWidth(1, 60);
+    StringGrid1->setColumnWidth(2, 45);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    StringGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setWordWrap(false);
+    StringGrid1->installEventFilter(this);
+    connect(StringGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        StringGrid1->setCurrentIndex(index);
+        editCell();
+    });
+
+    Image1 = new GraphView(tabArea);
+    keepPlace(Image1);
+    Image1->hide();
+    connect(Image1, &GraphView::Pressed, this, &TEditTabForm::graphPressed);
+    connect(Image1, &GraphView::Moved, this, &TEditTabForm::graphMoved);
+    connect(Image1, &GraphView::Released, this, &TEditTabForm::graphReleased);
+
+    FrGroup = new QFrame(tabArea);
+    FrGroup->setObjectName("FrGroup");
+    FrGroup->setFixedSize(593, 24);
+    FrGroup->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    keepPlace(FrGroup);
+    auto* cursorLabel = new QLabel("Курсор", FrGroup);
+    FrDia = new QLabel("FrDia", FrGroup);
+    FrDia->setObjectName("FrDia");
+    FrDia->setMinimumWidth(64);
+    QPalette black = FrDia->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    FrDia->setPalette(black);
+    auto* rangeLabel = new QLabel("Диапазон", FrGroup);
+    const QFont signFont = pointFont(base, 12, true);
+    auto signButton = [&](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, FrGroup);
+        b->setObjectName(name);
+        b->setFont(signFont);
+        QPalette blue = b->palette();
+        blue.setColor(QPalette::ButtonText, Qt::blue);
+        b->setPalette(blue);
+        b->setFixedSize(28, 20);
+        keepPlace(b);
+        return b;
+    };
+    SelLowButton = signButton("SelLowButton", "-");
+    SelGrowButton = signButton("SelGrowButton", "+");
+    SelNotButton = new QPushButton("100%", FrGroup);
+    SelNotButton->setObjectName("SelNotButton");
+    SelNotButton->setFixedSize(48, 20);
+    keepPlace(SelNotButton);
+    FrScrollBar = new QScrollBar(Qt::Horizontal, FrGroup);
+    FrScrollBar->setObjectName("FrScrollBar");
+    FrScrollBar->setFixedWidth(233);
+    keepPlace(FrScrollBar);
+    connect(SelLowButton, &QPushButton::clicked, this, [this] { graphButton(&VGRAF::Narrow); });
+    connect(SelGrowButton, &QPushButton::clicked, this, [this] { graphButton(&VGRAF::Widen); });
+    connect(SelNotButton, &QPushButton::clicked, this, [this] { graphButton(&VGRAF::FullView); });
+    connect(FrScrollBar, &QScrollBar::valueChanged, this, &TEditTabForm::scrolled);
+
+    auto* bar = new QHBoxLayout(FrGroup);
+    bar->setContentsMargins(4, 1, 4, 1);
+    bar->setSpacing(4);
+    bar->addWidget(cursorLabel);
+    bar->addWidget(FrDia);
+    bar->addWidget(rangeLabel);
+    bar->addWidget(SelLowButton);
+    bar->addWidget(SelGrowButton);
+    bar->addWidget(SelNotButton);
+    bar->addWidget(FrScrollBar);
+    bar->addStretch();
+    FrGroup->hide();
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    right->addWidget(Image1);
+    right->addWidget(FrGroup);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(3);
+    body->addWidget(StringGrid1, 0, Qt::AlignTop);
+    body->addLayout(right);
+    body->addStretch();
+    auto* tabLayout = new QVBoxLayout(tabArea);
+    tabLayout->setContentsMargins(2, 0, 2, 2);
+    tabLayout->setSpacing(2);
+    tabLayout->addWidget(TabControl1);
+    tabLayout->addLayout(body);
+    tabLayout->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(toolbar);
+    layout->addWidget(tabArea);
+    layout->addStretch();
+
+    setWindowState(Qt::WindowMaximized);
+}
+
+TEditTabForm::~TEditTabForm() = default;
+
+void TEditTabForm::SetTables(const QString& fileCaption, FDATA& tables) {
+    tables_ = &tables;
+    FilePanel->setText(fileCaption);
+}
+
+FORMA* TEditTabForm::table() {
+    if (tables_ == nullptr || current_ < 0 || current_ >= tables_->Count()) return nullptr;
+    return &tables_->Form(current_);
+}
+
+void TEditTabForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) opening();
+}
+
+void TEditTabForm::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        model_->SetTable(nullptr, nullptr);
+        Image1->DropGraph();
+    }
+    QDialog::hideEvent(event);
+}
+
+void TEditTabForm::keyPressEvent(QKeyEvent* event) {
+    // The editor has no Cancel: Escape does not close it, only the close button does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TEditTabForm::opening() {
+    Image1->NewGraph();
+    {
+        const QSignalBlocker block(TabControl1);
+        while (TabControl1->count() > 0) TabControl1->removeTab(0);
+        const int count = tables_ != nullptr ? tables_->Count() : 0;
+        for (int i = 0; i < count; ++i) {
+            TabControl1->addTab(QString::fromStdString(Utf8From1251(tables_->Form(i).Title())));
+            TabControl1->setTabTextColor(i, Qt::blue);
+        }
+        TabControl1->setCurrentIndex(0);
+    }
+    current_ = 0;
+    Image1->Graph().Reset();
+    refresh();
+    setCurrentRecord(0);
+}
+
+void TEditTabForm::tabChanged(int index) {
+    if (!Image1->HasGraph() || index < 0) return;
+    current_ = index;
+    Image1->Graph().Reset();
+    refresh();
+    setCurrentRecord(0);
+}
+
+void TEditTabForm::refresh() {
+    if (!Image1->HasGraph()) return;
+    VGRAF& graph = Image1->Graph();
+    FORMA* form = table();
+    if (form == nullptr) {
+        Image1->hide();
+        FrGroup->hide();
+        model_->SetTable(nullptr, nullptr);
+        return;
+    }
+    const QModelIndex keep = StringGrid1->currentIndex();
+    const int keepRow = keep.row();
+    const int keepColumn = keep.column();
+    graph.LoadTable(*form);
+    if (graph.Valid()) {
+        graph.Redraw();
+        Image1->update();
+        updateBottomBar();
+    } else {
+        Image1->hide();
+        FrGroup->hide();
+    }
+    model_->SetTable(form, &graph);
+    if (keepRow >= 0) setCurrentCell(keepRow, keepColumn);
+}
+
+void TEditTabForm::updateBottomBar() {
+    VGRAF& graph = Image1->Graph();
+    FrGroup->show();
+    const bool zoomed = graph.Zoomed();
+    if (zoomed) {
+        const QSignalBlocker block(FrScrollBar);
+        FrScrollBar->setRange(0, std::max(0, graph.SampleCount() - 1));
+        FrScrollBar->setValue(graph.ScrollPosition());
+        FrScrollBar->setSingleStep(std::max(1, graph.ScrollStep()));
+        FrScrollBar->setPageStep(std::max(1, static_cast<int>(graph.Length())));
+    }
+    SelNotButton->setVisible(zoomed);
+    SelGrowButton->setVisible(zoomed);
+    FrScrollBar->setVisible(zoomed);
+}
+
+int TEditTabForm::currentRecord() const {
+    return StringGrid1->currentIndex().row();
+}
+
+void TEditTabForm::setCurrentRecord(int record) {
+    setCurrentCell(record, StringGrid1->currentIndex().column());
+}
+
+void TEditTabForm::setCurrentCell(int record, int column) {
+    const int rows = model_->rowCount();
+    if (rows == 0) return;
+    record = std::clamp(record, 0, rows - 1);
+    // The fixed level column cannot hold the current cell.
+    if (column < 0 || column > RecordModel::kDdv ||
+        (column == RecordModel::kLevel && model_->LevelsFixed())) {
+        column = model_->LevelsFixed() ? RecordModel::kVolume : RecordModel::kLevel;
+    }
+    StringGrid1->setCurrentIndex(model_->index(record, column));
+}
+
+void TEditTabForm::followCursor() {
+    const FORMA* form = table();
+    if (form == nullptr || form->Rows() == 0) return;
+    const int cursor = Image1->Graph().Cursor();
+    if (cursor == -1) return;
+    const long double wanted =
+        static_cast<long double>(cursor) * (form->Kind() == 4 ? 100.0L : 10.0L);
+    int record = form->Rows() - 1;
+    for (int i = 0; i < form->Rows(); ++i) {
+        const auto level = ParseDecimal(form->Level(i));
+        if (level && *level >= wanted) {
+            record = i;
+            break;
+        }
+    }
+    setCurrentRecord(record);
+
+    // Rows that do not all fit put the current one in the middle of the grid.
+    const int rowHeight = StringGrid1->verticalHeader()->defaultSectionSize();
+    const int visible = std::max(1, StringGrid1->viewport()->height() / rowHeight);
+    if (form->Rows() > visible) {
+        StringGrid1->verticalScrollBar()->setValue(std::max(0, record - visible / 2));
+    }
+}
+
+void TEditTabForm::editCell() {
+    FORMA* form = table();
+    const QModelIndex cell = StringGrid1->currentIndex();
+    if (form == nullptr || !cell.isValid() || !model_->Editable(cell.column())) return;
+    editBox_.PlaceOverCell(StringGrid1, cell.row(), cell.column());
+    editBox_.SetText(cell.data().toString());
+    if (editBox_.exec() != QDialog::Accepted) return;
+    const std::string text = Cp1251FromUtf8(editBox_.GetText().toStdString());
+    if (cell.column() == RecordModel::kLevel) {
+        form->SetLevel(cell.row(), text);
+    } else {
+        form->SetVolume(cell.row(), text);
+    }
+    refresh();
+}
+
+void TEditTabForm::newRecord() {
+    FORMA* form = table();
+    if (form == nullptr) return;
+    form->AppendRow("0", "0");
+    refresh();
+    setCurrentRecord(form->Rows() - 1);
+}
+
+void TEditTabForm::insertRecord() {
+    FORMA* form = table();
+    if (form == nullptr) return;
+    form->InsertRow(std::max(0, currentRecord()), "0", "0");
+    refresh();
+}
+
+void TEditTabForm::deleteRecord() {
+    FORMA* form = table();
+    if (form == nullptr || currentRecord() < 0) return;
+    if (form->DeleteRow(currentRecord())) refresh();
+}
+
+void TEditTabForm::graphPressed(QPoint at) {
+    if (Image1->HasGraph()) Image1->Graph().BeginSelection(at.x(), at.y());
+}
+
+void TEditTabForm::graphMoved(QPoint at, Qt::MouseButtons buttons) {
+    if (!Image1->HasGraph()) return;
+    VGRAF& graph = Image1->Graph();
+    if (buttons & Qt::LeftButton) {
+        graph.DragSelection(at.x(), at.y());
+        Image1->update();
+    }
+    FrDia->setText(QString("L = %1").arg(graph.IndexAt(at.x())));
+}
+
+void TEditTabForm::graphReleased(QPoint at) {
+    if (!Image1->HasGraph()) return;
+    Image1->Graph().EndSelection(at.x(), at.y());
+    Image1->update();
+    updateBottomBar();
+    followCursor();
+}
+
+void TEditTabForm::graphButton(void (VGRAF::*op)()) {
+    if (!Image1->HasGraph()) return;
+    (Image1->Graph().*op)();
+    Image1->update();
+    updateBottomBar();
+}
+
+void TEditTabForm::scrolled(int position) {
+    if (!Image1->HasGraph()) return;
+    Image1->Graph().ScrollTo(position);
+    Image1->update();
+    followCursor();
+}
+
+bool TEditTabForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            editCell();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace zemtab::ui

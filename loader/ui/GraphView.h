@@ -1,0 +1,57 @@
+// Image1 of the table editor: shows the graph's picture, hands the mouse to the editor and owns the
+// graph itself, which the editor makes anew at each opening.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "loader/ui/Vgraf.h"
+#include "loader/ui/VgrafPainter.h"
+
+namespace zemtab::ui {
+
+class GraphView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 593;
+    static constexpr int kHeight = 481;
+
+    explicit GraphView(QWidget* parent = nullptr);
+    ~GraphView() override;
+
+    // A new graph on the image (the picture stays until the graph draws).
+    VGRAF& NewGraph();
+    void DropGraph() { graph_.reset(); }
+    // Only between NewGraph and DropGraph.
+    VGRAF& Graph() { return *graph_; }
+    bool HasGraph() const { return graph_ != nullptr; }
+    const QImage& Picture() const { return canvas_.Image(); }
+
+signals:
+    void Pressed(QPoint at);
+    void Moved(QPoint at, Qt::MouseButtons buttons);
+    void Released(QPoint at);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // The canvas tells the view when a picture is complete, which makes the image visible.
+    class Canvas : public VgrafPainter {
+    public:
+        explicit Canvas(GraphView& view) : VgrafPainter(kWidth, kHeight), view_(view) {}
+        void Show() override;
+
+    private:
+        GraphView& view_;
+    };
+
+    Canvas canvas_;
+    std::unique_ptr<VGRAF> graph_;
+};
+
+}  // namespace zemtab::ui

@@ -1,0 +1,105 @@
+#include "loader/ui/RecordModel.h"
+
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
+#include "loader/data/Forma.h"
+#include "loader/data/Text1251.h"
+#include "loader/ui/Vgraf.h"
+
+namespace zemtab::ui {
+
+void RecordModel::SetTable(const FORMA* form, const VGRAF* graph) {
+    beginResetModel();
+    form_ = form;
+    graph_ = graph;
+    endResetModel();
+}
+
+bool RecordModel::LevelsFixed() const {
+    return form_ != nullptr && form_->Generated();
+}
+
+bool RecordModel::Editable(int column) const {
+    if (form_ == nullptr) return false;
+    if (column == kLevel) return !form_->Generated();
+    return column == kVolume;
+}
+
+bool RecordModel::showsDifferences() const {
+    return form_ != nullptr && graph_ != nullptr && form_->Generated() && graph_->Valid();
+}
+
+int RecordModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || form_ == nullptr ? 0 : form_->Rows();
+}
+
+int RecordModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant RecordModel::data(const QModelIndex& index, int role) const {
+    if (form_ == nullptr || !index.isValid() || index.row() >= form_->Rows()) return {};
+    const int i = index.row();
+    const int column = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+            if (column == kLevel) return QString::fromStdString(Utf8From1251(form_->Level(i)));
+            if (column == kVolume) return QString::fromStdString(Utf8From1251(form_->Volume(i)));
+            if (showsDifferences() && i < graph_->SampleCount()) {
+                return QString::number(graph_->Ddv(i));
+            }
+            return {};
+        case Qt::BackgroundRole:
+            if (column == kLevel && LevelsFixed()) {
+                return QGuiApplication::palette().brush(QPalette::Button);
+            }
+            return {};
+        case Qt::ForegroundRole:
+            // The fixed column is not selectable, but its text stays as readable as the rest.
+            if (column == kLevel && LevelsFixed()) {
+                return QGuiApplication::palette().brush(QPalette::Active, QPalette::ButtonText);
+            }
+            return {};
+        case kFrameRole: {
+            // The difference centred on record i ends at record i + 1.
+            if (column != kVolume || !showsDifferences()) return false;
+            if (i < 1 || i > form_->Rows() - 2 || i + 1 >= graph_->SampleCount()) return false;
+            const std::int64_t d = graph_->Ddv(i + 1);
+            return d > 127 || d < -128;
+        }
+        default: return {};
+    }
+}
+
+QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    if (section == kDdv) return QStringLiteral(" ddV");
+    if (form_ == nullptr) return {};
+    if (section == kLevel) return QString::fromStdString(form_->LevelCaption());
+    if (section == kVolume) return QString::fromStdString(form_->VolumeCaption());
+    return {};
+}
+
+Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    if (index.column() == kLevel && LevelsFixed()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!index.data(RecordModel::kFrameRole).toBool()) return;
+    painter->save();
+    QPen pen(Qt::red);
+    pen.setWidth(2);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+    painter->restore();
+}
+
+}  // namespace zemtab::ui
