@@ -1,0 +1,544 @@
+#include "loader/ui/PrjForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <filesystem>
+
+#include "loader/data/Grouptab.h"
+#include "loader/data/Prompt.h"
+#include "loader/data/Text1251.h"
+#include "loader/device/Slink.h"
+#include "loader/ui/CfgForm.h"
+#include "loader/ui/ChanForm.h"
+#include "loader/ui/EditDlg.h"
+#include "loader/ui/EditTabForm.h"
+#include "loader/ui/Glyphs.h"
+#include "loader/ui/ImportDlg.h"
+#include "loader/ui/ProjectModel.h"
+#include "loader/ui/QtPrompt.h"
+
+namespace zemtab::ui {
+
+namespace {
+
+// The window's client area: an outer size of 368 x 477 less a frame and a title bar.
+constexpr int kClientWidth = 360;
+constexpr int kClientHeight = 450;
+constexpr int kGridWidth = 345;
+constexpr int kGridHeight = 326;
+constexpr int kRowHeight = 18;
+constexpr int kColumnWidths[kProjectColumns] = {41, 61, 68, 64, 99};
+// The gaps in the toolbar after its third and its fourth button.
+constexpr int kGapAfterThird = 52;
+constexpr int kGapAfterFourth = 73;
+constexpr int kProgressTickMs = 50;
+
+const char* const kSavePrompt = "Сохранить проект?";
+const char* const kNoTables = "Градуировки объёма отсутствуют";
+const char* const kEqual = "OKEY";
+const char* const kDiffer = "Градуировки Ортаны отличны от проекта !";
+
+QString qt(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// A status bar panel: a label of at least the given width that never cuts its text.
+QLabel* panel(QStatusBar* bar, const char* name, const QString& text, int width, bool raised) {
+    auto* label = new QLabel(text, bar);
+    label->setObjectName(name);
+    label->setFrameStyle(QFrame::Panel | (raised ? QFrame::Raised : QFrame::Sunken));
+    label->setMinimumWidth(std::max(width, label->sizeHint().width()));
+    label->setAccessibleName(name);
+    return label;
+}
+
+QWidget* gap(int width) {
+    auto* w = new QWidget;
+    w->setFixedWidth(width);
+    return w;
+}
+
+}  // namespace
+
+TPrjForm::TPrjForm(Prompt& prompt, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      prompt_(prompt),
+      Timer1(new QTimer(this)) {
+    setObjectName("PrjForm");
+    setWindowTitle(kMainCaption);
+    setWindowIcon(AppIcon());
+    setFixedSize(kClientWidth, kClientHeight);
+
+    Timer1->setObjectName("Timer1");
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(kLockOutMs);
+
+    buildMenu();
+    buildToolbar();
+    buildGrid();
+    buildStatusBars();
+
+    NTabPaste->setEnabled(false);
+    refresh();
+    Timer1->start();
+}
+
+TPrjForm::~TPrjForm() = default;
+
+void TPrjForm::SetWindows(TEditTabForm& editor, TEditDlg& editBox, TImportDlg& importer,
+                          TChanForm& traffic, TCfgForm& settings) {
+    editor_ = &editor;
+    editBox_ = &editBox;
+    importer_ = &importer;
+    traffic_ = &traffic;
+    settings_ = &settings;
+}
+
+QAction* TPrjForm::action(const char* name, const char* text, const char* tip,
+                          void (TPrjForm::*command)()) {
+    auto* a = new QAction(QString::fromUtf8(text), this);
+    a->setObjectName(name);
+    if (tip != nullptr) a->setToolTip(QString::fromUtf8(tip));
+    if (command != nullptr)
+        connect(a, &QAction::triggered, this,
+                [this, command] { guarded([this, command] { (this->*command)(); }); });
+    return a;
+}
+
+void TPrjForm::buildMenu() {
+    NPrjNew = action("NPrjNew", "Новый", "Новый проект", &TPrjForm::NewProject);
+    NFormRead = action("NFormRead", "Чтение", "Чтение из формы", &TPrjForm::ReadForm);
+    NFormWrite = action("NFormWrite", "Запись", "Запись в форму", nullptr);
+    connect(NFormWrite, &QAction::triggered, this, [this] { guarded([this] { WriteForm(); }); });
+    NUnitRead = action("NUnitRead", "Чтение", "Чтение из Ортаны", &TPrjForm::ReadUnit);
+    NUnitWrite = action("NUnitWrite", "Запись", "Запись в Ортану", &TPrjForm::WriteUnit);
+    NUnitDelete = action("NUnitDelete", "Удаление", nullptr, &TPrjForm::DeleteUnit);
+    NUnitCompare = action("NUnitCompare", "Сравнение", nullptr, &TPrjForm::CompareUnit);
+    NExit = new QAction("Выход", this);
+    NExit->setObjectName("NExit");
+    connect(NExit, &QAction::triggered, this, &QWidget::close);
+    NTabNew = action("NTabNew", "Новая таблица", nullptr, &TPrjForm::NewTable);
+    NTabInsert = action("NTabInsert", "Вставить", nullptr, &TPrjForm::InsertTable);
+    NTabDelete = action("NTabDelete", "Удалить", nullptr, &TPrjForm::DeleteTable);
+    NTabCopy = action("NTabCopy", "Копировать в буфер", nullptr, &TPrjForm::CopyTable);
+    NTabPaste = action("NTabPaste", "Заместить из буфера", nullptr, &TPrjForm::PasteTable);
+    NTabEdit = action("NTabEdit", "Контроль", "Контроль таблиц", &TPrjForm::CheckTables);
+    NLink = action("NLink", "Связь", nullptr, &TPrjForm::LinkSettingsDialog);
+    Nfolder = action("Nfolder", "Каталог форм", nullptr, &TPrjForm::ChooseFormsFolder);
+
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu1");
+    // The trailing blanks space the menu bar out.
+    NPrj = bar->addMenu("Проект    ");
+    NPrj->setObjectName("NPrj");
+    NPrj->addAction(NPrjNew);
+    NForm = NPrj->addMenu("Файл-форма");
+    NForm->setObjectName("NForm");
+    NForm->addAction(NFormRead);
+    NForm->addAction(NFormWrite);
+    NUnit = NPrj->addMenu("Ортана");
+    NUnit->setObjectName("NUnit");
+    NUnit->addAction(NUnitRead);
+    NUnit->addAction(NUnitWrite);
+    NUnit->addAction(NUnitDelete);
+    NUnit->addAction(NUnitCompare);
+    NPrj->addSeparator();
+    NPrj->addAction(NExit);
+
+    NTab = bar->addMenu("Таблица       ");
+    NTab->setObjectName("NTab");
+    NTab->addAction(NTabNew);
+    NTab->addAction(NTabInsert);
+    NTab->addAction(NTabDelete);
+    NTab->addSeparator();
+    NTab->addAction(NTabCopy);
+    NTab->addAction(NTabPaste);
+    NTab->addSeparator();
+    NTab->addAction(NTabEdit);
+
+    NParam = bar->addMenu("Параметры      ");
+    NParam->setObjectName("NParam");
+    NParam->addAction(NLink);
+    NParam->addAction(Nfolder);
+
+    NHelp = bar->addMenu("Справка");
+    NHelp->setObjectName("NHelp");
+}
+
+void TPrjForm::buildToolbar() {
+    ToolBar1 = addToolBar("ToolBar1");
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    const struct {
+        QAction* action;
+        Glyph glyph;
+        int gapAfter;
+    } buttons[] = {
+        {NPrjNew, Glyph::NewProject, 0},
+        {NFormRead, Glyph::ReadForm, 0},
+        {NUnitRead, Glyph::ReadUnit, kGapAfterThird},
+        {NTabEdit, Glyph::CheckTables, kGapAfterFourth},
+        {NUnitWrite, Glyph::WriteUnit, 0},
+        {NFormWrite, Glyph::WriteForm, 0},
+    };
+    for (const auto& b : buttons) {
+        b.action->setIcon(ToolIcon(b.glyph));
+        ToolBar1->addAction(b.action);
+        if (QWidget* w = ToolBar1->widgetForAction(b.action)) {
+            w->setObjectName(QString("Tool") + b.action->objectName());
+            w->setAccessibleName(b.action->toolTip());
+            w->setAccessibleDescription(b.action->toolTip());
+        }
+        if (b.gapAfter > 0) ToolBar1->addWidget(gap(b.gapAfter));
+    }
+    // Menu items show their own captions; the toolbar its tooltips.
+    for (QAction* a : {NPrjNew, NFormRead, NUnitRead, NTabEdit, NUnitWrite, NFormWrite})
+        a->setIconVisibleInMenu(false);
+}
+
+void TPrjForm::buildGrid() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(0);
+
+    model_ = new ProjectModel(project_, this);
+    TabGrid = new QTableView(central);
+    TabGrid->setObjectName("TabGrid");
+    TabGrid->setModel(model_);
+    TabGrid->setFixedSize(kGridWidth, kGridHeight);
+    TabGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TabGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    TabGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabGrid->setTabKeyNavigation(false);
+    TabGrid->verticalHeader()->hide();
+    TabGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    TabGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = TabGrid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    for (int c = 0; c < kProjectColumns; ++c) {
+        // A header the desktop's font makes wider than its column widens the column rather than
+        // being cut.
+        const int text = header->fontMetrics().horizontalAdvance(
+            model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        TabGrid->setColumnWidth(c, std::max(kColumnWidths[c], text + 8));
+    }
+    TabGrid->installEventFilter(this);
+    connect(TabGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.column() == kColTitle)
+            guarded([this, index] { EditTitle(index.row()); });
+    });
+    // The current cell is always the title cell.
+    connect(TabGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (current.isValid() && current.column() != kColTitle)
+                    TabGrid->setCurrentIndex(model_->index(current.row(), kColTitle));
+            });
+
+    layout->addWidget(TabGrid, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch(1);
+    setCentralWidget(central);
+}
+
+void TPrjForm::buildStatusBars() {
+    auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    ProjBar = new QStatusBar(centralWidget());
+    ProjBar->setObjectName("ProjBar");
+    ProjBar->setSizeGripEnabled(false);
+    ProjPanel0 = panel(ProjBar, "ProjPanel0", "ПРОЕКТ", 50, true);
+    ProjPanel1 = panel(ProjBar, "ProjPanel1", QString(), 300, false);
+    ProjBar->addWidget(ProjPanel0);
+    ProjBar->addWidget(ProjPanel1, 1);
+
+    UnitBar = new QStatusBar(centralWidget());
+    UnitBar->setObjectName("UnitBar");
+    UnitBar->setSizeGripEnabled(false);
+    UnitPanel0 = panel(UnitBar, "UnitPanel0", "ОРТАНА", 50, true);
+    UnitPanel1 = panel(UnitBar, "UnitPanel1", "?", 50, false);
+    // Panel 2 holds the progress or result text and, while an operation runs, the progress bar
+    // of the block on the line beside it.
+    auto* third = new QFrame(UnitBar);
+    third->setObjectName("UnitPanel2Frame");
+    third->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    third->setMinimumWidth(250);
+    auto* thirdLayout = new QHBoxLayout(third);
+    thirdLayout->setContentsMargins(2, 0, 2, 0);
+    UnitPanel2 = new QLabel(third);
+    UnitPanel2->setObjectName("UnitPanel2");
+    UnitPanel2->setAccessibleName("UnitPanel2");
+    BlockBar = new QProgressBar(third);
+    BlockBar->setObjectName("BlockBar");
+    BlockBar->setAccessibleName("Передано из блока");
+    BlockBar->setRange(0, 100);
+    BlockBar->setTextVisible(false);
+    BlockBar->setFixedSize(80, 12);
+    BlockBar->hide();
+    thirdLayout->addWidget(UnitPanel2, 1);
+    thirdLayout->addWidget(BlockBar);
+    UnitBar->addWidget(UnitPanel0);
+    UnitBar->addWidget(UnitPanel1);
+    UnitBar->addWidget(third, 1);
+
+    layout->addWidget(ProjBar);
+    layout->addWidget(UnitBar);
+}
+
+void TPrjForm::guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        prompt_.Message(e.what());
+    } catch (...) {
+        prompt_.Message("Непредвиденная ошибка");
+    }
+}
+
+int TPrjForm::selectedTable() const {
+    const QModelIndex current = TabGrid->currentIndex();
+    return current.isValid() ? current.row() : 0;
+}
+
+void TPrjForm::refresh() {
+    const bool hasTables = project_.Count() > 0;
+    if (hasTables) {
+        const QString name = qt(PrintableText(project_.Name()));
+        ProjPanel1->setText(
+            ProjPanel1->fontMetrics().elidedText(name, Qt::ElideMiddle, ProjPanel1->width() - 6));
+        ProjPanel1->setToolTip(name);
+        project_.Check();
+    }
+    model_->Reload();
+    bool allConvert = hasTables;
+    for (int i = 0; i < project_.Count(); ++i) allConvert = allConvert && project_.Converted(i);
+
+    for (QAction* a :
+         {NTabNew, NTabInsert, NTabDelete, NTabCopy, NTabEdit, NUnitCompare, NFormWrite})
+        a->setEnabled(hasTables);
+    NTab->menuAction()->setEnabled(hasTables);
+    NUnitWrite->setEnabled(allConvert);
+    NTabPaste->setEnabled(pasteEnabled_);
+    if (hasTables) TabGrid->setCurrentIndex(model_->index(0, kColTitle));
+    TabGrid->setVisible(hasTables);
+}
+
+bool TPrjForm::savePrompt() {
+    if (!project_.Modified()) return true;
+    switch (prompt_.Confirm(kSavePrompt, PromptButtons::YesNoCancel)) {
+        case PromptAnswer::Yes: return WriteForm();
+        case PromptAnswer::No: return true;
+        default: return false;
+    }
+}
+
+void TPrjForm::NewProject() {
+    if (!savePrompt()) return;
+    project_.New();
+    refresh();
+}
+
+void TPrjForm::ReadForm() {
+    if (!savePrompt()) return;
+    HintNextFileDialog(
+        prompt_, {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false});
+    const std::string path = prompt_.ChooseFile("", kFormFilter, false);
+    if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
+        if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
+    }
+    refresh();
+}
+
+bool TPrjForm::WriteForm() {
+    std::filesystem::path proposed(project_.Name());
+    proposed.replace_extension(".fs");
+    HintNextFileDialog(prompt_, {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
+                                 proposed.string(), false});
+    std::string path = prompt_.ChooseFile("", kFormFilter, true);
+    if (path.empty()) return false;
+    return project_.Save(path);
+}
+
+bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
+                             const std::function<void(bool)>& after) {
+    if (Timer1->isActive() || busy_ || traffic_ == nullptr) return false;
+    SLINK link(*traffic_);
+    link.SetOperation(operation, group);
+
+    busy_ = true;
+    setCommandsEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    UnitPanel1->setText("?");
+    UnitPanel2->setText(QString::fromUtf8(busyText));
+    progress_.Reset();
+    BlockBar->setValue(0);
+    BlockBar->show();
+    repaint();
+    traffic_->SetObserver(&progress_);
+
+    // Whatever the operation ends with, the window comes back and the lock-out runs.
+    struct Restore {
+        TPrjForm* form;
+        ~Restore() {
+            form->traffic_->SetObserver(nullptr);
+            QApplication::restoreOverrideCursor();
+            form->BlockBar->hide();
+            form->setCommandsEnabled(true);
+            form->busy_ = false;
+            form->Timer1->start();
+        }
+    } restore{this};
+    RunInBackground([&link] { link.Run(); }, [this] { BlockBar->setValue(progress_.Percent()); },
+                    kProgressTickMs);
+    UnitPanel1->setText(qt(link.VersionText()));
+    UnitPanel2->setText(qt(link.ResultText()));
+    BlockBar->hide();
+    if (after) after(link.Succeeded());
+    return true;
+}
+
+void TPrjForm::setCommandsEnabled(bool enabled) {
+    menuBar()->setEnabled(enabled);
+    ToolBar1->setEnabled(enabled);
+    TabGrid->setEnabled(enabled);
+}
+
+void TPrjForm::ReadUnit() {
+    if (Timer1->isActive() || busy_) return;
+    if (!savePrompt()) return;
+    GROUPTAB group;
+    unitOperation(kOpRead, &group, "Чтение...", [this, &group](bool ok) {
+        project_.Clear();
+        if (ok && group.Count() > 0)
+            project_.TakeFromGroup(group, kUnitProjectName);
+        else if (ok)
+            prompt_.Message(kNoTables);
+        refresh();
+    });
+}
+
+void TPrjForm::WriteUnit() {
+    if (Timer1->isActive() || busy_) return;
+    GROUPTAB group;
+    project_.BuildGroup(group);
+    unitOperation(kOpWrite, &group, "Запись...", {});
+}
+
+void TPrjForm::DeleteUnit() {
+    unitOperation(kOpClear, nullptr, "Удаление...", {});
+}
+
+void TPrjForm::CompareUnit() {
+    if (Timer1->isActive() || busy_) return;
+    GROUPTAB mine;
+    project_.BuildGroup(mine);
+    GROUPTAB unit;
+    unitOperation(kOpRead, &unit, "Сравнение...", [this, &mine, &unit](bool ok) {
+        if (ok) prompt_.Message(mine.Equals(unit) ? kEqual : kDiffer);
+    });
+}
+
+void TPrjForm::NewTable() {
+    project_.AppendForm();
+    refresh();
+}
+
+void TPrjForm::InsertTable() {
+    project_.InsertForm(selectedTable());
+    refresh();
+}
+
+void TPrjForm::DeleteTable() {
+    const int table = selectedTable();
+    if (prompt_.Confirm("Удалить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+    project_.DeleteForm(table);
+    refresh();
+}
+
+void TPrjForm::CopyTable() {
+    project_.CopyForm(selectedTable());
+    pasteEnabled_ = true;
+    NTabPaste->setEnabled(true);
+}
+
+void TPrjForm::PasteTable() {
+    const int table = selectedTable();
+    if (prompt_.Confirm("Заместить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+    project_.PasteForm(table);
+    refresh();
+}
+
+void TPrjForm::CheckTables() {
+    if (editor_ == nullptr) return;
+    FDATA copy;
+    project_.CopyOut(copy);
+    editor_->SetTables(qt(project_.Name()), copy);
+    hide();
+    editor_->exec();
+    show();
+    project_.AcceptEdited(copy);
+    refresh();
+}
+
+void TPrjForm::LinkSettingsDialog() {
+    if (settings_ != nullptr) settings_->exec();
+}
+
+void TPrjForm::ChooseFormsFolder() {
+    if (settings_ == nullptr) return;
+    HintNextFileDialog(prompt_, {settings_->FormsFolder(), "*.*", true});
+    const std::string path = prompt_.ChooseFile("Открыть папку", "", false);
+    if (!path.empty()) settings_->SetFormsFolder(path);
+}
+
+void TPrjForm::EditTitle(int modelRow) {
+    if (editBox_ == nullptr || modelRow < 0 || modelRow >= project_.Count()) return;
+    editBox_->PlaceOverCell(TabGrid, modelRow, kColTitle);
+    editBox_->SetText(qt(Utf8From1251(project_.Title(modelRow))));
+    if (editBox_->exec() != QDialog::Accepted) return;
+    project_.SetTitle(modelRow, Cp1251FromUtf8(editBox_->GetText().toStdString()));
+    model_->TitleChanged(modelRow);
+}
+
+bool TPrjForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TabGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const int row = TabGrid->currentIndex().row();
+            guarded([this, row] { EditTitle(row); });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TPrjForm::closeEvent(QCloseEvent* event) {
+    bool goOn = false;
+    if (!busy_) guarded([this, &goOn] { goOn = savePrompt(); });
+    if (goOn)
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace zemtab::ui

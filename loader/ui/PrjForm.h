@@ -1,0 +1,147 @@
+// TPrjForm: the main window. It owns the one project for the whole run and gives every project
+// and unit command: the menu, the toolbar, the grid of tables (TabGrid) and the two status bars.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "loader/data/Eprj.h"
+#include "loader/ui/Background.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStatusBar;
+class QTableView;
+class QTimer;
+class QToolBar;
+
+namespace zemtab {
+class GROUPTAB;
+class Prompt;
+}  // namespace zemtab
+
+namespace zemtab::ui {
+
+class ProjectModel;
+class TCfgForm;
+class TChanForm;
+class TEditDlg;
+class TEditTabForm;
+class TImportDlg;
+
+inline constexpr const char* kMainCaption = "Zemtab 1.03";
+inline constexpr const char* kFormFilter = "Формы (fs, fs1, fs2, f1)|*.FS*;*.F1";
+// The lock-out after a unit operation.
+inline constexpr int kLockOutMs = 1000;
+
+class TPrjForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TPrjForm(Prompt& prompt, QWidget* parent = nullptr);
+    ~TPrjForm() override;
+
+    // The windows created after this one, in the start-up order.
+    void SetWindows(TEditTabForm& editor, TEditDlg& editBox, TImportDlg& importer,
+                    TChanForm& traffic, TCfgForm& settings);
+
+    EPROJECT& Project() { return project_; }
+    bool Busy() const { return busy_; }
+
+    // The commands, as the menu and the toolbar give them.
+    void NewProject();
+    void ReadForm();
+    bool WriteForm();
+    void ReadUnit();
+    void WriteUnit();
+    void DeleteUnit();
+    void CompareUnit();
+    void NewTable();
+    void InsertTable();
+    void DeleteTable();
+    void CopyTable();
+    void PasteTable();
+    void CheckTables();
+    void LinkSettingsDialog();
+    void ChooseFormsFolder();
+    // Title editing over the title cell of the grid's row (table row - 1 is row's model row).
+    void EditTitle(int modelRow);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* action(const char* name, const char* text, const char* tip,
+                    void (TPrjForm::*command)());
+    void buildMenu();
+    void buildToolbar();
+    void buildGrid();
+    void buildStatusBars();
+
+    // Runs a command, showing an error it raises in a message box.
+    void guarded(const std::function<void()>& command);
+    // False when the command must stop.
+    bool savePrompt();
+    void refresh();
+    int selectedTable() const;
+    // The unit operation: nothing while the lock-out runs; else the device operation with the
+    // busy display, then after(succeeded), the lock-out and the port closed. False when ignored.
+    bool unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
+                       const std::function<void(bool)>& after);
+    void setCommandsEnabled(bool enabled);
+
+    Prompt& prompt_;
+    EPROJECT project_;
+    ProjectModel* model_ = nullptr;
+    BlockProgress progress_;
+    bool busy_ = false;
+    bool pasteEnabled_ = false;
+
+    TEditTabForm* editor_ = nullptr;
+    TEditDlg* editBox_ = nullptr;
+    TImportDlg* importer_ = nullptr;
+    TChanForm* traffic_ = nullptr;
+    TCfgForm* settings_ = nullptr;
+
+    QTimer* Timer1;
+    QTableView* TabGrid = nullptr;
+    QStatusBar* ProjBar = nullptr;
+    QLabel* ProjPanel0 = nullptr;
+    QLabel* ProjPanel1 = nullptr;
+    QStatusBar* UnitBar = nullptr;
+    QLabel* UnitPanel0 = nullptr;
+    QLabel* UnitPanel1 = nullptr;
+    QLabel* UnitPanel2 = nullptr;
+    QProgressBar* BlockBar = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+
+    QMenu* NPrj = nullptr;
+    QMenu* NForm = nullptr;
+    QMenu* NUnit = nullptr;
+    QMenu* NTab = nullptr;
+    QMenu* NParam = nullptr;
+    QMenu* NHelp = nullptr;
+    QAction* NPrjNew = nullptr;
+    QAction* NFormRead = nullptr;
+    QAction* NFormWrite = nullptr;
+    QAction* NUnitRead = nullptr;
+    QAction* NUnitWrite = nullptr;
+    QAction* NUnitDelete = nullptr;
+    QAction* NUnitCompare = nullptr;
+    QAction* NExit = nullptr;
+    QAction* NTabNew = nullptr;
+    QAction* NTabInsert = nullptr;
+    QAction* NTabDelete = nullptr;
+    QAction* NTabCopy = nullptr;
+    QAction* NTabPaste = nullptr;
+    QAction* NTabEdit = nullptr;
+    QAction* NLink = nullptr;
+    QAction* Nfolder = nullptr;
+};
+
+}  // namespace zemtab::ui
