@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "protocol/LittleEndian.h"
+
 namespace sork {
 
 namespace {
@@ -23,13 +25,14 @@ std::array<std::uint8_t, 3> EncodeTenths(double value) {
     // itself, which truncation would take down to 94 hundredths; the allowance keeps it at 95.
     const auto h = static_cast<unsigned>(std::trunc((value - whole) * 100 + kHundredthsAllowance));
     const unsigned tenths = (h % 10 < 5) ? h / 10 : (h + 10) / 10;
-    return {static_cast<std::uint8_t>(integer & 0xFF),
-            static_cast<std::uint8_t>((integer >> 8) & 0xFF),
-            static_cast<std::uint8_t>(((integer >> 12) & 0xF0) | (tenths & 0x0F))};
+    std::array<std::uint8_t, 3> bytes{};
+    PutLe16(bytes.data(), static_cast<std::uint16_t>(integer));
+    bytes[2] = static_cast<std::uint8_t>(((integer >> 12) & 0xF0) | (tenths & 0x0F));
+    return bytes;
 }
 
 double DecodeTenths(const std::uint8_t* bytes) {
-    const std::uint32_t integer = bytes[0] | (bytes[1] << 8) | ((bytes[2] & 0xF0u) << 12);
+    const std::uint32_t integer = GetLe16(bytes) | ((bytes[2] & 0xF0u) << 12);
     return integer + (bytes[2] & 0x0F) / 10.0;
 }
 
@@ -55,12 +58,11 @@ std::uint8_t EncodeWholeByte(double value) {
 }
 
 std::uint16_t DecodeWord(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+    return GetLe16(bytes);
 }
 
 void EncodeWord(std::uint16_t value, std::uint8_t* bytes) {
-    bytes[0] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[1] = static_cast<std::uint8_t>(value >> 8);
+    PutLe16(bytes, value);
 }
 
 }  // namespace sork

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "protocol/FileStore.h"
+#include "protocol/LittleEndian.h"
 
 namespace unitsim {
 
@@ -39,16 +40,8 @@ const AreaRule* ruleOf(const UnitModel& m, std::uint8_t area) {
     return nullptr;
 }
 
-void putLe(Bytes& out, std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
 void putBlock(Bytes& out, const Bytes& b) {
-    putLe(out, static_cast<std::uint32_t>(b.size()), 4);
+    sork::AppendLe(out, static_cast<std::uint32_t>(b.size()), 4);
     out.insert(out.end(), b.begin(), b.end());
 }
 
@@ -61,8 +54,7 @@ struct Reader {
             ok = false;
             return 0;
         }
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in[at + i]) << (8 * i);
+        const std::uint32_t v = sork::GetLe32(in.data() + at);
         at += 4;
         return v;
     }
@@ -97,8 +89,7 @@ Bytes UnitMemory::FreshConfig(const UnitModel& model) {
         // Each channel word carries bits of the unit's own besides the table bit (clear: no table).
         const std::uint16_t w =
             static_cast<std::uint16_t>(0x8A01 | (j << 4) | (j % 3 == 0 ? 0x0002 : 0x0008));
-        b[model.cfg.channelWordAt + 2 * j] = static_cast<std::uint8_t>(w);
-        b[model.cfg.channelWordAt + 2 * j + 1] = static_cast<std::uint8_t>(w >> 8);
+        sork::PutLe16(b.data() + model.cfg.channelWordAt + 2 * j, w);
     }
     return b;
 }
@@ -118,8 +109,10 @@ Bytes UnitMemory::Read(std::uint8_t area, std::uint32_t n) const {
         case kAreaConfig: src = config_; break;
         case kAreaTables: src = tables_; break;
         case kAreaDirectory: src = directory_; break;
-        case kAreaMemory: putLe(src, memory_, model_->family == Family::DirBlock ? 4 : 2); break;
-        case kAreaCodings: putLe(src, codings_, 2); break;
+        case kAreaMemory:
+            sork::AppendLe(src, memory_, model_->family == Family::DirBlock ? 4 : 2);
+            break;
+        case kAreaCodings: sork::AppendLe(src, codings_, 2); break;
         default: break;
     }
     src.resize(n, 0);
@@ -148,7 +141,7 @@ void UnitMemory::StoreDirectory(const std::uint8_t* directory) {
     std::memcpy(config_.data() + model_->cfg.directoryAt, directory + kEntriesAt, kEntryBytes);
     for (int j = 0; j < 16; ++j) {
         std::uint8_t* w = config_.data() + model_->cfg.channelWordAt + 2 * j;
-        const bool used = le16(directory + kEntriesAt + 6 * j) != 0;
+        const bool used = sork::GetLe16(directory + kEntriesAt + 6 * j) != 0;
         w[0] = static_cast<std::uint8_t>(used ? (w[0] | kChannelHasTable)
                                               : (w[0] & ~kChannelHasTable));
     }
@@ -164,13 +157,13 @@ Bytes UnitMemory::Directory() const {
 
 bool UnitMemory::Save(const std::string& path) const {
     Bytes out(std::begin(kImageMagic), std::end(kImageMagic));
-    putLe(out, static_cast<std::uint32_t>(model_->row), 4);
+    sork::AppendLe(out, static_cast<std::uint32_t>(model_->row), 4);
     putBlock(out, config_);
     putBlock(out, directory_);
     putBlock(out, tables_);
-    putLe(out, memory_, 4);
-    putLe(out, codings_, 4);
-    putLe(out, activations_, 4);
+    sork::AppendLe(out, memory_, 4);
+    sork::AppendLe(out, codings_, 4);
+    sork::AppendLe(out, activations_, 4);
     // The old image stays whole until the new one is complete on disk.
     return sork::ReplaceFile(
         path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Bytes.h"
 #include "unitsim/Models.h"
 
 namespace unitsim {
 
-using Bytes = std::vector<std::uint8_t>;
+using sork::Bytes;
 
 // Memory areas by the block-transfer command that reaches them.
 constexpr std::uint8_t kAreaConfig = 0x01;

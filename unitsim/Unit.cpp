@@ -1,6 +1,7 @@
 #include "unitsim/Unit.h"
 
 #include "protocol/Constants.h"
+#include "protocol/LittleEndian.h"
 #include "protocol/Status.h"
 
 namespace unitsim {
@@ -13,11 +14,9 @@ constexpr std::uint8_t kStateCommand = 0x14;
 constexpr std::uint8_t kSpoiled = 0xFF;
 
 std::array<std::uint8_t, 2> le16(std::uint16_t v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
-}
-
-std::uint16_t fromLe16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    std::array<std::uint8_t, 2> bytes{};
+    sork::PutLe16(bytes.data(), v);
+    return bytes;
 }
 
 }  // namespace
@@ -120,7 +119,7 @@ void Unit::continueTransfer(sork::SlaveLink& link) {
                 abandon();
                 return;
             }
-            if (fromLe16(echo) != sork::kConfirmWord) {
+            if (sork::GetLe16(echo) != sork::kConfirmWord) {
                 link.SendStatus(sork::kStatusFailure);
                 abandon();
                 return;
@@ -147,8 +146,8 @@ void Unit::takeHeader(sork::SlaveLink& link) {
         abandon();
         return;
     }
-    length_ = fromLe16(header);
-    direction_ = fromLe16(header + 2);
+    length_ = sork::GetLe16(header);
+    direction_ = sork::GetLe16(header + 2);
     const bool valid = code_ == kActivation ? direction_ == sork::kDirToSlave && length_ == 0
                                             : memory_->Accepts(code_, direction_);
     if (!valid) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "protocol/FileStore.h"
+#include "protocol/LittleEndian.h"
 
 namespace kordo {
 
@@ -49,13 +50,11 @@ constexpr std::size_t offChannel = offShadowHeight + 2;
 static_assert(offChannel + 2 == EnvironmentRecord::fileSize);
 
 void putWord(std::string& out, std::size_t at, std::uint16_t w) {
-    out[at] = static_cast<char>(w & 0xFF);
-    out[at + 1] = static_cast<char>(w >> 8);
+    sork::PutLe16(reinterpret_cast<std::uint8_t*>(out.data() + at), w);
 }
 
 std::uint16_t getWord(const std::string& in, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(in[at]) |
-                                      (static_cast<std::uint8_t>(in[at + 1]) << 8));
+    return sork::GetLe16(reinterpret_cast<const std::uint8_t*>(in.data() + at));
 }
 
 bool knownDisplayMode(std::uint16_t mode) {

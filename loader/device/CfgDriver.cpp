@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "loader/device/ArjTab.h"
-#include "loader/device/Bytes.h"
 #include "loader/device/Directory.h"
+#include "protocol/LittleEndian.h"
 
 namespace zemtab {
 
@@ -19,9 +19,9 @@ void markChannels(Block& block, const CfgBlockLayout& l) {
     for (int j = 0; j < kTables; ++j) {
         const std::uint8_t* entry = block.data() + l.directoryAt + 6 * j;
         std::uint8_t* word = block.data() + l.channelWordAt + 2 * j;
-        std::uint16_t w = GetLe16(word);
-        w = GetLe16(entry) != 0 ? (w | kChannelHasTable) : (w & ~kChannelHasTable);
-        PutLe16(word, w);
+        std::uint16_t w = sork::GetLe16(word);
+        w = sork::GetLe16(entry) != 0 ? (w | kChannelHasTable) : (w & ~kChannelHasTable);
+        sork::PutLe16(word, w);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "loader/device/Bytes.h"
+#include "protocol/LittleEndian.h"
 
 namespace zemtab {
 
@@ -21,13 +21,13 @@ std::int32_t add32(std::int32_t a, std::int64_t b) {
 }
 
 bool put16(std::uint8_t*& out, std::int64_t v) {
-    PutLe16(out, static_cast<std::uint16_t>(v));
+    sork::PutLe16(out, static_cast<std::uint16_t>(v));
     out += 2;
     return fits16(v);
 }
 
 std::int32_t get16(const std::uint8_t*& in) {
-    const std::int32_t v = GetLe16s(in);
+    const std::int32_t v = sork::GetLe16s(in);
     in += 2;
     return v;
 }

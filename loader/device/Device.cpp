@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "loader/device/Bytes.h"
 #include "protocol/Constants.h"
+#include "protocol/LittleEndian.h"
 #include "protocol/Status.h"
 
 namespace zemtab {
@@ -49,14 +49,14 @@ bool Device::StateQuery() {
 bool Device::FreeMemoryQuery(std::uint16_t& bytes) {
     std::uint8_t raw[2] = {};
     if (!BlockRead(kCmdMemory, raw, 2)) return false;
-    bytes = GetLe16(raw);
+    bytes = sork::GetLe16(raw);
     return true;
 }
 
 bool Device::MemorySizeQuery(std::int32_t& bytes) {
     std::uint8_t raw[4] = {};
     if (!BlockRead(kCmdMemory, raw, 4)) return false;
-    bytes = static_cast<std::int32_t>(GetLe32(raw));
+    bytes = static_cast<std::int32_t>(sork::GetLe32(raw));
     return true;
 }
 
@@ -66,7 +66,7 @@ bool Device::CodingCountQuery(int& highest) {
         if (result_ == sork::kStatusUnknownCommand) result_ = kResultVersion;
         return false;
     }
-    highest = static_cast<int>(GetLe16(raw)) - 1;
+    highest = static_cast<int>(sork::GetLe16(raw)) - 1;
     return true;
 }
 
