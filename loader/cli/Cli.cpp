@@ -1,8 +1,7 @@
-#include <cstdio>
-#include <cstring>
+#include <string>
 
+#include "loader/cli/CommandLine.h"
 #include "loader/cli/Commands.h"
-#include "loader/cli/LinkOptions.h"
 
 namespace zemtab::cli {
 
@@ -11,40 +10,26 @@ namespace {
 struct Command {
     const char* name;
     int (*run)(const Args&);
-    const char* usage;
 };
 
 constexpr Command kCommands[] = {
-    {"check", CheckCommand, "check FILE"},
-    {"convert", ConvertCommand, "convert FILE"},
-    {"import", ImportCommand, "import FILE OUT"},
-    {"identify", IdentifyCommand, "identify [LINK]"},
-    {"clear", ClearCommand, "clear [LINK]"},
-    {"write", WriteCommand, "write FILE [LINK]"},
-    {"read", ReadCommand, "read OUT [LINK]"},
-    {"compare", CompareCommand, "compare FILE [LINK]"},
-    {"exchange", ExchangeCommand,
-     "exchange [LINK] --code C --direction D --length N [--block] [--data HEX]"},
+    {"check", CheckCommand},       {"convert", ConvertCommand}, {"import", ImportCommand},
+    {"identify", IdentifyCommand}, {"clear", ClearCommand},     {"write", WriteCommand},
+    {"read", ReadCommand},         {"compare", CompareCommand}, {"exchange", ExchangeCommand},
 };
-
-void usage() {
-    std::fprintf(stderr, "usage: zemtab-cli COMMAND ...\n");
-    for (const Command& c : kCommands) std::fprintf(stderr, "  zemtab-cli %s\n", c.usage);
-    std::fprintf(stderr, "%s\n", LinkUsage());
-}
 
 }  // namespace
 
 int Run(int argc, char** argv) {
-    if (argc < 2) {
-        usage();
-        return kExitUsage;
-    }
+    if (argc < 2) return UsageError({}, {});
+    const std::string name = argv[1];
+    if (name == "--help") return ShowHelp({});
     for (const Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(Args(argv + 2, argv + argc));
+        if (name != c.name) continue;
+        const Args args(argv + 2, argv + argc);
+        return AsksForHelp(args) ? ShowHelp(name) : c.run(args);
     }
-    usage();
-    return kExitUsage;
+    return UsageError({}, "unknown command " + name);
 }
 
 }  // namespace zemtab::cli

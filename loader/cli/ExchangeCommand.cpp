@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "loader/cli/CommandLine.h"
 #include "loader/cli/Commands.h"
 #include "loader/cli/LinkOptions.h"
 #include "loader/data/Text1251.h"
@@ -113,14 +114,6 @@ bool ParseRequest(const Args& words, ExchangeRequest& request, std::string& erro
     return true;
 }
 
-void Usage(const std::string& error) {
-    std::fprintf(stderr, "zemtab-cli exchange: %s\n", PrintableText(error).c_str());
-    std::fprintf(stderr,
-                 "usage: zemtab-cli exchange [LINK] --code C --direction D --length N [--block] "
-                 "[--data HEX]\n%s\n",
-                 LinkUsage());
-}
-
 }  // namespace
 
 int ExchangeCommand(const Args& args) {
@@ -129,8 +122,7 @@ int ExchangeCommand(const Args& args) {
     std::string error;
     ExchangeRequest request;
     if (!ParseLinkOptions(args, link, words, error) || !ParseRequest(words, request, error)) {
-        Usage(error);
-        return kExitUsage;
+        return UsageError("exchange", error);
     }
 
     sork::PCI channel;
@@ -154,8 +146,8 @@ int ExchangeCommand(const Args& args) {
     const sork::Bytes& answer = master.Answer();
     const std::string hex =
         status == sork::kStatusReady ? sork::HexText(answer.data(), answer.size()) : std::string();
-    std::printf("status %d\nanswer%s\n", status, hex.c_str());
-    return status == sork::kStatusReady ? kExitOk : kExitFailed;
+    const bool printed = Print("status " + std::to_string(status) + "\nanswer" + hex + '\n');
+    return status == sork::kStatusReady && printed ? kExitOk : kExitFailed;
 }
 
 }  // namespace zemtab::cli

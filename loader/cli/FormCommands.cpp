@@ -1,64 +1,34 @@
 // The form file commands: check, convert and import. They work as the main window and the import
 // dialog do, and print to standard output what the windows would show; every message goes to
 // standard error through the prompt.
-#include <cstdio>
 #include <string>
 
-#include "loader/cli/Carried.h"
+#include "loader/cli/CommandLine.h"
 #include "loader/cli/Commands.h"
+#include "loader/cli/ProjectFiles.h"
 #include "loader/data/Convert.h"
 #include "loader/data/Eprj.h"
-#include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 
 namespace zemtab::cli {
 
 namespace {
 
-bool wrongLine(const Args& args, std::size_t words, const char* usage) {
-    if (args.size() == words) return false;
-    std::fprintf(stderr, "usage: zemtab-cli %s\n", usage);
-    return true;
-}
-
-void say(const std::string& text) {
-    CurrentPrompt().Message(text);
-}
-
-// Loads FILE as the import dialog does; a file without any form is of no use to these commands.
-bool loadForms(EPROJECT& project, const std::string& path) {
-    if (!project.Load(path)) return false;
-    if (project.Count() > 0) return true;
-    say("zemtab-cli: " + PrintableText(path) + " holds no table");
+// The command's operands, exactly count of them; false after a usage error.
+bool operandsOf(const char* command, const Args& args, std::size_t count, Args& operands) {
+    std::string error;
+    if (TakeOperands(args, operands, error) && operands.size() == count) return true;
+    UsageError(command, error);
     return false;
-}
-
-// Reports the forms that do not convert; true when every form converts.
-bool allConvert(const EPROJECT& project) {
-    bool all = true;
-    for (int i = 0; i < project.Count(); ++i) {
-        if (project.Converted(i)) continue;
-        say("zemtab-cli: table " + std::to_string(i + 1) + " does not convert");
-        all = false;
-    }
-    return all;
-}
-
-// Writes what a command shows; false (with a message) when standard output did not take it all,
-// so a full disk or a closed output never passes for a finished command.
-bool print(const std::string& text) {
-    const bool ok =
-        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    if (!ok) say("zemtab-cli: standard output cannot be written");
-    return ok;
 }
 
 }  // namespace
 
 int CheckCommand(const Args& args) {
-    if (wrongLine(args, 1, "check FILE")) return kExitUsage;
+    Args file;
+    if (!operandsOf("check", args, 1, file)) return kExitUsage;
     EPROJECT project;
-    if (!loadForms(project, args[0])) return kExitFailed;
+    if (!LoadForms(project, file[0])) return kExitFailed;
     project.Check();
     std::string out;
     for (int i = 0; i < project.Count(); ++i) {
@@ -66,13 +36,14 @@ int CheckCommand(const Args& args) {
                DisplayText(project.LastLevel(i)) + '\t' + DisplayText(project.LastVolume(i)) +
                '\t' + DisplayText(project.Title(i)) + '\n';
     }
-    return print(out) ? kExitOk : kExitFailed;
+    return Print(out) ? kExitOk : kExitFailed;
 }
 
 int ConvertCommand(const Args& args) {
-    if (wrongLine(args, 1, "convert FILE")) return kExitUsage;
+    Args file;
+    if (!operandsOf("convert", args, 1, file)) return kExitUsage;
     EPROJECT project;
-    if (!loadForms(project, args[0])) return kExitFailed;
+    if (!LoadForms(project, file[0])) return kExitFailed;
     GROUPTAB group;
     project.BuildGroup(group);
     std::string out;
@@ -85,23 +56,27 @@ int ConvertCommand(const Args& args) {
                    std::to_string(table.Value(j)) + '\n';
         }
     }
-    const bool printed = print(out);
-    return allConvert(project) && printed ? kExitOk : kExitFailed;
+    const bool printed = Print(out);
+    return AllConvert(project) && printed ? kExitOk : kExitFailed;
 }
 
 int ImportCommand(const Args& args) {
-    if (wrongLine(args, 2, "import FILE OUT")) return kExitUsage;
+    Args files;
+    if (!operandsOf("import", args, 2, files)) return kExitUsage;
+    std::string out;
+    if (const int refused = ProjectPath(files[1], out); refused != kExitOk) {
+        return refused == kExitUsage ? UsageError("import", "OUT is empty") : refused;
+    }
     EPROJECT source;
-    if (!loadForms(source, args[0])) return kExitFailed;
+    if (!LoadForms(source, files[0])) return kExitFailed;
     // The import dialog offers the import only when every table converts.
     source.Check();
-    if (!allConvert(source)) return kExitFailed;
+    if (!AllConvert(source)) return kExitFailed;
     EPROJECT project;
     if (!project.Import(source)) return kExitFailed;
     if (!AllCarried(project)) return kExitFailed;
-    std::string out = args[1];
     if (!project.Save(out)) return kExitFailed;
-    return print(PrintableText(out) + '\n') ? kExitOk : kExitFailed;
+    return Print(PrintableText(out) + '\n') ? kExitOk : kExitFailed;
 }
 
 }  // namespace zemtab::cli

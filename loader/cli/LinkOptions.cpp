@@ -30,9 +30,10 @@ struct StopName {
 
 constexpr StopName kStops[] = {{"1", sork::kStopOne}, {"2", sork::kStopTwo}};
 
-// A whole decimal number; false when the text holds anything else or leaves the range.
+// A plain whole decimal number, digits alone (no sign, no blanks); false when the text holds
+// anything else or leaves the range.
 bool ParseNumber(const std::string& text, long& value) {
-    if (text.empty()) return false;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
     char* end = nullptr;
     value = std::strtol(text.c_str(), &end, 10);
@@ -102,7 +103,7 @@ bool ParseStopBits(const std::string& value, LinkOptions& options) {
 
 bool ParseTimeout(const std::string& value, LinkOptions& options) {
     long number = 0;
-    if (!ParseNumber(value, number) || number < INT32_MIN || number > INT32_MAX) return false;
+    if (!ParseNumber(value, number) || number <= 0 || number > INT32_MAX) return false;
     options.timeoutMs = static_cast<std::int32_t>(number);
     return true;
 }
@@ -129,6 +130,11 @@ const ValueOption* FindValueOption(const std::string& word) {
 bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
+        if (word == "--") {
+            // The end of the options: the rest are the command's words, "--" with them.
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            return true;
+        }
         if (word == "--trace") {
             options.trace = true;
         } else if (const ValueOption* option = FindValueOption(word)) {

@@ -27,9 +27,10 @@ struct LinkOptions {
     bool trace = false;
 };
 
-// Takes the Link options out of args into options; every other word goes to rest in order.
-// False with a one-line reason in error when a Link option lacks its value or has a wrong one;
-// words that are not Link options are never an error here.
+// Takes the Link options out of args into options; every other word goes to rest in order, and
+// from a "--" on every word goes there unread ("--" with them). False with a one-line reason in
+// error when a Link option lacks its value or has a wrong one; words that are not Link options
+// are never an error here.
 bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::string& error);
 
 // Configures the channel with the options (closing and reopening the port) and sets the engine up

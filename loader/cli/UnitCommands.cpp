@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "loader/cli/Carried.h"
+#include "loader/cli/CommandLine.h"
 #include "loader/cli/Commands.h"
 #include "loader/cli/LinkOptions.h"
+#include "loader/cli/ProjectFiles.h"
 #include "loader/data/Eprj.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
@@ -39,13 +40,14 @@ struct UnitCommand {
     Args words;
 };
 
-bool parse(const Args& args, std::size_t words, const char* usage, UnitCommand& cmd) {
+bool parse(const Args& args, std::size_t words, const char* command, UnitCommand& cmd) {
     std::string error;
-    if (ParseLinkOptions(args, cmd.link, cmd.words, error) && cmd.words.size() == words)
+    Args rest;
+    if (ParseLinkOptions(args, cmd.link, rest, error) && TakeOperands(rest, cmd.words, error) &&
+        cmd.words.size() == words)
         return true;
     if (error.empty() && cmd.words.size() > words) error = "unexpected " + cmd.words[words];
-    if (!error.empty()) std::fprintf(stderr, "zemtab-cli: %s\n", error.c_str());
-    std::fprintf(stderr, "usage: zemtab-cli %s\n%s\n", usage, LinkUsage());
+    UsageError(command, error);
     return false;
 }
 
@@ -84,8 +86,8 @@ Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* gro
             op.Run();
         r = {op.Succeeded(), op.VersionText(), op.ResultText()};
     }
-    std::printf("%s\t%s\n", r.version.c_str(), r.text.c_str());
-    std::fflush(stdout);
+    // A result that never reached its reader is no result.
+    if (!Print(r.version + '\t' + r.text + '\n')) r.ok = false;
     return r;
 }
 
@@ -93,17 +95,9 @@ Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* gro
 // table must convert.
 bool projectGroup(const std::string& path, GROUPTAB& group) {
     EPROJECT project;
-    if (!project.Load(path)) return false;
+    if (!LoadForms(project, path)) return false;
     project.Check();
-    bool all = project.Count() > 0;
-    if (project.Count() == 0)
-        CurrentPrompt().Message("zemtab-cli: " + PrintableText(path) + " holds no table");
-    for (int i = 0; i < project.Count(); ++i) {
-        if (project.Converted(i)) continue;
-        CurrentPrompt().Message("zemtab-cli: table " + std::to_string(i + 1) + " does not convert");
-        all = false;
-    }
-    return all && project.BuildGroup(group);
+    return AllConvert(project) && project.BuildGroup(group);
 }
 
 int exitOf(const Result& r) {
@@ -114,19 +108,19 @@ int exitOf(const Result& r) {
 
 int IdentifyCommand(const Args& args) {
     UnitCommand cmd;
-    if (!parse(args, 0, "identify [LINK]", cmd)) return kExitUsage;
+    if (!parse(args, 0, "identify", cmd)) return kExitUsage;
     return exitOf(runUnit(cmd.link, kOpRead, nullptr, true));
 }
 
 int ClearCommand(const Args& args) {
     UnitCommand cmd;
-    if (!parse(args, 0, "clear [LINK]", cmd)) return kExitUsage;
+    if (!parse(args, 0, "clear", cmd)) return kExitUsage;
     return exitOf(runUnit(cmd.link, kOpClear, nullptr, false));
 }
 
 int WriteCommand(const Args& args) {
     UnitCommand cmd;
-    if (!parse(args, 1, "write FILE [LINK]", cmd)) return kExitUsage;
+    if (!parse(args, 1, "write", cmd)) return kExitUsage;
     GROUPTAB group;
     if (!projectGroup(cmd.words[0], group)) return kExitFailed;
     return exitOf(runUnit(cmd.link, kOpWrite, &group, false));
@@ -134,31 +128,32 @@ int WriteCommand(const Args& args) {
 
 int ReadCommand(const Args& args) {
     UnitCommand cmd;
-    if (!parse(args, 1, "read OUT [LINK]", cmd)) return kExitUsage;
+    if (!parse(args, 1, "read", cmd)) return kExitUsage;
+    // OUT is judged before the unit is asked, so that a refused name costs no read.
+    std::string out;
+    if (const int refused = ProjectPath(cmd.words[0], out); refused != kExitOk)
+        return refused == kExitUsage ? UsageError("read", "OUT is empty") : refused;
     GROUPTAB group;
     const Result r = runUnit(cmd.link, kOpRead, &group, false);
     if (!r.ok) return kExitFailed;
-    if (group.Count() == 0) {
-        std::printf("%s\n", kNoTables);
-        return kExitOk;
-    }
+    if (group.Count() == 0) return Print(std::string(kNoTables) + '\n') ? kExitOk : kExitFailed;
+    // Saved only as a file that loads back: the tables a project and its file can carry.
     EPROJECT project;
     project.TakeFromGroup(group, kUnitProjectName);
     if (!AllCarried(project)) return kExitFailed;
-    std::string out = cmd.words[0];
     return project.Save(out) ? kExitOk : kExitFailed;
 }
 
 int CompareCommand(const Args& args) {
     UnitCommand cmd;
-    if (!parse(args, 1, "compare FILE [LINK]", cmd)) return kExitUsage;
+    if (!parse(args, 1, "compare", cmd)) return kExitUsage;
     GROUPTAB mine;
     if (!projectGroup(cmd.words[0], mine)) return kExitFailed;
     GROUPTAB unit;
     const Result r = runUnit(cmd.link, kOpRead, &unit, false);
     if (!r.ok) return kExitFailed;
-    std::printf("%s\n", mine.Equals(unit) ? kSame : kDifferent);
-    return kExitOk;
+    return Print(std::string(mine.Equals(unit) ? kSame : kDifferent) + '\n') ? kExitOk
+                                                                             : kExitFailed;
 }
 
 }  // namespace zemtab::cli

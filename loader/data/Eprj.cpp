@@ -8,8 +8,6 @@ namespace zemtab {
 namespace {
 
 constexpr const char* kFormError = " Ошибка формы! ";
-// The fewest rows a form of a project has; the table editor never deletes below it.
-constexpr int kMinRows = 2;
 
 }  // namespace
 

@@ -14,6 +14,9 @@ namespace zemtab {
 inline constexpr const char* kUnitProjectName = "Ортана";
 // The name of a new project.
 inline constexpr const char* kNewProjectName = "NONAME";
+// The fewest rows a form of a project has: Load refuses a file with a shorter form, and the table
+// editor never deletes below it.
+inline constexpr int kMinRows = 2;
 
 // The one-form clipboard: filled by a copy and never emptied again.
 struct TABBUF {

@@ -100,6 +100,17 @@ void ParseFormFileText(FDATA& forms, const std::string& text, int kind) {
     }
 }
 
+int CountFormHeaders(std::string_view text) {
+    int headers = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == '#') ++headers;
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    return headers;
+}
+
 std::string FormFileText(const FDATA& forms) {
     const int kind = forms.Form(0).Kind();
     const int layout = KindInfo(kind) != nullptr ? kind : 1;

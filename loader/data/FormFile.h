@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "loader/data/Fdata.h"
 
@@ -25,5 +26,8 @@ bool WriteFormFile(const FDATA& forms, std::string& path);
 std::string FormFileText(const FDATA& forms);
 // Reads a set from a file's bytes as ReadFormFile does, for the given kind.
 void ParseFormFileText(FDATA& forms, const std::string& text, int kind);
+// The header lines in a file's bytes, each of which opens a form for the reader: also those from
+// the 17th on, which it leaves out.
+int CountFormHeaders(std::string_view text);
 
 }  // namespace zemtab
