@@ -1,35 +1,39 @@
 #include "unitsim/Line.h"
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "protocol/PciLine.h"
+
 namespace unitsim {
 
 namespace {
 
-struct Rate {
-    std::uint32_t baud;
-    speed_t speed;
-};
+// The loader's parity code of the command line's parity letter.
+std::uint8_t ParityCode(char parity) {
+    switch (parity) {
+        case 'n': return 0;
+        case 'o': return 1;
+        case 'm': return 3;
+        case 's': return 4;
+        default: return 2;
+    }
+}
 
-constexpr Rate kRates[] = {{50, B50},         {75, B75},        {110, B110},     {300, B300},
-                           {600, B600},       {1200, B1200},    {2400, B2400},   {4800, B4800},
-                           {9600, B9600},     {19200, B19200},  {38400, B38400}, {57600, B57600},
-                           {115200, B115200}, {230400, B230400}};
-
-bool makeRaw(int fd) {
-    termios t{};
-    if (tcgetattr(fd, &t) != 0) return false;
-    cfmakeraw(&t);
-    t.c_cflag |= CLOCAL | CREAD;
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    return tcsetattr(fd, TCSANOW, &t) == 0;
+// The unit reads its bytes as they come, without the kernel's error marks: it has no use for
+// them, and a doubled 0xFF would reach it as two bytes.
+sork::LineSettings SettingsOf(std::uint32_t baud, int dataBits, char parity, int stopBits) {
+    sork::LineSettings s;
+    s.rate = baud;
+    s.dataBits = static_cast<std::uint8_t>(dataBits);
+    s.parity = ParityCode(parity);
+    s.twoStopBits = stopBits == 2;
+    s.markErrors = false;
+    return s;
 }
 
 OpenLine failed(OpenLine line, const std::string& what) {
@@ -50,7 +54,9 @@ OpenLine OpenPseudoTerminal() {
     line.path = name;
     line.keepOpen = open(name, O_RDWR | O_NOCTTY);
     if (line.keepOpen < 0) return failed(line, line.path);
-    if (!makeRaw(line.keepOpen)) return failed(line, "tcsetattr");
+    // Raw until the master sets the line up its own way (and puts this back when it lets go).
+    if (!sork::ApplyLine(line.keepOpen, SettingsOf(9600, 8, 'n', 1)))
+        return failed(line, "line settings");
     return line;
 }
 
@@ -59,29 +65,9 @@ OpenLine OpenDevice(const Options& options) {
     line.path = options.device;
     line.fd = open(options.device.c_str(), O_RDWR | O_NOCTTY);
     if (line.fd < 0) return failed(line, options.device);
-    termios t{};
-    if (tcgetattr(line.fd, &t) != 0) return failed(line, "tcgetattr");
-    cfmakeraw(&t);
-    t.c_cflag |= CLOCAL | CREAD;
-    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CMSPAR);
-    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-    t.c_cflag |= kSizes[options.dataBits - 5];
-    if (options.stopBits == 2) t.c_cflag |= CSTOPB;
-    if (options.parity != 'n') t.c_cflag |= PARENB;
-    if (options.parity == 'o' || options.parity == 'm') t.c_cflag |= PARODD;
-    if (options.parity == 'm' || options.parity == 's') t.c_cflag |= CMSPAR;
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    speed_t speed = 0;
-    for (const Rate& r : kRates)
-        if (r.baud == options.baud) speed = r.speed;
-    if (speed == 0) {
-        errno = EINVAL;
-        return failed(line, "baud rate");
-    }
-    cfsetispeed(&t, speed);
-    cfsetospeed(&t, speed);
-    if (tcsetattr(line.fd, TCSANOW, &t) != 0) return failed(line, "tcsetattr");
+    if (!sork::ApplyLine(
+            line.fd, SettingsOf(options.baud, options.dataBits, options.parity, options.stopBits)))
+        return failed(line, options.device + ": line settings");
     return line;
 }
 

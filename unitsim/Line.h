@@ -16,7 +16,8 @@ struct OpenLine {
 
 // A new pseudo-terminal in raw mode; the master opens path.
 OpenLine OpenPseudoTerminal();
-// The serial device in raw mode with the options' speed and frame.
+// The serial device in raw mode with the options' speed (any rate the driver takes) and frame,
+// set up through the serial port channel's line layer.
 OpenLine OpenDevice(const Options& options);
 void CloseLine(OpenLine& line);
 

@@ -2,6 +2,8 @@
 
 namespace unitsim {
 
+// The unit's own description of every row, independent of the loader's tables (see Models.h).
+
 namespace {
 
 constexpr CfgLayout k305{274, 178, 18}, k318{774, 322, 2}, k322{808, 356, 4}, k3223{822, 358, 6},

@@ -1,5 +1,11 @@
 // The units the simulator can be: one model per row of the loader's unit version table, described
 // from the unit's side (what it answers and how its memory is laid out).
+//
+// These rows live here (Models.cpp), apart from the loader's unit version table and driver
+// constants (loader/device/UnitTable, DriverTable), on purpose: they are written down a second
+// time from what the units do, not taken from the loader, so that a wrong block size, offset or
+// version number in the loader's table shows as a failed test against the simulator instead of
+// agreeing with itself. Keep them independent; a change to one table is checked by the other.
 #pragma once
 
 #include <array>

@@ -1,0 +1,93 @@
+// The simulated unit's end of a serial device, set up through the serial port channel's line
+// layer: any rate, the frame of the command line, bytes as they come.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "protocol/Bytes.h"
+#include "tests/support/Pty.h"
+#include "unitsim/Line.h"
+
+namespace {
+
+using sork::Bytes;
+
+// Reads what arrives on fd until it has been quiet for 100 ms.
+Bytes Drain(int fd) {
+    Bytes out;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) return out;
+        std::uint8_t buf[64];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return out;
+        out.insert(out.end(), buf, buf + n);
+    }
+}
+
+TEST(UnitLine, DeviceTakesAnyRateAndTheFrameOfTheCommandLine) {
+    struct Case {
+        std::uint32_t baud;
+        char parity;
+        int dataBits, stopBits;
+    };
+    // 14400 and 56000 have no termios constant: the arbitrary-rate interface. (A pseudo-terminal
+    // keeps 8 data bits and no parity whatever it is given.)
+    const Case cases[] = {
+        {9600, 'e', 8, 1},   {14400, 'm', 7, 2}, {56000, 'n', 5, 1},
+        {115200, 's', 6, 2}, {300, 'o', 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baud);
+        kit::test::PtyPair pair;
+        unitsim::Options options;
+        options.device = pair.slavePath();
+        options.baud = c.baud;
+        options.parity = c.parity;
+        options.dataBits = c.dataBits;
+        options.stopBits = c.stopBits;
+        unitsim::OpenLine line = unitsim::OpenDevice(options);
+        ASSERT_GE(line.fd, 0) << line.error;
+        EXPECT_EQ(line.error, "");
+        EXPECT_EQ(line.path, pair.slavePath());
+
+        termios t{};
+        ASSERT_EQ(tcgetattr(line.fd, &t), 0);
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.stopBits == 2);
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_EQ(t.c_iflag & (PARMRK | ICRNL | IXON), 0u);
+
+        // Bytes pass unchanged both ways; a 0xFF is not doubled for the unit.
+        pair.write({0xFF, 0x00, 0x0D, 0x11});
+        EXPECT_EQ(Drain(line.fd), (Bytes{0xFF, 0x00, 0x0D, 0x11}));
+        const std::uint8_t answer[] = {0xFF, 0x0A};
+        ASSERT_EQ(::write(line.fd, answer, sizeof answer), 2);
+        EXPECT_EQ(pair.read(2), (Bytes{0xFF, 0x0A}));
+        unitsim::CloseLine(line);
+        EXPECT_EQ(line.fd, -1);
+    }
+}
+
+TEST(UnitLine, MissingDeviceNamesItself) {
+    unitsim::Options options;
+    options.device = "/nonexistent/ttyUSB9";
+    const unitsim::OpenLine line = unitsim::OpenDevice(options);
+    EXPECT_LT(line.fd, 0);
+    EXPECT_EQ(line.error.rfind("/nonexistent/ttyUSB9: ", 0), 0u) << line.error;
+}
+
+TEST(UnitLine, PseudoTerminalIsRawForTheMaster) {
+    unitsim::OpenLine line = unitsim::OpenPseudoTerminal();
+    ASSERT_GE(line.fd, 0) << line.error;
+    const int master = ::open(line.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    const std::uint8_t bytes[] = {0xFF, 0x0D, 0x03};
+    ASSERT_EQ(::write(master, bytes, sizeof bytes), 3);
+    EXPECT_EQ(Drain(line.fd), (Bytes{0xFF, 0x0D, 0x03}));
+    ::close(master);
+    unitsim::CloseLine(line);
+}
+
+}  // namespace
