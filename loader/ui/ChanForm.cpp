@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QThread>
 
 namespace zemtab::ui {
@@ -65,10 +67,16 @@ void TChanForm::addLine(const QString& line) {
         return;
     }
     // A traffic record ends with a blank after its last byte; the memo shows it as it is.
-    if (lines_ == 0)
+    if (lines_ == 0) {
         Memo1->setPlainText(line);
-    else
-        Memo1->appendPlainText(line);
+    } else {
+        // appendPlainText drops an empty line; an empty traffic line still counts as one.
+        QTextCursor end(Memo1->document());
+        end.movePosition(QTextCursor::End);
+        end.insertBlock();
+        end.insertText(line);
+    }
+    Memo1->moveCursor(QTextCursor::End);
     ++lines_;
 }
 

@@ -1,0 +1,289 @@
+// The link settings record and its file, the "Канал" dialog and the traffic window, on real files
+// in a temporary folder and a pseudo-terminal standing for the port.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "loader/data/Prompt.h"
+#include "loader/ui/CfgForm.h"
+#include "loader/ui/ChanForm.h"
+#include "loader/ui/LinkSettings.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TempDir.h"
+
+using namespace zemtab;
+using namespace zemtab::ui;
+using kit::test::readFile;
+using kit::test::TempDir;
+using kit::test::writeFile;
+
+namespace {
+
+std::string record(std::uint8_t showTraffic, std::uint8_t port, std::uint8_t baud,
+                   std::int32_t timeout, const std::string& folder) {
+    std::string r(kSettingsSize, '\0');
+    r[0] = '\xAA';
+    r[1] = '\x1F';
+    r[2] = '\x70';
+    r[3] = '\x0C';
+    r[4] = static_cast<char>(showTraffic);
+    r[5] = static_cast<char>(port);
+    r[6] = static_cast<char>(baud);
+    r[7] = 2;
+    r[8] = 4;
+    for (int i = 0; i < 4; ++i)
+        r[11 + i] = static_cast<char>(static_cast<std::uint32_t>(timeout) >> (8 * i));
+    r.replace(kFolderOffset, folder.size(), folder);
+    return r;
+}
+
+// The program, its settings file beside it, the traffic window and the dialog.
+struct Setup {
+    Setup() {
+        ::unsetenv("ZEMTAB_CONFIG");
+        program = (dir / "zemtab").string();
+        cfg = (dir / "zemtab.cfg").string();
+    }
+    void open() {
+        traffic = std::make_unique<TChanForm>();
+        form = std::make_unique<TCfgForm>(*traffic, prompt, program);
+    }
+    TempDir dir;
+    std::string program;
+    std::string cfg;
+    ScriptedPrompt prompt;
+    PromptGuard guard{prompt};
+    std::unique_ptr<TChanForm> traffic;
+    std::unique_ptr<TCfgForm> form;
+};
+
+// The speed the port was set to, as the line's other end sees it.
+speed_t lineSpeed(const kit::test::PtyPair& line) {
+    termios t{};
+    ::tcgetattr(line.master(), &t);
+    return cfgetospeed(&t);
+}
+
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartCreatesTheFileSilently() {
+        Setup s;
+        s.open();
+        QVERIFY(s.prompt.shown.empty());
+        const std::string expected = record(0, 0, 7, 2000, s.dir.path().string() + "/");
+        QCOMPARE(readFile(s.cfg), expected);
+        QVERIFY(s.traffic->isHidden());
+        QCOMPARE(s.form->FormsFolder(), s.dir.path().string() + "/");
+    }
+
+    void damagedFileIsReportedAndReplaced_data() {
+        QTest::addColumn<QByteArray>("contents");
+        std::string shortFile = record(1, 3, 9, 700, "/x/");
+        shortFile.resize(274);
+        std::string badMagic = record(1, 3, 9, 700, "/x/");
+        badMagic[0] = '\xAB';
+        QTest::newRow("274 bytes") << QByteArray::fromStdString(shortFile);
+        QTest::newRow("first byte not AA") << QByteArray::fromStdString(badMagic);
+        QTest::newRow("empty") << QByteArray();
+    }
+    void damagedFileIsReportedAndReplaced() {
+        QFETCH(QByteArray, contents);
+        Setup s;
+        writeFile(s.cfg, contents.toStdString());
+        s.open();
+        QCOMPARE(s.prompt.shown, std::vector<std::string>{kSettingsCorrupt});
+        QCOMPARE(readFile(s.cfg), record(0, 0, 7, 2000, s.dir.path().string() + "/"));
+        QVERIFY(s.traffic->isHidden());
+    }
+
+    void longerFileIsReadAndKeepsItsTail() {
+        Setup s;
+        writeFile(s.cfg, record(0, 1, 7, 900, "/forms/") + "tail");
+        s.open();
+        QVERIFY(s.prompt.shown.empty());
+        QCOMPARE(s.form->Settings().timeoutMs, 900);
+        s.form->SetFormsFolder("/other/place/tank.fs");
+        QCOMPARE(readFile(s.cfg), record(0, 1, 7, 900, "/other/place/") + "tail");
+        QCOMPARE(s.form->FormsFolder(), std::string("/other/place/"));
+    }
+
+    void fileThatCannotBeCreatedIsReported() {
+        Setup s;
+        writeFile(s.dir / "plain", "x");
+        ::setenv("ZEMTAB_CONFIG", (s.dir / "plain" / "zemtab.cfg").c_str(), 1);
+        s.open();
+        ::unsetenv("ZEMTAB_CONFIG");
+        QCOMPARE(s.prompt.shown, std::vector<std::string>{kSettingsCreateFailed});
+        // The defaults stay in force, without a forms folder.
+        QCOMPARE(s.form->Settings().timeoutMs, 2000);
+        QCOMPARE(s.form->FormsFolder(), std::string());
+        s.form->SetFormsFolder("/a/b.fs");
+        QCOMPARE(s.prompt.shown.back(), std::string(kSettingsWriteFailed));
+    }
+
+    void settingsPathRule() {
+        TempDir dir;
+        ::unsetenv("ZEMTAB_CONFIG");
+        QCOMPARE(LinkSettings::SettingsPath((dir / "zemtab").string()),
+                 (dir / "zemtab.cfg").string());
+        QCOMPARE(LinkSettings::SettingsPath((dir / "zemtab.exe").string()),
+                 (dir / "zemtab.cfg").string());
+        ::setenv("ZEMTAB_CONFIG", "/elsewhere/k.cfg", 1);
+        QCOMPARE(LinkSettings::SettingsPath((dir / "zemtab").string()),
+                 std::string("/elsewhere/k.cfg"));
+        ::unsetenv("ZEMTAB_CONFIG");
+    }
+
+    void trafficShownFromTheStartAndTraced() {
+        Setup s;
+        kit::test::PtyPair line;
+        ::setenv("SORK_COM1", line.slavePath().c_str(), 1);
+        writeFile(s.cfg, record(1, 0, 7, 100, "/f/"));
+        s.open();
+        QVERIFY(!s.traffic->isHidden());
+        s.form->show();
+        auto* box = s.form->findChild<QCheckBox*>("TrafCheckBox");
+        QVERIFY(box->isChecked());
+        QVERIFY(!box->isEnabled());
+        // No answer on the line: the transaction fails, and its line is still written.
+        s.traffic->OpenLink();
+        const std::uint8_t none = 0;
+        QVERIFY(!s.traffic->Transaction(LinkMode::Plain, 0x07, 0, &none, 3, 1));
+        QCOMPARE(s.traffic->LinkStatus(), 6);
+        QCOMPARE(s.traffic->TrafficLines(), 1);
+        const QString text = s.traffic->TrafficText();
+        QVERIFY2(text.startsWith("#") && text.contains(" >") && text.contains(" <"),
+                 qPrintable(text));
+        s.form->reject();
+        ::unsetenv("SORK_COM1");
+    }
+
+    void trafficOffStillAddsEmptyLines() {
+        Setup s;
+        kit::test::PtyPair line;
+        ::setenv("SORK_COM1", line.slavePath().c_str(), 1);
+        writeFile(s.cfg, record(0, 0, 7, 50, "/f/"));
+        s.open();
+        s.traffic->OpenLink();
+        const std::uint8_t none = 0;
+        s.traffic->Transaction(LinkMode::Plain, 0x07, 0, &none, 3, 1);
+        s.traffic->Transaction(LinkMode::Plain, 0x07, 0, &none, 3, 1);
+        QCOMPARE(s.traffic->TrafficLines(), 2);
+        QCOMPARE(s.traffic->TrafficText(), QString("\n"));
+        ::unsetenv("SORK_COM1");
+    }
+
+    void fullMemoIsEmptiedByTheNextLine() {
+        TChanForm traffic;
+        for (int i = 0; i < kTrafficLines; ++i) traffic.AddTraffic("#1 > 7  < 0 ");
+        QCOMPARE(traffic.TrafficLines(), kTrafficLines);
+        QCOMPARE(traffic.findChild<QPlainTextEdit*>("Memo1")->document()->blockCount(),
+                 kTrafficLines);
+        traffic.AddTraffic("#1 > 7  < 0 ");
+        QCOMPARE(traffic.TrafficLines(), 0);
+        QVERIFY(traffic.TrafficText().isEmpty());
+        traffic.AddTraffic("next");
+        QCOMPARE(traffic.TrafficText(), QString("next"));
+    }
+
+    void choosingCom3WritesAndOpensItAtOnce() {
+        Setup s;
+        kit::test::PtyPair line;
+        ::setenv("SORK_COM3", line.slavePath().c_str(), 1);
+        s.open();
+        s.form->show();
+        auto* names = s.form->findChild<QComboBox*>("NameBox");
+        QCOMPARE(names->count(), 8);
+        QVERIFY(names->itemText(2).startsWith("COM3"));
+        QVERIFY(names->itemText(2).contains(QString::fromStdString(line.slavePath())));
+        names->setCurrentIndex(2);
+        QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QVERIFY(s.form->isHidden());
+        QCOMPARE(readFile(s.cfg)[5], '\x02');
+        sork::PCI& pci = s.traffic->Channel();
+        QVERIFY(pci.IsOpen());
+        QCOMPARE(pci.DevicePath(), line.slavePath());
+        QCOMPARE(int(pci.Baud()), 7);
+        QCOMPARE(int(pci.Parity()), 2);
+        QCOMPARE(int(pci.DataBits()), 4);
+        QCOMPARE(int(pci.StopBits()), 0);
+        QCOMPARE(lineSpeed(line), speed_t(B9600));
+        QCOMPARE(s.traffic->Master().Timeout(), 2000);
+        ::unsetenv("SORK_COM3");
+    }
+
+    void storedBaudOpensThePortAtItsRate() {
+        Setup s;
+        kit::test::PtyPair line;
+        ::setenv("SORK_COM2", line.slavePath().c_str(), 1);
+        writeFile(s.cfg, record(0, 1, 9, 2000, "/f/"));
+        s.open();
+        s.form->ApplyLink();
+        QVERIFY(s.traffic->Channel().IsOpen());
+        QCOMPARE(lineSpeed(line), speed_t(B19200));
+        ::unsetenv("SORK_COM2");
+    }
+
+    void timeoutText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("number then letters") << "1500abc" << 1500;
+        QTest::newRow("letters only keep the value") << "abc" << 700;
+        QTest::newRow("empty keeps the value") << "" << 700;
+        QTest::newRow("leading blanks and sign") << "  -25" << -25;
+        QTest::newRow("plus sign") << "+40ms" << 40;
+        QTest::newRow("sign alone") << "-" << 700;
+        QTest::newRow("beyond 32 bits") << "99999999999" << 2147483647;
+    }
+    void timeoutText() {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        Setup s;
+        writeFile(s.cfg, record(0, 0, 7, 700, "/f/"));
+        s.open();
+        s.form->show();
+        auto* edit = s.form->findChild<QLineEdit*>("TOEdit");
+        QCOMPARE(edit->text(), QString("700"));
+        edit->setText(typed);
+        QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QCOMPARE(s.form->Settings().timeoutMs, stored);
+        const std::string file = readFile(s.cfg);
+        std::int32_t onDisk = 0;
+        std::memcpy(&onDisk, file.data() + 11, 4);
+        QCOMPARE(onDisk, stored);
+    }
+
+    void cancelChangesNothing() {
+        Setup s;
+        writeFile(s.cfg, record(0, 0, 7, 700, "/f/"));
+        s.open();
+        s.form->show();
+        s.form->findChild<QComboBox*>("NameBox")->setCurrentIndex(5);
+        s.form->findChild<QLineEdit*>("TOEdit")->setText("5");
+        QTest::keyClick(s.form.get(), Qt::Key_Escape);
+        QVERIFY(s.form->isHidden());
+        QCOMPARE(readFile(s.cfg), record(0, 0, 7, 700, "/f/"));
+        QCOMPARE(int(s.form->Settings().port), 0);
+        // Shown again, it shows the stored settings, not what was typed.
+        s.form->show();
+        QCOMPARE(s.form->findChild<QComboBox*>("NameBox")->currentIndex(), 0);
+        QCOMPARE(s.form->findChild<QLineEdit*>("TOEdit")->text(), QString("700"));
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"
