@@ -228,3 +228,117 @@ TEST_F(FormCommands, WrongCommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormCommands, HelpGoesToStandardOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* first;  // the first line of the usage
+    } const cases[] = {
+        {{"--help"}, "usage: zemtab-cli COMMAND ..."},
+        {{"check", "--help"}, "usage: zemtab-cli check FILE"},
+        {{"import", "a.fs", "--help"}, "usage: zemtab-cli import FILE OUT"},
+        {{"read", "--port", "COM2", "--help"}, "usage: zemtab-cli read OUT [LINK]"},
+        {{"exchange", "--help"}, "usage: zemtab-cli exchange [LINK] --code C"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = cli(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.first;
+        EXPECT_EQ(r.out.rfind(c.first, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    // Whatever follows "--" is an operand, also "--help": here a form file of that name.
+    const ProcessResult r = cli({"check", "--", "--help"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Неизвестная форма!\n");
+}
+
+TEST_F(FormCommands, UnknownOptionsAreUsageErrors) {
+    const std::string good = file("g.fs", "# a\r\n| 0 1 2\r\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"check", "--wobble", good},
+        {"check", good, "-v"},
+        {"convert", "--verbose", good},
+        {"import", good, "--force", (dir / "out.fs").string()},
+        {"import", "--\x1b[2J", good, (dir / "out.fs").string()},
+        {"frobnicate", good},
+    };
+    for (const auto& args : cases) {
+        const ProcessResult r = cli(args);
+        EXPECT_EQ(r.exitCode, 2) << args[1];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: zemtab-cli"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
+    // After "--" a name that begins with "-" is a file.
+    const std::string dashed = file("-dashed.fs", "# a\r\n| 0 1 2\r\n");
+    EXPECT_EQ(cli({"check", "--", "-dashed.fs"}).exitCode, 1);  // not in the test's folder
+    const ProcessResult r = cli({"check", "--", dashed});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\tOK \t20\t2\ta\n");
+}
+
+// import writes OUT with the extension of the project's files; where that turns OUT into the name
+// of another file, that file is not replaced.
+TEST_F(FormCommands, ImportNeverReplacesAFileItWasNotGiven) {
+    const std::string source = file("tank.f1", "# a\r\n| 0 0\r\n| 200 7\r\n");
+    const std::string tankFs = (dir / "tank.fs").string();
+    writeFile(tankFs, "# kept\r\n| 1 2 3\r\n");
+
+    ProcessResult r = cli({"import", source, source});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zemtab-cli: " + source + " would be saved as " + tankFs +
+                         ", which exists; give " + tankFs + " as OUT to replace it\n");
+    EXPECT_EQ(readFile(tankFs), "# kept\r\n| 1 2 3\r\n");
+
+    // Named as OUT, it is replaced.
+    r = cli({"import", source, tankFs});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, tankFs + "\n");
+    EXPECT_EQ(readFile(tankFs), "\r\n\r\n# a\r\n\r\n|       0      3      7     10");
+
+    // A link of the new name counts as a file, even when it leads nowhere.
+    std::filesystem::create_symlink(dir / "nowhere.fs", dir / "linked.fs");
+    r = cli({"import", source, (dir / "linked.txt").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere.fs"));
+
+    // Without a file of the new name the import goes ahead.
+    r = cli({"import", source, (dir / "fresh.txt").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "fresh.fs"));
+
+    r = cli({"import", source, ""});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind("zemtab-cli: OUT is empty\nusage: zemtab-cli import FILE OUT\n", 0), 0u)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / ".fs"));
+}
+
+TEST_F(FormCommands, TablesPastTheSixteenthAreNamed) {
+    struct Case {
+        int tables;
+        std::string err;
+    } const cases[] = {
+        {16, ""},
+        {17, ": table 17 is left out; a file holds 16 at most\n"},
+        {20, ": tables 17 to 20 are left out; a file holds 16 at most\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int t = 0; t < c.tables; ++t) text += "# t" + std::to_string(t + 1) + "\r\n| 0 1\r\n";
+        const std::string path = file("many.fs", text);
+        for (const char* command : {"check", "convert"}) {
+            const ProcessResult r = cli({command, path});
+            EXPECT_EQ(r.exitCode, 0) << command << " " << c.tables;
+            EXPECT_EQ(r.err, c.err.empty() ? "" : "zemtab-cli: " + path + c.err) << c.tables;
+        }
+        const ProcessResult r = cli({"check", path});
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 16);
+    }
+}
+
+}  // namespace

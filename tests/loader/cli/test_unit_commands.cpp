@@ -1,7 +1,12 @@
 // zemtab-cli's unit commands against the unitsim program on a pseudo-terminal.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -286,3 +291,132 @@ TEST(UnitCommands, ReadRefusesVolumesBelowZero) {
     EXPECT_NE(r.err.find("table 1 has volumes below 0"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
 }
+
+namespace {
+
+// The unit's memory set by hand through exchange: a directory (channel 0 uses table `table` of
+// `points` points, in coding 0) and the table data area.
+void storeTables(const std::string& port, int table, int points, const std::string& data,
+                 int dataLength) {
+    std::string directory;
+    for (int i = 0; i < 98; ++i) {
+        int byte = 0;
+        if (i == 2) byte = table;
+        if (i == 6) byte = points;
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", byte);
+        directory += hex;
+    }
+    const std::string cliPath = kit::test::binaryPath("loader/cli/zemtab-cli").string();
+    const auto write = [&](const char* code, int length, const std::string& bytes) {
+        const ProcessResult r = kit::test::runProgram(
+            cliPath, {"exchange", "--port", port, "--code", code, "--block", "--direction", "2",
+                      "--length", std::to_string(length), "--data", bytes});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    };
+    write("3", dataLength, data);
+    write("4", 98, directory);
+}
+
+// read saves only what a project loads back: a table of 0 or 1 points (a directory that skips
+// table 1 gives it 0) would make a file that check refuses.
+TEST(UnitCommands, ReadRefusesTablesAProjectCannotLoad) {
+    struct Case {
+        const char* what;
+        int table, points;
+        std::string data;
+        int dataLength;
+        const char* message;
+    } const cases[] = {
+        {"table 1 skipped", 2, 3, "00 00 05 00 01 00 00", 7, "table 1 has 0 points"},
+        {"one point", 1, 1, "05 00 00", 3, "table 1 has 1 point,"},
+        {"no point", 1, 0, "00 00", 2, "table 1 has 0 points"},
+    };
+    for (const Case& c : cases) {
+        kit::test::TempDir dir;
+        UnitProcess unit({"--row", "30"});
+        storeTables(unit.path(), c.table, c.points, c.data, c.dataLength);
+        const std::string out = (dir / "unit.fs").string();
+        const ProcessResult r = cli({"read", out}, unit.path());
+        EXPECT_EQ(r.exitCode, 1) << c.what;
+        EXPECT_EQ(r.out, "570 \tГотов\n") << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
+    }
+}
+
+// read judges OUT before it asks the unit: the new extension must not turn it into the name of
+// another file.
+TEST(UnitCommands, ReadNeverReplacesAFileItWasNotGiven) {
+    kit::test::TempDir dir;
+    UnitProcess unit({"--row", "30", "--load", kSample});
+    kit::test::writeFile(dir / "unit.fs", "kept");
+    ProcessResult r = cli({"read", (dir / "unit.f1").string()}, unit.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("which exists"), std::string::npos) << r.err;
+    EXPECT_EQ(kit::test::readFile(dir / "unit.fs"), "kept");
+    r = cli({"read", ""}, unit.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    r = cli({"read", (dir / "unit.fs").string()}, unit.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(cli({"compare", (dir / "unit.fs").string()}, unit.path()).out, "570 \tГотов\nOKEY\n");
+}
+
+// Standard output on a full device: no unit command may report its work as done.
+TEST(UnitCommands, LostOutputFails) {
+    kit::test::TempDir dir;
+    UnitProcess unit({"--row", "30"});
+    const std::vector<std::vector<std::string>> cases = {
+        {"identify"},
+        {"compare", kSample},
+        {"read", (dir / "none.fs").string()},  // the unit holds no tables yet
+        {"exchange", "--code", "0x07", "--length", "3"},
+        {"--help"},
+        {"write", "--help"},
+    };
+    for (std::vector<std::string> args : cases) {
+        if (args[0] != "--help" && args.back() != "--help") {
+            args.insert(args.begin() + 1, {"--port", unit.path()});
+        }
+        const int full = open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        const std::string errPath = (dir / "err").string();
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(err, 0);
+        const int pid = kit::test::spawnProgram(
+            kit::test::binaryPath("loader/cli/zemtab-cli").string(), args, -1, full, err);
+        close(full);
+        close(err);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << args[0];
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args[0];
+        EXPECT_NE(kit::test::readFile(errPath).find("standard output cannot be written"),
+                  std::string::npos)
+            << args[0];
+    }
+}
+
+TEST(UnitCommands, OptionValuesAndUnknownOptions) {
+    const std::string cliPath = kit::test::binaryPath("loader/cli/zemtab-cli").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"identify", "--timeout", "0"},    {"identify", "--timeout", "-5"},
+        {"identify", "--timeout", "+5"},   {"identify", "--timeout", " 5"},
+        {"identify", "--timeout", "5ms"},  {"identify", "--timeout", "0x10"},
+        {"identify", "--timeout", ""},     {"identify", "--timeout", "99999999999"},
+        {"identify", "--baud", " 9600"},   {"identify", "--data-bits", "+8"},
+        {"identify", "--wobble"},          {"clear", "-x"},
+        {"write", kSample, "--verbose"},   {"compare", "--quiet", kSample},
+        {"read", "out.fs", "--port=COM2"}, {"exchange", "--code", "7", "--length", "0", "--x"},
+    };
+    for (const auto& args : cases) {
+        const ProcessResult r = kit::test::runProgram(cliPath, args);
+        EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: zemtab-cli " + args[0]), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
