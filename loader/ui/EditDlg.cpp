@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -37,8 +38,15 @@ QString TEditDlg::GetText() const {
 }
 
 bool TEditDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EdBox_ && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched != EdBox_) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick) {
         accept();
+        return true;
+    }
+    // The field would keep Escape for itself in some states (an undo, a completer).
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        reject();
         return true;
     }
     return QDialog::eventFilter(watched, event);

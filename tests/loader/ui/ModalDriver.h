@@ -1,0 +1,83 @@
+// Driving real modal dialogs from a Qt test: the test's steps run inside the dialog's own event
+// loop, and a guard ends every modal window when a step waits for ever, so a test fails instead of
+// hanging.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace uitest {
+
+struct ModalResult {
+    int result = -1;    // what exec() returned
+    bool hung = false;  // the guard had to end it
+};
+
+// Rejects every visible modal dialog, innermost first.
+inline void RejectAllModals() {
+    while (QWidget* w = QApplication::activeModalWidget()) {
+        auto* d = qobject_cast<QDialog*>(w);
+        if (d == nullptr) {
+            w->close();
+            break;
+        }
+        d->reject();
+        QApplication::processEvents();
+        if (QApplication::activeModalWidget() == d) break;
+    }
+}
+
+// Shows dialog with exec(); steps run once it is up. With close set, the dialog is closed (as by
+// its close button) after the steps, unless they ended it already.
+inline ModalResult RunModal(QDialog& dialog, const std::function<void()>& steps, bool close = true,
+                            int timeoutMs = 15000) {
+    ModalResult r;
+    QPointer<QDialog> d(&dialog);
+    QTimer::singleShot(0, &dialog, [&, d] {
+        steps();
+        if (close && d && d->isVisible()) d->close();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&r] {
+        r.hung = true;
+        RejectAllModals();
+    });
+    guard.start(timeoutMs);
+    r.result = dialog.exec();
+    guard.stop();
+    return r;
+}
+
+// While it lives, waits (inside whatever loop runs) for a modal window other than outer to come
+// up, and runs action on it once.
+class NextModal {
+public:
+    NextModal(QWidget* outer, std::function<void(QWidget*)> action)
+        : outer_(outer), action_(std::move(action)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w == nullptr || w == outer_ || !w->isVisible()) return;
+            poll_.stop();
+            seen_ = true;
+            action_(w);
+        });
+        poll_.start(5);
+    }
+    NextModal(const NextModal&) = delete;
+    NextModal& operator=(const NextModal&) = delete;
+
+    bool Seen() const { return seen_; }
+
+private:
+    QWidget* outer_;
+    std::function<void(QWidget*)> action_;
+    QTimer poll_;
+    bool seen_ = false;
+};
+
+}  // namespace uitest
