@@ -13,6 +13,11 @@ constexpr std::uint8_t kVersionCommand = 0x07;
 constexpr std::uint8_t kStateCommand = 0x14;
 constexpr std::uint8_t kSpoiled = 0xFF;
 
+// The status of an exchange the unit takes as it comes.
+std::uint8_t ready() {
+    return sork::kStatusReady;
+}
+
 std::array<std::uint8_t, 2> le16(std::uint16_t v) {
     std::array<std::uint8_t, 2> bytes{};
     sork::PutLe16(bytes.data(), v);
@@ -78,15 +83,13 @@ std::uint8_t Unit::checksumXor(std::uint8_t command) const {
 
 void Unit::answerPlain(sork::SlaveLink& link, std::uint8_t command) {
     if (command == kVersionCommand && memory_->Model().hasVersion) {
-        link.SendStatus(sork::kStatusReady);
-        link.SendData(settings_.versionDigits.data(), settings_.versionDigits.size(),
-                      checksumXor(command));
+        link.AnswerExchange(sork::kDirFromSlave, settings_.versionDigits.data(),
+                            settings_.versionDigits.size(), ready, checksumXor(command));
         return;
     }
     if (command == kStateCommand) {
-        const std::uint8_t state = kStateReady;
-        link.SendStatus(sork::kStatusReady);
-        link.SendData(&state, 1);
+        std::uint8_t state = kStateReady;
+        link.AnswerExchange(sork::kDirFromSlave, &state, 1, ready);
         return;
     }
     link.SendStatus(sork::kStatusUnknownCommand);
@@ -94,37 +97,34 @@ void Unit::answerPlain(sork::SlaveLink& link, std::uint8_t command) {
 
 void Unit::startTransfer(sork::SlaveLink& link, std::uint8_t command) {
     code_ = command;
-    const bool ready = settings_.handshake == Handshake::Ready;
+    const bool isReady = settings_.handshake == Handshake::Ready;
     const std::uint16_t word = settings_.faults.badHandshake ? kWrongHandshake
-                               : ready                       ? sork::kReadyWord
+                               : isReady                     ? sork::kReadyWord
                                                              : sork::kConfirmWord;
-    link.SendStatus(sork::kStatusReady);
-    link.SendData(le16(word).data(), 2);
-    step_ = ready ? Step::SecondReady : Step::Confirm1;
+    link.AnswerExchange(sork::kDirFromSlave, le16(word).data(), 2, ready);
+    step_ = isReady ? Step::SecondReady : Step::Confirm1;
 }
 
 void Unit::continueTransfer(sork::SlaveLink& link) {
     switch (step_) {
         case Step::SecondReady:
-            link.SendStatus(sork::kStatusReady);
-            link.SendData(le16(sork::kReadyWord).data(), 2);
+            link.AnswerExchange(sork::kDirFromSlave, le16(sork::kReadyWord).data(), 2, ready);
             step_ = Step::Header;
             return;
         case Step::Confirm1:
         case Step::Confirm2: {
-            link.SendStatus(sork::kStatusReady);
             std::uint8_t echo[2] = {};
-            if (!link.ReceiveData(echo, 2)) {
-                ++summary_.lineErrors;
+            bool confirmed = false;
+            const bool whole = link.AnswerExchange(sork::kDirToSlave, echo, 2, [&] {
+                confirmed = sork::GetLe16(echo) == sork::kConfirmWord;
+                return static_cast<std::uint8_t>(confirmed ? sork::kStatusReady
+                                                           : sork::kStatusFailure);
+            });
+            if (!whole) ++summary_.lineErrors;
+            if (!whole || !confirmed) {
                 abandon();
                 return;
             }
-            if (sork::GetLe16(echo) != sork::kConfirmWord) {
-                link.SendStatus(sork::kStatusFailure);
-                abandon();
-                return;
-            }
-            link.SendStatus(sork::kStatusReady);
             step_ = step_ == Step::Confirm1 ? Step::Confirm2 : Step::Header;
             return;
         }
@@ -139,49 +139,46 @@ void Unit::continueTransfer(sork::SlaveLink& link) {
 }
 
 void Unit::takeHeader(sork::SlaveLink& link) {
-    link.SendStatus(sork::kStatusReady);
     std::uint8_t header[4] = {};
-    if (!link.ReceiveData(header, 4)) {
+    bool valid = false;
+    const bool whole = link.AnswerExchange(sork::kDirToSlave, header, 4, [&] {
+        length_ = sork::GetLe16(header);
+        direction_ = sork::GetLe16(header + 2);
+        valid = code_ == kActivation ? direction_ == sork::kDirToSlave && length_ == 0
+                                     : memory_->Accepts(code_, direction_);
+        return static_cast<std::uint8_t>(valid ? sork::kStatusReady : sork::kStatusUnknownCommand);
+    });
+    if (!whole) {
         ++summary_.lineErrors;
         abandon();
         return;
     }
-    length_ = sork::GetLe16(header);
-    direction_ = sork::GetLe16(header + 2);
-    const bool valid = code_ == kActivation ? direction_ == sork::kDirToSlave && length_ == 0
-                                            : memory_->Accepts(code_, direction_);
-    if (!valid) {
-        link.SendStatus(sork::kStatusUnknownCommand);
-        step_ = Step::Refused;
-        return;
-    }
-    link.SendStatus(sork::kStatusReady);
-    step_ = Step::Block;
+    step_ = valid ? Step::Block : Step::Refused;
 }
 
 void Unit::moveBlock(sork::SlaveLink& link) {
     step_ = Step::Idle;
-    link.SendStatus(sork::kStatusReady);
     if (direction_ == sork::kDirFromSlave) {
-        const Bytes data = memory_->Read(code_, length_);
-        if (length_ > 0) link.SendData(data.data(), data.size(), checksumXor(code_));
+        Bytes data = memory_->Read(code_, length_);
+        link.AnswerExchange(sork::kDirFromSlave, data.data(), length_ > 0 ? data.size() : 0, ready,
+                            checksumXor(code_));
         ++summary_.transfers;
         return;
     }
+    // A block that does not come whole changes nothing.
     Bytes data(length_);
-    if (length_ > 0) {
-        // A block that does not come whole changes nothing.
-        if (!link.ReceiveData(data.data(), data.size())) {
-            ++summary_.lineErrors;
-            ++summary_.abandoned;
-            return;
-        }
+    const bool whole = link.AnswerExchange(sork::kDirToSlave, data.data(), data.size(), [&] {
+        if (code_ == kActivation)
+            memory_->Activate();
+        else
+            memory_->Write(code_, data);
+        return static_cast<std::uint8_t>(sork::kStatusReady);
+    });
+    if (!whole) {
+        ++summary_.lineErrors;
+        ++summary_.abandoned;
+        return;
     }
-    if (code_ == kActivation)
-        memory_->Activate();
-    else
-        memory_->Write(code_, data);
-    if (length_ > 0) link.SendStatus(sork::kStatusReady);
     ++summary_.transfers;
     changed();
 }
