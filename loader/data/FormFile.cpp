@@ -1,5 +1,6 @@
 #include "loader/data/FormFile.h"
 
+#include <new>
 #include <optional>
 
 #include "loader/data/Prompt.h"
@@ -137,7 +138,14 @@ bool ReadFormFile(FDATA& forms, const std::string& path) {
         CurrentPrompt().Message(kBrokenFile);
         return false;
     }
-    ParseFormFileText(forms, *text, kind);
+    try {
+        ParseFormFileText(forms, *text, kind);
+    } catch (const std::bad_alloc&) {
+        // A file within the size cap can still hold more cells than memory takes.
+        forms.Clear();
+        CurrentPrompt().Message(kBrokenFile);
+        return false;
+    }
     return true;
 }
 

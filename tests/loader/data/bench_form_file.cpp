@@ -59,11 +59,33 @@ int main() {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    const long samplePeak = usage.ru_maxrss;
+
+    // The densest file a person could give: 10 MB of one-digit volumes, 5 million rows.
+    std::string dense = "# dense\n|";
+    for (int i = 0; i < 5 << 20; ++i) dense += " 1";
+    const std::string densePath = (dir / "dense.fs").string();
+    kit::test::writeFile(densePath, dense);
+    const std::size_t denseBytes = dense.size();
+    dense = std::string();
+    const auto denseStart = std::chrono::steady_clock::now();
+    bool denseRead = false;
+    {
+        EPROJECT p;
+        denseRead = p.Load(densePath);
+        if (denseRead) p.Check();
+    }
+    const double denseMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - denseStart)
+            .count();
+    getrusage(RUSAGE_SELF, &usage);
     std::printf("form file: %d tables x %d rows, %zu bytes\n", kTables, kRows,
                 kit::test::readFile(path).size());
     std::printf(
         "read + check: best %.2f ms, mean %.2f ms per file (%d rounds, %d tables converted)\n",
         best, total / kRounds, kRounds, marks);
-    std::printf("peak memory: %ld KiB\n", usage.ru_maxrss);
+    std::printf("peak memory: %ld KiB\n", samplePeak);
+    std::printf("dense file: %zu bytes, %s in %.0f ms, peak memory then %ld KiB\n", denseBytes,
+                denseRead ? "read + check" : "refused", denseMs, usage.ru_maxrss);
     return 0;
 }

@@ -294,6 +294,32 @@ TEST_F(FormFileIo, FailedWriteKeepsTheOldFile) {
               1);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory does not fit such a limit
+// A file within the size cap whose cells need more memory than there is: refused as broken, not
+// a crash. Run in a child with a small address space.
+TEST_F(FormFileIo, FileTooBigForMemoryIsBroken) {
+    std::string text = "# t\n|";
+    for (int i = 0; i < 4 << 20; ++i) text += " 1";
+    writeFile(dir / "dense.fs", text);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{256 << 20, 256 << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        ScriptedPrompt quiet;
+        PromptGuard inChild(quiet);
+        FDATA set;
+        const bool ok = set.Read(path("dense.fs"));
+        const bool told = quiet.shown == std::vector<std::string>{"Файл испорчен!"};
+        _exit(ok ? 10 : (told && set.Count() == 0 ? 0 : 11));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader did not end normally";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: read whole, 11: no message or a set left";
+}
+#endif
+
 // Saving over a linked file replaces the file the link names, with its permissions.
 TEST_F(FormFileIo, WriteKeepsLinkAndPermissions) {
     std::filesystem::create_directory(dir / "store");
