@@ -95,7 +95,7 @@ TPrjForm::TPrjForm(Prompt& prompt, QWidget* parent)
     buildStatusBars();
 
     NTabPaste->setEnabled(false);
-    refresh();
+    Refresh();
     Timer1->start();
 }
 
@@ -320,7 +320,7 @@ int TPrjForm::selectedTable() const {
     return current.isValid() ? current.row() : 0;
 }
 
-void TPrjForm::refresh() {
+void TPrjForm::Refresh() {
     const bool hasTables = project_.Count() > 0;
     if (hasTables) {
         const QString name = qt(PrintableText(project_.Name()));
@@ -355,7 +355,7 @@ bool TPrjForm::savePrompt() {
 void TPrjForm::NewProject() {
     if (!savePrompt()) return;
     project_.New();
-    refresh();
+    Refresh();
 }
 
 void TPrjForm::ReadForm() {
@@ -366,7 +366,7 @@ void TPrjForm::ReadForm() {
     if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
         if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
     }
-    refresh();
+    Refresh();
 }
 
 bool TPrjForm::WriteForm() {
@@ -433,7 +433,7 @@ void TPrjForm::ReadUnit() {
             project_.TakeFromGroup(group, kUnitProjectName);
         else if (ok)
             prompt_.Message(kNoTables);
-        refresh();
+        Refresh();
     });
 }
 
@@ -460,19 +460,19 @@ void TPrjForm::CompareUnit() {
 
 void TPrjForm::NewTable() {
     project_.AppendForm();
-    refresh();
+    Refresh();
 }
 
 void TPrjForm::InsertTable() {
     project_.InsertForm(selectedTable());
-    refresh();
+    Refresh();
 }
 
 void TPrjForm::DeleteTable() {
     const int table = selectedTable();
     if (prompt_.Confirm("Удалить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok) return;
     project_.DeleteForm(table);
-    refresh();
+    Refresh();
 }
 
 void TPrjForm::CopyTable() {
@@ -485,7 +485,7 @@ void TPrjForm::PasteTable() {
     const int table = selectedTable();
     if (prompt_.Confirm("Заместить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok) return;
     project_.PasteForm(table);
-    refresh();
+    Refresh();
 }
 
 void TPrjForm::CheckTables() {
@@ -497,7 +497,7 @@ void TPrjForm::CheckTables() {
     editor_->exec();
     show();
     project_.AcceptEdited(copy);
-    refresh();
+    Refresh();
 }
 
 void TPrjForm::LinkSettingsDialog() {

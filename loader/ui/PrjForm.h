@@ -50,6 +50,8 @@ public:
                     TChanForm& traffic, TCfgForm& settings);
 
     EPROJECT& Project() { return project_; }
+    // The project view read anew: grid, marks, enabling, the project name.
+    void Refresh();
     bool Busy() const { return busy_; }
 
     // The commands, as the menu and the toolbar give them.
@@ -87,7 +89,6 @@ private:
     void guarded(const std::function<void()>& command);
     // False when the command must stop.
     bool savePrompt();
-    void refresh();
     int selectedTable() const;
     // The unit operation: nothing while the lock-out runs; else the device operation with the
     // busy display, then after(succeeded), the lock-out and the port closed. False when ignored.
