@@ -22,6 +22,10 @@ public:
 
     bool WriteByte(std::uint8_t byte) override {
         sent.push_back(byte);
+        while (!onWrite.empty()) {
+            incoming.push_back(onWrite.front());
+            onWrite.pop_front();
+        }
         return true;
     }
     std::uint8_t ReadByte(int& status) override {
@@ -45,8 +49,16 @@ public:
         for (std::uint8_t b : bytes) incoming.push_back({b, sork::kReadOk});
     }
     void giveError(std::uint8_t byte) { incoming.push_back({byte, sork::kReadError}); }
+    // The far end's answer: it arrives once the engine has written a byte. The byte at errorAt
+    // (if any) comes with a line error.
+    void answer(const Line& bytes, int errorAt = -1) {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            onWrite.push_back(
+                {bytes[i], static_cast<int>(i) == errorAt ? sork::kReadError : sork::kReadOk});
+    }
 
     std::deque<In> incoming;
+    std::deque<In> onWrite;
     Line sent;
     int reads = 0;
     int purges = 0;
