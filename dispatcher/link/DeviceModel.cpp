@@ -142,15 +142,16 @@ void TDeviceModel::Evaluate() {
         std::uint16_t& cfg = config[static_cast<std::size_t>(i)];
         for (int k = 0; k < kQuantityCount; ++k) {
             const auto q = static_cast<Quantity>(k);
-            std::uint16_t status = sork::kStatusReady;
-            if (!systemReady) {
-                status = sork::kStatusNotReady;
-            } else if ((cfg & kCfgConnected) == 0 || !configured(cfg, q)) {
+            // Not ready: the whole system, or the quantity's measurement; not configured: the
+            // channel is not connected or the quantity has none of its bits.
+            const bool answered = (cfg & kCfgConnected) != 0 && configured(cfg, q);
+            int status = sork::kStatusNotReady;
+            if (systemReady && !answered) {
                 status = sork::kStatusNotConfigured;
-            } else if (measureOf(c, q).error != 0) {
-                status = sork::kStatusNotReady;
+            } else if (systemReady && measureOf(c, q).error == 0) {
+                status = sork::kStatusReady;
             }
-            c.quantityStatus[static_cast<std::size_t>(k)] = status;
+            c.quantityStatus[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(status);
         }
         if (ready[static_cast<std::size_t>(i)]) {
             cfg |= kCfgReady;

@@ -54,7 +54,7 @@ protected:
 TEST_F(ClientWindow, LaysOutItsControlsAndStartsOnTheChannel) {
     app->deskTop->insert(window);
     window->drawView();
-    EXPECT_EQ(window->size, tui::TPoint(72, 8));
+    EXPECT_EQ(window->size, (tui::TPoint{72, 8}));
     EXPECT_EQ(window->origin.x, 4);  // centred on the 80-column desktop
     EXPECT_LE(window->origin.y + window->size.y, exchange->origin.y);  // above the exchange rows
     EXPECT_EQ(windowText(0, 33, 6), "Клиент");
