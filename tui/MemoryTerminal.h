@@ -35,6 +35,9 @@ public:
         resized_ = true;
     }
     uchar mouseButtons() const override { return buttons_; }
+    // Ends the input once the queued events have been taken, as a terminal that hangs up.
+    void endInput() { ended_ = true; }
+    bool inputEnded() const override { return ended_ && input_.empty(); }
 
     // Queues an input event (key, mouse).
     void push(const TEvent& event) { input_.push_back(event); }
@@ -60,6 +63,7 @@ private:
     int height_;
     bool mouse_ = false;
     bool resized_ = false;
+    bool ended_ = false;
     uchar buttons_ = 0;
     std::deque<TEvent> input_;
     std::vector<TScreenCell> cells_;

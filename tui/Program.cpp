@@ -147,7 +147,13 @@ void TProgram::getEvent(TEvent& event) {
         return true;
     };
     if (!takePending()) {
-        if (t == nullptr || !t->poll(event)) {
+        if (t != nullptr && t->poll(event)) {
+            // a key or the mouse
+        } else if (t != nullptr && t->inputEnded()) {
+            // No idle work either: it could only start more (the service menu of an empty
+            // desktop) for nobody.
+            endWithoutInput(event);
+        } else {
             if (t != nullptr && t->resized()) screenSizeChanged();
             idle();
             if (!takePending()) {
@@ -175,6 +181,20 @@ void TProgram::getEvent(TEvent& event) {
     }
     updateCursor();
     TScreen::flush();
+}
+
+void TProgram::endWithoutInput(TEvent& event) {
+    TView* top = TopView();
+    if (top == nullptr || top == this) {
+        event = TEvent::command(cmQuit);
+    } else if (dynamic_cast<TGroup*>(top) != nullptr) {
+        // A modal window or dialog ends as with Cancel; whoever ran it goes on from there.
+        top->endModal(cmCancel);
+        event.what = evNothing;
+    } else {
+        // A menu closes on Esc.
+        event = TEvent::key(kbEsc);
+    }
 }
 
 TPalette& TProgram::getPalette() const {

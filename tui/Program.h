@@ -28,7 +28,9 @@ public:
     // before and stores it back unless the dialog ends with Cancel. The dialog is destroyed.
     virtual ushort executeDialog(TDialog* pD, void* data = nullptr);
     // The next event: a put event first, then the keyboard and the mouse; while there is none,
-    // idle() runs and the program waits up to one tick (55 ms) for input.
+    // idle() runs and the program waits up to one tick (55 ms) for input. Once the terminal's
+    // input has ended for good, the events end whatever runs, innermost first, and then the
+    // program (run() returns).
     void getEvent(TEvent& event) override;
     TPalette& getPalette() const override;
     void handleEvent(TEvent& event) override;
@@ -66,6 +68,7 @@ protected:
 
 private:
     void updateCursor();
+    void endWithoutInput(TEvent& event);
 };
 
 }  // namespace tui

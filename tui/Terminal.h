@@ -30,6 +30,9 @@ public:
     virtual void wait(int milliseconds) = 0;
     // True when the display's size changed since the last call.
     virtual bool resized() { return false; }
+    // True once no input can come any more: the input has ended (a terminal that hung up, a
+    // closed or empty standard input) or the program was asked to end by a signal.
+    virtual bool inputEnded() const { return false; }
     // True when the terminal reports the mouse.
     virtual bool hasMouse() const { return false; }
     // The buttons held down at the last mouse report.

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "tui/platform/EndSignals.h"
+
 namespace kordo {
 
 namespace {
@@ -32,6 +34,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     long override = -1;
     for (const std::string& arg : args) {
+        if (arg == "--help") {
+            line.usage = true;
+            line.help = true;
+            return line;
+        }
         if (!isOption(arg)) continue;
         const int letter = std::tolower(static_cast<unsigned char>(arg[1]));
         if (letter == '?' || letter == 'h') {
@@ -64,6 +71,9 @@ void showUsage() {
     if (isatty(STDIN_FILENO) == 0) return;
     termios saved{};
     if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    // Caught from here on, so that a signal that ends the program gives the terminal its modes
+    // back instead of leaving it without echo.
+    const tui::EndSignals signals(STDIN_FILENO);
     termios raw = saved;
     // Ctrl+C and the like are keys here, as on the PC: a signal would end the program with
     // another exit code and leave the terminal without echo.
@@ -74,7 +84,8 @@ void showUsage() {
     // One read takes the whole of a key that the terminal sends as several bytes (an arrow,
     // a function key), so none of it is left for the shell.
     char key[32];
-    while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) {
+    while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR &&
+           tui::EndSignals::Caught() == 0) {
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }

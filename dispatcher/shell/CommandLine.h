@@ -1,4 +1,5 @@
-// kordo's command line: /cN or -cN chooses the COM port, /? or /h asks for the usage text.
+// kordo's command line: /cN or -cN chooses the COM port, /? or /h asks for the usage text, and
+// --help for the usage text alone, without the wait for a key.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@ namespace kordo {
 
 struct CommandLine {
     bool usage = false;        // print the usage text, wait for a key and end
+    bool help = false;         // --help: with usage, the text alone, no wait for a key
     int channelOverride = -1;  // 0..3 replaces the stored channel; negative keeps it
 };
 
@@ -17,7 +19,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 // The usage text exactly as the program prints it.
 const std::string& usageText();
 
-// Prints the usage text and waits for one key when standard input is a terminal.
+// Prints the usage text and waits for one key when standard input is a terminal. A signal to
+// end (SIGTERM, SIGHUP, SIGINT from outside) ends the wait too, with the terminal's modes put
+// back.
 void showUsage();
 
 }  // namespace kordo

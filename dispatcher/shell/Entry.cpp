@@ -1,5 +1,7 @@
 #include "dispatcher/shell/Entry.h"
 
+#include <cstdio>
+
 #include "dispatcher/shell/CommandLine.h"
 #include "dispatcher/shell/DispatchApp.h"
 #include "dispatcher/shell/Environment.h"
@@ -8,6 +10,10 @@ namespace kordo {
 
 int kordoMain(const std::vector<std::string>& args) {
     const CommandLine line = parseCommandLine(args);
+    if (line.help) {
+        std::fwrite(usageText().data(), 1, usageText().size(), stdout);
+        return 0;
+    }
     if (line.usage) {
         showUsage();
         return 0;

@@ -1,5 +1,6 @@
 // The program: event queue, idle routine, modal dialogs, menus, status line and message boxes.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/tui/AppFixture.h"
@@ -344,4 +345,33 @@ TEST_F(ProgramTest, CtrlF5MovesTheDialogWithTheArrows) {
         EXPECT_EQ(d->place, end == kbEnter ? (TPoint{12, 0}) : (TPoint{10, 5}));
         desk->destroy(d);
     }
+}
+
+TEST_F(ProgramTest, EndedInputEndsAnOpenMenuAndThenTheProgram) {
+    terminal.pushKey(kbAltF);
+    terminal.endInput();
+    app->run();  // returns instead of waiting for keys that cannot come
+    EXPECT_TRUE(rec().commands.empty());
+    EXPECT_EQ(terminal.waits(), 0);
+}
+
+TEST_F(ProgramTest, EndedInputEndsNestedModalViewsInnermostFirst) {
+    // A dialog runs from the idle routine, and a message box from the idle routine of the
+    // dialog's loop; the input ends while the box is open.
+    std::vector<std::string> ended;
+    rec().onIdle = [&] {
+        const int pass = rec().idles;
+        if (pass == 1) {
+            auto* d = new TDialog(TRect(10, 5, 50, 15), "Dialog");
+            const ushort r = app->executeDialog(d);
+            ended.push_back("dialog " + std::to_string(r));
+        } else if (pass == 2) {
+            terminal.endInput();
+            const ushort r = messageBox("Box", mfInformation | mfOKButton);
+            ended.push_back("box " + std::to_string(r));
+        }
+    };
+    app->run();
+    EXPECT_EQ(ended, (std::vector<std::string>{"box " + std::to_string(cmCancel),
+                                               "dialog " + std::to_string(cmCancel)}));
 }

@@ -14,12 +14,14 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "tui/EventQueue.h"
 #include "tui/Keys.h"
 #include "tui/Terminal.h"
 #include "tui/platform/CursesKeys.h"
+#include "tui/platform/EndSignals.h"
 
 namespace tui {
 
@@ -48,6 +50,9 @@ public:
         resized_ = false;
         return r;
     }
+    bool inputEnded() const override {
+        return screen_ != nullptr && (inputEnded_ || EndSignals::Caught() != 0);
+    }
     bool hasMouse() const override { return mouse_; }
     uchar mouseButtons() const override { return buttons_; }
     ushort startupMode() const override { return colors_ ? smCO80 : smMono; }
@@ -57,8 +62,10 @@ private:
     bool mouseEvent(TEvent& event);
     attr_t cursesAttr(uchar attr, short& pair);
     static wchar_t shown(char32_t c);
+    std::string farewell() const;
 
     SCREEN* screen_ = nullptr;
+    std::optional<EndSignals> signals_;
     bool colors_ = false;
     bool bright_ = false;  // 16 colours
     bool mouse_ = false;
@@ -79,8 +86,13 @@ bool NcursesTerminal::start() {
     if (screen_ != nullptr) return true;
     std::setlocale(LC_ALL, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    // Caught before curses changes the terminal's modes, so that these are the ones put back.
+    signals_.emplace(STDOUT_FILENO);
     screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) return false;
+    if (screen_ == nullptr) {
+        signals_.reset();
+        return false;
+    }
     set_term(screen_);
     raw();
     noecho();
@@ -106,7 +118,22 @@ bool NcursesTerminal::start() {
     last_.clear();
     lastWidth_ = lastHeight_ = 0;
     inputEnded_ = false;
+    EndSignals::SetFarewell(farewell());
     return true;
+}
+
+std::string NcursesTerminal::farewell() const {
+    std::string bytes;
+    if (mouse_ && tigetstr("kmous") != nullptr)
+        bytes += "\033[?1000l\033[?1002l\033[?1003l\033[?1006l";
+    for (const char* cap : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
+        const char* s = tigetstr(cap);
+        // nullptr: the terminal lacks it; (char*)-1: not a text capability.
+        const auto* notText = reinterpret_cast<const char*>(  // NOLINT(performance-no-int-to-ptr)
+            static_cast<std::intptr_t>(-1));
+        if (s != nullptr && s != notText) bytes += s;
+    }
+    return bytes;
 }
 
 void NcursesTerminal::stop() {
@@ -115,6 +142,7 @@ void NcursesTerminal::stop() {
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
+    signals_.reset();
 }
 
 TPoint NcursesTerminal::size() const {
@@ -280,7 +308,7 @@ bool NcursesTerminal::poll(TEvent& event) {
 }
 
 void NcursesTerminal::wait(int milliseconds) {
-    if (screen_ == nullptr || !queued_.empty()) return;
+    if (screen_ == nullptr || !queued_.empty() || EndSignals::Caught() != 0) return;
     // The wait also ends when the descriptor the program asked to be woken by has input; one
     // that has hung up is left out, so the event loop does not spin on it.
     int wake = TEventQueue::wakeDescriptor();

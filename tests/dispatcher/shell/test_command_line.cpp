@@ -48,6 +48,28 @@ TEST(CommandLine, OptionsTable) {
     }
 }
 
+TEST(CommandLine, HelpAsksForTheTextAlone) {
+    const struct {
+        std::vector<std::string> args;
+        bool help;
+    } cases[] = {
+        {{"--help"}, true},        {{"/c2", "--help"}, true},
+        {{"--help", "/c9"}, true},  // later arguments are not looked at
+        {{"/h", "--help"}, false},  // /h came first: the text and the wait for a key
+        {{"--h"}, false},           // other words after "-" are option letters: ignored
+        {{"--helper"}, false},     {{"--HELP"}, false},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_EQ(line.help, c.help) << c.args[0] << " " << c.args.size();
+        if (c.help) {
+            EXPECT_TRUE(line.usage);
+        }
+    }
+    EXPECT_FALSE(parseCommandLine({"--helper"}).usage);
+    EXPECT_EQ(parseCommandLine({"--h", "/c3"}).channelOverride, 2);
+}
+
 TEST(CommandLine, UsageTextBytes) {
     EXPECT_EQ(usageText(),
               "\n\n\n"

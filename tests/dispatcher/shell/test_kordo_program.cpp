@@ -15,8 +15,15 @@ std::string kordoPath() {
 }
 
 TEST(KordoProgram, UsageTextAndExitCodeZero) {
-    const std::vector<std::vector<std::string>> lines = {{"/?"},  {"/h"},        {"-H", "/c2"},
-                                                         {"/c9"}, {"/c5", "/x"}, {"/h", "/c9"}};
+    const std::vector<std::vector<std::string>> lines = {{"/?"},
+                                                         {"/h"},
+                                                         {"-H", "/c2"},
+                                                         {"/c9"},
+                                                         {"/c5", "/x"},
+                                                         {"/h", "/c9"},
+                                                         // the text alone, without a key wait
+                                                         {"--help"},
+                                                         {"/c2", "--help", "/c9"}};
     for (const auto& args : lines) {
         const kit::test::ProcessResult r = kit::test::runProgram(kordoPath(), args, {}, {}, 10000);
         EXPECT_EQ(r.exitCode, 0) << args[0];

@@ -35,12 +35,15 @@ std::string shell(const std::string& command) {
 
 class TmuxKordo {
 public:
-    // after: shell commands run once kordo has ended and its exit code is written.
+    // kordo runs with args (a redirection too) and writes its process id to kordo.pid; after:
+    // shell commands run once kordo has ended and its exit code is written to exit.code.
     explicit TmuxKordo(const kit::test::TempDir& dir, const std::string& args = {},
                        const std::string& after = {})
-        : socket_("kordo-test-" + std::to_string(getpid())), dir_(dir) {
+        : socket_("kordo-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_)),
+          dir_(dir) {
         const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
-        const std::string run = quoted(kordo) + " " + args + "; echo $? > exit.code; " + after +
+        const std::string run = "sh -c 'echo $$ > kordo.pid; exec \"$0\" \"$@\"' " + quoted(kordo) +
+                                " " + args + "; echo $? > exit.code; " + after +
                                 (after.empty() ? "" : "; ") + "sleep 30";
         shell(tmux() + " -f /dev/null new-session -d -x 80 -y 25 -c " +
               quoted(dir.path().string()) + " " + quoted("sh -c " + quoted(run)) + " 2>&1");
@@ -60,16 +63,44 @@ public:
     bool waitForText(const std::string& text) {
         return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; });
     }
+    // Waits up to ten seconds for a file that the shell writes with one echo or command: it
+    // is there and ends with a line feed.
     bool waitForFile(const std::string& name) {
         for (int i = 0; i < 200; ++i) {
-            if (std::filesystem::exists(dir_ / name)) return true;
+            if (std::filesystem::exists(dir_ / name)) {
+                const std::string text = kit::test::readFile(dir_ / name);
+                if (!text.empty() && text.back() == '\n') return true;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
+    // The modes of the pane's terminal as stty shows them.
+    std::string terminalModes() {
+        const std::string tty = shell(tmux() + " display-message -p '#{pane_tty}'");
+        return shell("stty -a -F " + quoted(tty.substr(0, tty.find('\n'))) + " 2>&1");
+    }
+    // Waits up to ten seconds for kordo to have the terminal without echo and line editing.
+    bool waitForRawTerminal() {
+        for (int i = 0; i < 200; ++i) {
+            const std::string modes = terminalModes();
+            if (modes.find("-echo ") != std::string::npos &&
+                modes.find("-icanon") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // kordo's process id, once it has written it.
+    pid_t kordoPid() {
+        if (!waitForFile("kordo.pid")) return -1;
+        return static_cast<pid_t>(std::stol(kit::test::readFile(dir_ / "kordo.pid")));
+    }
 
 private:
     std::string tmux() const { return "tmux -L " + socket_; }
+    // Each session has a server of its own: a new one never meets the last one shutting down.
+    static inline int sessions_ = 0;
     std::string socket_;
     const kit::test::TempDir& dir_;
 };
@@ -98,10 +129,18 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     EXPECT_NE(last.find("Alt-X"), std::string::npos) << last;
     EXPECT_TRUE(std::regex_search(last, std::regex("[0-9]{4,} *$"))) << last;
 
-    // Esc closes the menu; it opens again by itself.
+    // Right moves to the options menu; Esc closes the menu bar, and the service menu opens again
+    // by itself, not the options menu that was open.
+    kordo.keys("Right");
+    ASSERT_TRUE(kordo.waitFor([](const std::string& s) {
+        return s.find("Environment") != std::string::npos &&
+               s.find("Клиент (Сорк)") == std::string::npos;
+    })) << kordo.screen();
     kordo.keys("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(kordo.waitForText("Клиент (Сорк)")) << kordo.screen();
+    EXPECT_TRUE(kordo.waitFor([](const std::string& s) {
+        return s.find("Environment") == std::string::npos &&
+               s.find("Клиент (Сорк)") != std::string::npos;
+    })) << kordo.screen();
 
     // Alt+O and Enter: the Environment dialog.
     kordo.keys("M-o");
@@ -118,8 +157,10 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
         return s.find("COM3") != std::string::npos && s.find("COM4") == std::string::npos;
     })) << kordo.screen();
     kordo.keys("Escape");
-    ASSERT_TRUE(kordo.waitForFile("kordo.env"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(kordo.waitFor([&](const std::string&) {
+        return std::filesystem::exists(dir / "kordo.env") &&
+               std::filesystem::file_size(dir / "kordo.env") == 221u;
+    }));
     const std::string env = kit::test::readFile(dir / "kordo.env");
     ASSERT_EQ(env.size(), 221u);
     EXPECT_EQ(env.substr(219, 2), std::string("\x02\x00", 2));
@@ -131,7 +172,6 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     // Alt+X ends the program with exit code 0.
     kordo.keys("M-x");
     ASSERT_TRUE(kordo.waitForFile("exit.code")) << kordo.screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n");
 }
 
@@ -143,20 +183,57 @@ TEST(KordoInTmux, UsageWaitsForAKey) {
         kit::test::TempDir dir;
         TmuxKordo kordo(dir, "/c9", "stty -a > stty.txt; (read rest; echo \"[$rest]\") > rest.txt");
         ASSERT_TRUE(kordo.waitForText("Опции по умолчанию :  /c1")) << key << kordo.screen();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The key goes in once the wait has the terminal, not while the text is still going out.
+        ASSERT_TRUE(kordo.waitForRawTerminal()) << key << kordo.terminalModes();
         EXPECT_FALSE(std::filesystem::exists(dir / "exit.code")) << key;  // still waiting
         kordo.keys(key);
         ASSERT_TRUE(kordo.waitForFile("exit.code")) << key << kordo.screen();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n") << key;
         EXPECT_FALSE(std::filesystem::exists(dir / "kordo.env")) << key;
+        ASSERT_TRUE(kordo.waitForFile("stty.txt")) << key;
         kordo.keys("Enter");
         ASSERT_TRUE(kordo.waitForFile("rest.txt")) << key;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(kit::test::readFile(dir / "rest.txt"), "[]\n") << key;
         const std::string stty = kit::test::readFile(dir / "stty.txt");
         EXPECT_NE(stty.find(" echo "), std::string::npos) << key << stty;
         EXPECT_EQ(stty.find("-echo "), std::string::npos) << key << stty;
+    }
+}
+
+TEST(KordoInTmux, HelpDoesNotWaitForAKey) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    kit::test::TempDir dir;
+    TmuxKordo kordo(dir, "--help");
+    ASSERT_TRUE(kordo.waitForFile("exit.code")) << kordo.screen();
+    EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n");
+    EXPECT_NE(kordo.screen().find("Опции по умолчанию :  /c1"), std::string::npos);
+}
+
+TEST(KordoInTmux, EndsWithZeroAndGivesTheTerminalBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    // An input that is empty from the start, and the three signals that ask a program to end:
+    // kordo ends with 0, the shell after it finds echo on and its own screen back.
+    for (const std::string how : {"stdin", "TERM", "HUP", "INT"}) {
+        kit::test::TempDir dir;
+        TmuxKordo kordo(dir, how == "stdin" ? "< /dev/null" : "",
+                        "stty -a > stty.txt; echo shell-is-back");
+        if (how != "stdin") {
+            ASSERT_TRUE(kordo.waitForText("Клиент (Сорк)")) << how << kordo.screen();
+            const pid_t pid = kordo.kordoPid();
+            ASSERT_GT(pid, 0) << how;
+            shell("kill -" + how + " " + std::to_string(pid));
+        }
+        ASSERT_TRUE(kordo.waitForFile("exit.code")) << how << kordo.screen();
+        EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n") << how;
+        ASSERT_TRUE(kordo.waitForFile("stty.txt")) << how;
+        const std::string stty = kit::test::readFile(dir / "stty.txt");
+        EXPECT_NE(stty.find(" echo "), std::string::npos) << how << stty;
+        EXPECT_NE(stty.find(" icanon "), std::string::npos) << how << stty;
+        EXPECT_TRUE(kordo.waitFor([](const std::string& s) {
+            return s.find("shell-is-back") != std::string::npos &&
+                   s.find("Cервис") == std::string::npos;
+        })) << how
+            << kordo.screen();
     }
 }
 
