@@ -143,8 +143,8 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, Prompt& prompt, QWidget* parent)
     StringGrid1->setItemDelegate(new RecordDelegate(StringGrid1));
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(17);
     StringGrid1->verticalHeader()->setMinimumSectionSize(17);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(17);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->horizontalHeader()->setHighlightSections(false);
     StringGrid1->horizontalHeader()->setFixedHeight(19);

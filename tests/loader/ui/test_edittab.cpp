@@ -1,0 +1,435 @@
+// The table editor on real forms: the record grid's columns, frames and fixed level column, the
+// record commands, cell editing through the in-place box, the graph's mouse and buttons, and the
+// grid following the cursor.
+#include <QtTest>
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+
+#include "ModalDriver.h"
+#include "loader/data/Fdata.h"
+#include "loader/data/Prompt.h"
+#include "loader/data/Text1251.h"
+#include "loader/ui/EditDlg.h"
+#include "loader/ui/EditTabForm.h"
+#include "loader/ui/GraphView.h"
+#include "loader/ui/RecordModel.h"
+
+using namespace zemtab;
+using namespace zemtab::ui;
+
+namespace {
+
+// A form with generated levels (kind 1) and the given volumes.
+void addKind1(FDATA& set, const std::vector<int>& volumes, const std::string& title = "t") {
+    FORMA* f = set.OpenForm(1);
+    f->SetTitle(Cp1251FromUtf8(title));
+    for (int v : volumes) f->AppendRow("", std::to_string(v));
+}
+
+// A kind-4 form: levels in tenths of a millimetre.
+void addKind4(FDATA& set, const std::vector<int>& levels, const std::vector<int>& volumes) {
+    FORMA* f = set.OpenForm(4);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        f->AppendRow(std::to_string(levels[i]), std::to_string(volumes[i]));
+    }
+}
+
+std::vector<int> rising(int n) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(i * i + 3 * i);
+    return v;
+}
+
+// A pointer move over w, with the buttons held.
+void moveOver(QWidget* w, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton,
+                     buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+}
+
+// The editor with its edit box, and handles on the controls a test works with.
+struct Editor {
+    TEditDlg box;
+    ScriptedPrompt prompt;
+    TEditTabForm form{box, prompt};
+
+    QTableView* grid() const { return form.findChild<QTableView*>("StringGrid1"); }
+    RecordModel* model() const { return qobject_cast<RecordModel*>(grid()->model()); }
+    GraphView* image() const { return form.findChild<GraphView*>("Image1"); }
+    VGRAF& graph() const { return image()->Graph(); }
+    QTabBar* tabs() const { return form.findChild<QTabBar*>("TabControl1"); }
+    template <class W>
+    W* control(const char* name) const {
+        return form.findChild<W*>(name);
+    }
+    QString cell(int row, int column) const {
+        return model()->index(row, column).data().toString();
+    }
+    bool framed(int row) const {
+        return model()->index(row, 1).data(RecordModel::kFrameRole).toBool();
+    }
+    int currentRow() const { return grid()->currentIndex().row(); }
+
+    // Clicks the graph where the sample lies.
+    void clickSample(int sample) {
+        int x = graph().Left();
+        while (x < graph().Right() && graph().IndexAt(x) < sample) ++x;
+        QCOMPARE(graph().IndexAt(x), sample);
+        moveOver(image(), QPoint(x, 200));
+        QTest::mouseClick(image(), Qt::LeftButton, {}, QPoint(x, 200));
+    }
+    // Opens the edit box on the current cell with Enter, types text and ends with key.
+    bool editCurrent(const QString& text, Qt::Key key = Qt::Key_Return) {
+        uitest::NextModal next(&form, [&](QWidget* w) {
+            auto* field = w->findChild<QLineEdit*>("EdBox");
+            field->selectAll();
+            for (const QChar c : text) {
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            }
+            QTest::keyClick(field, key);
+        });
+        QTest::keyClick(grid(), Qt::Key_Return);
+        return next.Seen();
+    }
+};
+
+}  // namespace
+
+class TestEditTab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void generatedLevels();
+    void explicitLevelsFollowTheCursor();
+    void recordCommands();
+    void editingKeepsTabZoomAndCursor();
+    void escapeLeavesTheTable();
+    void tableThatDoesNotConvert();
+    void bottomBarAndScrolling();
+    void tabChangeShowsTheWholeTable();
+    void noTables();
+};
+
+void TestEditTab::generatedLevels() {
+    FDATA set;
+    addKind1(set, {0, 10, 20, 300, 310}, "Резервуар 1");
+    addKind1(set, rising(8));
+    Editor e;
+    e.form.SetTables("проект.fs", set);
+    QCOMPARE(e.control<QLabel>("FilePanel")->text(), QString("проект.fs"));
+    const auto run = uitest::RunModal(e.form, [&] {
+        QCOMPARE(e.tabs()->count(), 2);
+        QCOMPARE(e.tabs()->tabText(0), QString("Резервуар 1"));
+        QCOMPARE(e.model()->headerData(0, Qt::Horizontal).toString(), QString("L <мм>"));
+        QCOMPARE(e.model()->headerData(1, Qt::Horizontal).toString(), QString("V <литр>"));
+        QCOMPARE(e.model()->headerData(2, Qt::Horizontal).toString(), QString(" ddV"));
+        QCOMPARE(e.model()->rowCount(), 5);
+        QCOMPARE(e.grid()->horizontalHeader()->sectionSize(0), 56);
+        QCOMPARE(e.grid()->verticalHeader()->defaultSectionSize(), 17);
+
+        const QStringList ddv = {"0", "0", "0", "270", "-270"};
+        const QList<bool> frames = {false, false, true, true, false};
+        for (int r = 0; r < 5; ++r) {
+            QCOMPARE(e.cell(r, 0), QString::number(10 * r));
+            QCOMPARE(e.cell(r, 2), ddv[r]);
+            QCOMPARE(e.framed(r), frames[r]);
+        }
+        // The level column is fixed: not current, not editable, refused on a double-click.
+        QCOMPARE(e.model()->flags(e.model()->index(1, 0)), Qt::NoItemFlags);
+        QCOMPARE(e.grid()->currentIndex(), e.model()->index(0, 1));
+        uitest::NextModal box(&e.form, [](QWidget* w) { w->close(); });
+        const QRect level = e.grid()->visualRect(e.model()->index(2, 0));
+        QTest::mouseDClick(e.grid()->viewport(), Qt::LeftButton, {}, level.center());
+        const QRect ddvCell = e.grid()->visualRect(e.model()->index(2, 2));
+        QTest::mouseDClick(e.grid()->viewport(), Qt::LeftButton, {}, ddvCell.center());
+        QVERIFY(!box.Seen());
+
+        QVERIFY(e.image()->isVisible());
+        QVERIFY(e.control<QFrame>("FrGroup")->isVisible());
+        QCOMPARE(e.control<QLabel>("FrDia")->text(), QString("FrDia"));
+        QCOMPARE(e.image()->toolTip(), QString("График"));
+        QCOMPARE(e.image()->cursor().shape(), Qt::CrossCursor);
+    });
+    QVERIFY(!run.hung);
+    // Nothing was edited.
+    QCOMPARE(set.Form(0).Volume(3), std::string("300"));
+}
+
+void TestEditTab::explicitLevelsFollowTheCursor() {
+    FDATA set;
+    std::vector<int> levels;
+    std::vector<int> volumes;
+    for (int i = 0; i <= 5; ++i) {
+        levels.push_back(1000 * i);
+        volumes.push_back(150 * i * i + 20 * i);
+    }
+    addKind4(set, levels, volumes);
+    Editor e;
+    e.form.SetTables("f.f1", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        QCOMPARE(e.model()->headerData(0, Qt::Horizontal).toString(), QString("L <мм*10>"));
+        QVERIFY(e.model()->flags(e.model()->index(0, 0)) & Qt::ItemIsSelectable);
+        QCOMPARE(e.graph().SampleCount(), 52);  // 500 mm and one step beyond
+        for (int r = 0; r < 6; ++r) {
+            QCOMPARE(e.cell(r, 2), QString());
+            QVERIFY(!e.framed(r));
+        }
+        // Sample 37 is 3700 tenths of a millimetre: the first record at least that high is 4000.
+        e.clickSample(37);
+        QCOMPARE(e.graph().Cursor(), 37);
+        QCOMPARE(e.currentRow(), 4);
+        QCOMPARE(e.control<QLabel>("FrDia")->text(), QString("L = 37"));
+        // Beyond the last level: the last record.
+        e.clickSample(51);
+        QCOMPARE(e.currentRow(), 5);
+        e.clickSample(2);
+        QCOMPARE(e.currentRow(), 1);
+
+        // Levels are typed here: the level cell is edited like any other.
+        e.grid()->setCurrentIndex(e.model()->index(2, 0));
+        QVERIFY(e.editCurrent("2500"));
+        QCOMPARE(set.Form(0).Level(2), std::string("2500"));
+        QCOMPARE(e.grid()->currentIndex(), e.model()->index(2, 0));
+    });
+    QVERIFY(!run.hung);
+}
+
+void TestEditTab::recordCommands() {
+    FDATA set;
+    addKind1(set, rising(40));
+    addKind1(set, {0, 5});
+    Editor e;
+    e.form.SetTables("", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        auto* append = e.control<QToolButton>("SNewButton");
+        auto* insert = e.control<QToolButton>("SInsButton");
+        auto* remove = e.control<QToolButton>("SDelButton");
+        QCOMPARE(append->toolTip(), QString("Новая запись"));
+        QCOMPARE(insert->toolTip(), QString("Вставить запись"));
+        QCOMPARE(remove->toolTip(), QString("Удалить запись"));
+
+        append->click();
+        const FORMA& f = set.Form(0);
+        QCOMPARE(f.Rows(), 41);
+        QCOMPARE(f.Level(40), std::string("400"));
+        QCOMPARE(f.Volume(40), std::string("0"));
+        QCOMPARE(e.currentRow(), 40);
+        QCOMPARE(e.model()->rowCount(), 41);
+
+        e.grid()->setCurrentIndex(e.model()->index(3, 1));
+        insert->click();
+        QCOMPARE(f.Rows(), 42);
+        QCOMPARE(f.Volume(3), std::string("0"));
+        QCOMPARE(f.Volume(4), std::to_string(3 * 3 + 3 * 3));
+        QCOMPARE(f.Level(41), std::string("410"));  // renumbered
+        QCOMPARE(e.currentRow(), 3);                // on the new record
+
+        remove->click();
+        QCOMPARE(f.Rows(), 41);
+        QCOMPARE(f.Volume(3), std::to_string(3 * 3 + 3 * 3));
+        QCOMPARE(f.Level(40), std::string("400"));
+
+        // Two records are the least a table keeps.
+        e.tabs()->setCurrentIndex(1);
+        remove->click();
+        QCOMPARE(set.Form(1).Rows(), 2);
+        QCOMPARE(e.model()->rowCount(), 2);
+    });
+    QVERIFY(!run.hung);
+}
+
+void TestEditTab::editingKeepsTabZoomAndCursor() {
+    FDATA set;
+    for (int t = 0; t < 3; ++t) addKind1(set, rising(101));
+    Editor e;
+    e.form.SetTables("", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        e.tabs()->setCurrentIndex(2);
+        QCOMPARE(e.form.CurrentTable(), 2);
+        e.control<QPushButton>("SelLowButton")->click();  // "-"
+        QCOMPARE(e.graph().Length(), 50.0F);
+        e.clickSample(40);
+        const int cursor = e.graph().Cursor();
+        QCOMPARE(cursor, 40);
+
+        e.grid()->setCurrentIndex(e.model()->index(5, 1));
+        QVERIFY(e.editCurrent("999"));
+        QCOMPARE(set.Form(2).Volume(5), std::string("999"));
+        QCOMPARE(set.Form(0).Volume(5), std::to_string(25 + 15));
+        QCOMPARE(e.form.CurrentTable(), 2);
+        QCOMPARE(e.tabs()->currentIndex(), 2);
+        QCOMPARE(e.graph().Length(), 50.0F);
+        QCOMPARE(e.graph().Cursor(), cursor);
+        QCOMPARE(e.graph().First(), float(cursor - 25));  // redrawn around the cursor
+        QCOMPARE(e.grid()->currentIndex(), e.model()->index(5, 1));
+        QCOMPARE(e.cell(5, 1), QString("999"));
+        QCOMPARE(e.cell(6, 2), QString::number(6 * 6 + 18 - 2 * 999 + 16 + 12));
+
+        // Typed text goes into the form in code page 1251 and shows decoded; not being a number,
+        // it hides the graph.
+        e.grid()->setCurrentIndex(e.model()->index(6, 1));
+        QVERIFY(e.editCurrent("7л"));
+        QCOMPARE(set.Form(2).Volume(6), std::string("7\xEB"));
+        QCOMPARE(e.cell(6, 1), QString("7л"));
+        QVERIFY(!e.image()->isVisible());
+    });
+    QVERIFY(!run.hung);
+}
+
+void TestEditTab::escapeLeavesTheTable() {
+    FDATA set;
+    addKind1(set, rising(10));
+    FDATA before;
+    before.Assign(set);
+    Editor e;
+    e.form.SetTables("", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        e.grid()->setCurrentIndex(e.model()->index(4, 1));
+        QVERIFY(e.editCurrent("12345", Qt::Key_Escape));
+        QVERIFY(set.Equals(before));
+        QCOMPARE(e.cell(4, 1), QString::number(16 + 12));
+        // Escape on the editor itself does not close it.
+        QTest::keyClick(e.grid(), Qt::Key_Escape);
+        QVERIFY(e.form.isVisible());
+    });
+    QVERIFY(!run.hung);
+    QVERIFY(set.Equals(before));
+}
+
+void TestEditTab::tableThatDoesNotConvert() {
+    FDATA set;
+    addKind1(set, rising(12));
+    set.Form(0).SetVolume(5, "abc");
+    Editor e;
+    e.form.SetTables("", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        QVERIFY(!e.graph().Valid());
+        QVERIFY(!e.image()->isVisible());
+        QVERIFY(!e.control<QFrame>("FrGroup")->isVisible());
+        QCOMPARE(e.cell(5, 1), QString("abc"));  // the bad text shows, to be found
+        for (int r = 0; r < 12; ++r) {
+            QCOMPARE(e.cell(r, 2), QString());
+            QVERIFY(!e.framed(r));
+        }
+        e.grid()->setCurrentIndex(e.model()->index(5, 1));
+        QVERIFY(e.editCurrent("40"));
+        QVERIFY(e.graph().Valid());
+        QVERIFY(e.image()->isVisible());
+        QVERIFY(e.control<QFrame>("FrGroup")->isVisible());
+        QCOMPARE(e.cell(5, 2), QString("2"));
+    });
+    QVERIFY(!run.hung);
+}
+
+void TestEditTab::bottomBarAndScrolling() {
+    FDATA set;
+    addKind1(set, rising(201));
+    Editor e;
+    e.form.SetTables("", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        auto* low = e.control<QPushButton>("SelLowButton");
+        auto* grow = e.control<QPushButton>("SelGrowButton");
+        auto* whole = e.control<QPushButton>("SelNotButton");
+        auto* bar = e.control<QScrollBar>("FrScrollBar");
+        QCOMPARE(low->text(), QString("-"));
+        QCOMPARE(grow->text(), QString("+"));
+        QCOMPARE(whole->text(), QString("100%"));
+        QVERIFY(low->isVisible());
+        QVERIFY(!grow->isVisible());
+        QVERIFY(!whole->isVisible());
+        QVERIFY(!bar->isVisible());
+
+        low->click();
+        QVERIFY(e.graph().Zoomed());
+        QVERIFY(grow->isVisible() && whole->isVisible() && bar->isVisible());
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 200);
+        QCOMPARE(bar->value(), e.graph().ScrollPosition());
+        QCOMPARE(bar->singleStep(), e.graph().ScrollStep());
+
+        // The bar moves the cursor, and the grid puts the cursor's record mid-grid.
+        bar->setValue(150);
+        QCOMPARE(e.graph().Cursor(), 150);
+        QCOMPARE(e.currentRow(), 150);
+        QCOMPARE(bar->value(), 150);
+        const int visible = e.grid()->viewport()->height() / 17;
+        QCOMPARE(e.grid()->verticalScrollBar()->value(), 150 - visible / 2);
+
+        // A drag wider than 10 px zooms to it; a narrower one only moves the cursor.
+        const float length = e.graph().Length();
+        QTest::mousePress(e.image(), Qt::LeftButton, {}, QPoint(200, 100));
+        moveOver(e.image(), QPoint(204, 150), Qt::LeftButton);
+        QVERIFY(e.graph().Selecting());
+        QTest::mouseRelease(e.image(), Qt::LeftButton, {}, QPoint(204, 150));
+        QCOMPARE(e.graph().Length(), length);
+        QTest::mousePress(e.image(), Qt::LeftButton, {}, QPoint(200, 100));
+        moveOver(e.image(), QPoint(300, 150), Qt::LeftButton);
+        QTest::mouseRelease(e.image(), Qt::LeftButton, {}, QPoint(300, 150));
+        QVERIFY(e.graph().Length() < length);
+        QCOMPARE(e.currentRow(), e.graph().Cursor());
+
+        grow->click();
+        whole->click();
+        QVERIFY(!e.graph().Zoomed());
+        QVERIFY(!grow->isVisible() && !whole->isVisible() && !bar->isVisible());
+        QVERIFY(low->isVisible());
+    });
+    QVERIFY(!run.hung);
+}
+
+void TestEditTab::tabChangeShowsTheWholeTable() {
+    FDATA set;
+    addKind1(set, rising(60));
+    addKind1(set, rising(30));
+    Editor e;
+    e.form.SetTables("", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        e.control<QPushButton>("SelLowButton")->click();
+        e.clickSample(20);
+        e.tabs()->setCurrentIndex(1);
+        QVERIFY(!e.graph().Zoomed());
+        QCOMPARE(e.graph().Cursor(), 0);
+        QCOMPARE(e.currentRow(), 0);
+        QCOMPARE(e.model()->rowCount(), 30);
+        e.tabs()->setCurrentIndex(0);
+        QCOMPARE(e.graph().Length(), 59.0F);
+    });
+    QVERIFY(!run.hung);
+
+    // Each opening starts again on the first tab.
+    const auto again = uitest::RunModal(e.form, [&] {
+        QCOMPARE(e.form.CurrentTable(), 0);
+        QCOMPARE(e.tabs()->currentIndex(), 0);
+        QCOMPARE(e.graph().Cursor(), 0);
+    });
+    QVERIFY(!again.hung);
+}
+
+void TestEditTab::noTables() {
+    FDATA set;
+    Editor e;
+    e.form.SetTables("empty.fs", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        QCOMPARE(e.tabs()->count(), 0);
+        QCOMPARE(e.model()->rowCount(), 0);
+        QVERIFY(!e.image()->isVisible());
+        e.control<QToolButton>("SNewButton")->click();
+        e.control<QToolButton>("SInsButton")->click();
+        e.control<QToolButton>("SDelButton")->click();
+        QTest::keyClick(e.grid(), Qt::Key_Return);
+        QCOMPARE(set.Count(), 0);
+    });
+    QVERIFY(!run.hung);
+}
+
+QTEST_MAIN(TestEditTab)
+#include "test_edittab.moc"
