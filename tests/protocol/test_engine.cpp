@@ -254,62 +254,122 @@ TEST_F(EngineOnPty, BlockTransferOfNoBytesIsTheActivation) {
     EXPECT_EQ(WithoutWait(Records(master.Traffic()).back()), " > e  < 0 ");
 }
 
-TEST_F(EngineOnPty, HandshakeWordThatIsNeitherAborts) {
-    ScriptedPeer peer(line, {{1, {0x00, 0x34, 0x12, 0x26}}, {1, {0x00}}});
-    EXPECT_FALSE(master.BlockTransfer(0x01, 0, nullptr, 16, sork::kDirFromSlave));
-    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
-    EXPECT_EQ(peer.Join(), (Bytes{0x01, 0x0F}));
-    const std::vector<std::string> records = Records(master.Traffic());
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(WithoutWait(records[1]), " > f  < 0 ");
-}
-
-TEST_F(EngineOnPty, SecondReadyWordMustMatch) {
-    ScriptedPeer peer(line,
-                      {{1, {0x00, 0xAA, 0x55, 0xFF}}, {1, {0x00, 0x55, 0xAA, 0xFF}}, {1, {0x00}}});
-    EXPECT_FALSE(master.BlockTransfer(0x01, 0, nullptr, 16, sork::kDirFromSlave));
-    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
-    EXPECT_EQ(peer.Join(), (Bytes{0x01, 0x01, 0x0F}));
-}
-
-TEST_F(EngineOnPty, FirstStepTimingOutAbortsWithTwoRecords) {
-    ScriptedPeer peer(line, {{1, {}}, {1, {0x00}}});
-    EXPECT_FALSE(master.BlockTransfer(0x03, 0, nullptr, 100, sork::kDirFromSlave));
-    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
-    EXPECT_EQ(peer.Join(), (Bytes{0x03, 0x0F}));
-    const std::vector<std::string> records = Records(master.Traffic());
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(WithoutWait(records[0]), " > 3  <");
-    EXPECT_EQ(WithoutWait(records[1]), " > f  < 0 ");
-}
-
-TEST_F(EngineOnPty, HandshakeAnsweredWithTwelveEndsTheTransferWithThatStatus) {
-    // A unit that does not know the command: no abort, the status is the unit's.
-    ScriptedPeer peer(line, {{1, {0x0C}}});
-    EXPECT_TRUE(master.BlockTransfer(0x08, 0, nullptr, 2, sork::kDirFromSlave));
-    EXPECT_EQ(master.GetStatus(), sork::kStatusUnknownCommand);
-    EXPECT_EQ(peer.Join(), (Bytes{0x08}));
-    EXPECT_TRUE(Leftover().empty());
-    EXPECT_EQ(Records(master.Traffic()).size(), 1u);
-
-    // The same on the second ready word.
-    ScriptedPeer second(line, {{1, {0x00, 0xAA, 0x55, 0xFF}}, {1, {0xFE}}});
-    EXPECT_TRUE(master.BlockTransfer(0x08, 0, nullptr, 2, sork::kDirFromSlave));
-    EXPECT_EQ(master.GetStatus(), sork::kStatusInitialising);
-    EXPECT_EQ(second.Join(), (Bytes{0x08, 0x08}));
-}
-
-TEST_F(EngineOnPty, LaterStepsGoOnAfterANonFailureStatus) {
-    // The header is answered with 4: the block still follows, and its status is the result.
-    const Bytes data = {7, 8};
-    ScriptedPeer peer(line, {{1, {0x00, 0xAA, 0x55, 0xFF}},
-                             {1, {0x00, 0xAA, 0x55, 0xFF}},
-                             {1, {0x04}},
-                             {1, {0x00}},
-                             {2, {0x00}}});
-    EXPECT_TRUE(master.BlockTransfer(0x03, 0, data.data(), 2, sork::kDirToSlave));
-    EXPECT_EQ(master.GetStatus(), 0);
-    EXPECT_EQ(peer.Join(), (Bytes{0x03, 0x03, 0x03, 0x03, 7, 8}));
+TEST_F(EngineOnPty, HandshakeAndLaterStepsThatDoNotGoOn) {
+    // Each step of a block transfer answered otherwise than a good unit does: a step that fails
+    // (status 6, a wrong word) sends the abort command; a status other than 0 and 6 on the
+    // handshake ends the transfer with it and sends nothing more; later steps go on after one.
+    const Bytes ready = {0x00, 0xAA, 0x55, 0xFF};    // the ready word, 0x55AA
+    const Bytes confirm = {0x00, 0x55, 0xAA, 0xFF};  // the confirmation word, 0xAA55
+    const Bytes two = {7, 8};
+    struct Case {
+        const char* what;
+        std::uint8_t code;
+        std::uint8_t direction;
+        Bytes data;  // what the master sends, or the length of what it reads
+        std::vector<PeerStep> steps;
+        bool result;
+        int status;
+        Bytes heard;
+        std::vector<std::string> records;  // without their wait; empty: not checked
+    };
+    const Case cases[] = {
+        {"a word that is neither",
+         0x01,
+         sork::kDirFromSlave,
+         Bytes(16),
+         {{1, {0x00, 0x34, 0x12, 0x26}}, {1, {0x00}}},
+         false,
+         sork::kStatusFailure,
+         {0x01, 0x0F},
+         {" > 1  < 0 34 12 26 ", " > f  < 0 "}},
+        {"a second word that is not the ready word",
+         0x01,
+         sork::kDirFromSlave,
+         Bytes(16),
+         {{1, ready}, {1, confirm}, {1, {0x00}}},
+         false,
+         sork::kStatusFailure,
+         {0x01, 0x01, 0x0F},
+         {}},
+        {"no answer to the first step",
+         0x03,
+         sork::kDirFromSlave,
+         Bytes(100),
+         {{1, {}}, {1, {0x00}}},
+         false,
+         sork::kStatusFailure,
+         {0x03, 0x0F},
+         {" > 3  <", " > f  < 0 "}},
+        {"no status after the first echo of the confirmation word",
+         0x03,
+         sork::kDirFromSlave,
+         Bytes(100),
+         {{1, confirm}, {1, {0x00}}, {2, {}}, {1, {0x00}}},
+         false,
+         sork::kStatusFailure,
+         {0x03, 0x03, 0x55, 0xAA, 0x0F},
+         {}},
+        {"no status after the header",
+         0x03,
+         sork::kDirToSlave,
+         two,
+         {{1, ready}, {1, ready}, {1, {0x00}}, {5, {}}, {1, {0x00}}},
+         false,
+         sork::kStatusFailure,
+         {0x03, 0x03, 0x03, 0x02, 0x00, 0x02, 0x00, 0x00, 0x0F},
+         {}},
+        {"a block that stops in the middle",
+         0x01,
+         sork::kDirFromSlave,
+         Bytes(16),
+         {{1, ready}, {1, ready}, {1, {0x00}}, {5, {0x00}}, {1, {0x00, 1, 2, 3}}, {1, {0x00}}},
+         false,
+         sork::kStatusFailure,
+         {0x01, 0x01, 0x01, 0x10, 0x00, 0x01, 0x00, 0x11, 0x01, 0x0F},
+         {}},
+        {"unknown command on the first step",
+         0x08,
+         sork::kDirFromSlave,
+         Bytes(2),
+         {{1, {0x0C}}},
+         true,
+         sork::kStatusUnknownCommand,
+         {0x08},
+         {" > 8  < c "}},
+        {"initialising on the second ready word",
+         0x08,
+         sork::kDirFromSlave,
+         Bytes(2),
+         {{1, ready}, {1, {0xFE}}},
+         true,
+         sork::kStatusInitialising,
+         {0x08, 0x08},
+         {}},
+        {"not ready on the header, the block still follows",
+         0x03,
+         sork::kDirToSlave,
+         two,
+         {{1, ready}, {1, ready}, {1, {0x04}}, {1, {0x00}}, {2, {0x00}}},
+         true,
+         sork::kStatusReady,
+         {0x03, 0x03, 0x03, 0x03, 7, 8},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPeer peer(line, c.steps);
+        const auto n = static_cast<std::uint32_t>(c.data.size());
+        EXPECT_EQ(master.BlockTransfer(c.code, 0, c.data.data(), n, c.direction), c.result);
+        EXPECT_EQ(master.GetStatus(), c.status);
+        EXPECT_EQ(peer.Join(), c.heard);
+        EXPECT_TRUE(Leftover().empty());
+        if (!c.records.empty()) {
+            std::vector<std::string> records;
+            for (const std::string& r : Records(master.Traffic()))
+                records.push_back(WithoutWait(r));
+            EXPECT_EQ(records, c.records);
+        }
+    }
 }
 
 TEST_F(EngineOnPty, BlockLongerThanTheHeaderCarriesIsRefusedBeforeAnyByte) {

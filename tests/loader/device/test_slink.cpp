@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "loader/data/Prompt.h"
+#include "loader/device/ArjTab.h"
+#include "loader/device/Directory.h"
 #include "loader/device/PortLink.h"
 #include "loader/device/Slink.h"
+#include "protocol/LittleEndian.h"
 #include "tests/support/UnitOnPty.h"
 
 namespace zemtab {
@@ -243,104 +247,241 @@ TEST(Slink, EmptyGroupOnConfigurationBlockUnit) {
     for (int j = 0; j < 16; ++j) EXPECT_EQ(cfg[l.channelWordAt + 2 * j] & 4, 0) << j;
 }
 
-TEST(Slink, FreeMemoryLimitOfDrv517) {
+TEST(Slink, MemoryLimitOfEveryDriverExactlyFittingAndOneByteOver) {
+    // A configuration-block unit takes what its free memory leaves besides its configuration
+    // block and its reserved memory; a directory-block unit takes up to its row's limit (or the
+    // memory size it reports), never more than 32760 bytes. One linear table of n points packs
+    // into n + 2 bytes in coding 0.
     struct Case {
-        int points;  // one table of n points takes n + 2 bytes in coding 0
-        const char* text;
+        int row;
+        const char* driver;
+        std::uint32_t unitMemory;  // free memory, or the memory size a unit is asked for
+        std::int64_t room;         // the most packed bytes it takes
+        std::vector<std::string> refusedAfter;  // the commands before a refusal
     };
-    for (const Case& c : {Case{2422, kReady}, Case{2423, kNoMemory}}) {
-        UnitOnPty unit(28);
-        unit.memory().SetFreeMemory(5000);
-        unit.start();
-        GROUPTAB g = groupOf({smoothTable(c.points, 0, 3, 0)});
-        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
-        EXPECT_EQ(o.text, c.text) << c.points;
-        if (c.text == kNoMemory) {
-            EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07", "R02"}));
-            EXPECT_EQ(o.shown, std::vector<std::string>{kNoMemory});
+    const std::vector<std::string> cfg = {"P0F", "P07", "R02"};
+    // Row 4 answers the probe: it is activated in place of the version query.
+    const std::vector<std::string> cfgProbed = {"P0F", "W0E", "R02"};
+    const std::vector<std::string> dir = {"P0F", "P07", "R08", "P14"};
+    const std::vector<std::string> dirAsked = {"P0F", "P07", "R08", "P14", "R02"};
+    const Case cases[] = {
+        {4, "Drv305", 5000, 5000 - 274 - 710, cfgProbed},
+        {6, "Drv318", 5000, 5000 - 774 - 224, cfg},
+        {7, "Drv322", 5000, 5000 - 808 - 512, cfg},
+        {10, "Drv3223", 5000, 5000 - 822 - 512, cfg},
+        {15, "Drv3253", 5000, 5000 - 862 - 1376, cfg},
+        {17, "Drv330", 5000, 5000 - 1310 - 1376, cfg},
+        {22, "Drv512", 5000, 5000 - 2070 - 1440, cfg},
+        {26, "Drv516", 5000, 5000 - 750 - 1440, cfg},
+        {28, "Drv517", 5000, 5000 - 976 - 1600, cfg},
+        {29, "Drv570 limit 21760", 0, 21760, dir},
+        {30, "Drv570 limit 54320", 0, 32760, dir},
+        {32, "Drv570 limit 53632", 0, 32760, dir},
+        {31, "Drv570 asking", 1000, 1000, dirAsked},
+        {33, "Drv570 asking", 40000, 32760, dirAsked},
+    };
+    for (const Case& c : cases) {
+        for (const std::int64_t over : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.driver << " row " << c.row << " packed room "
+                                            << c.room << (over ? " + 1" : ""));
+            GROUPTAB g = groupOf({smoothTable(static_cast<int>(c.room + over - 2), 0, 1, 0)});
+            TArjTab packed(0);
+            ASSERT_EQ(packed.Pack(g), 0);
+            ASSERT_EQ(packed.PackedSize(), c.room + over);
+            UnitOnPty unit(c.row);
+            if (c.unitMemory != 0) unit.memory().SetFreeMemory(c.unitMemory);
+            unit.start();
+            const Outcome o = runOp(unit.slavePath(), kOpWrite, &g, 2000);
+            if (over == 0) {
+                EXPECT_EQ(o.code, 0);
+                EXPECT_EQ(o.text, kReady);
+                EXPECT_EQ(std::count(o.commands.begin(), o.commands.end(), "W03"), 1);
+            } else {
+                EXPECT_EQ(o.code, kResultMemory);
+                EXPECT_EQ(o.text, kNoMemory);
+                EXPECT_EQ(o.shown, std::vector<std::string>{kNoMemory});
+                EXPECT_EQ(o.commands, c.refusedAfter);
+            }
         }
     }
 }
 
-TEST(Slink, DirectoryBlockLimit) {
-    struct Case {
-        int points;
-        const char* text;
+TEST(Slink, SecondCodingWhenTheFirstCannotHoldTheTables) {
+    UnitOnPty unit(30);
+    unit.start();
+    GROUPTAB g = steepGroup();
+    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+    GROUPTAB back;
+    EXPECT_EQ(runOp(unit.slavePath(), kOpRead, &back).text, kReady);
+    EXPECT_TRUE(back.Equals(g));
+    unit.stop();
+    EXPECT_EQ(unit.memory().Directory()[0], 1);  // written in coding 1
+}
+
+TEST(Slink, FailingStepsAndTheirResults) {
+    using Arm = std::function<void(UnitOnPty&)>;
+    const Arm none = [](UnitOnPty&) {};
+    const auto status = [](std::uint8_t command, std::uint8_t answer) {
+        return Arm([=](UnitOnPty& u) { u.faults().status[command] = answer; });
     };
-    for (const Case& c : {Case{32758, kReady}, Case{32759, kNoMemory}}) {
-        UnitOnPty unit(30);
-        unit.start();
-        GROUPTAB g = groupOf({smoothTable(c.points, 0, 1, 0)});
-        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g, 2000);
-        EXPECT_EQ(o.text, c.text) << c.points;
-        EXPECT_EQ(std::count(o.commands.begin(), o.commands.end(), "W03"),
-                  c.text == kReady ? 1 : 0);
-    }
-    // A unit that is asked for its limit.
-    UnitOnPty small(31);
-    small.memory().SetFreeMemory(1000);
-    small.start();
-    GROUPTAB g = groupOf({smoothTable(999, 0, 1, 0)});
-    const Outcome o = runOp(small.slavePath(), kOpWrite, &g);
-    EXPECT_EQ(o.text, kNoMemory);
-    EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07", "R08", "P14", "R02"}));
-}
-
-TEST(Slink, SecondCodingOnlyWhenTheUnitTakesIt) {
-    {
-        UnitOnPty unit(30);
-        unit.memory().SetCodings(1);  // coding 0 only
-        unit.start();
-        GROUPTAB g = steepGroup();
-        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
-        EXPECT_EQ(o.text, kPacking);
-        EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07", "R08"}));
-        EXPECT_EQ(o.shown, std::vector<std::string>{kPacking});
-    }
-    {
-        UnitOnPty unit(30);
-        unit.start();
-        GROUPTAB g = steepGroup();
-        EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
-        GROUPTAB back;
-        EXPECT_EQ(runOp(unit.slavePath(), kOpRead, &back).text, kReady);
-        EXPECT_TRUE(back.Equals(g));
-        unit.stop();
-        EXPECT_EQ(unit.memory().Directory()[0], 1);  // written in coding 1
-    }
-    {
-        // A configuration-block unit takes coding 0 only.
-        UnitOnPty unit(28);
-        unit.start();
-        GROUPTAB g = steepGroup();
-        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
-        EXPECT_EQ(o.text, kPacking);
-        EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07"}));
-    }
-}
-
-TEST(Slink, UnsupportedVersions) {
+    const auto digits = [](std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+        return Arm([=](UnitOnPty& u) { u.unit().Settings().versionDigits = {a, b, c}; });
+    };
+    const std::vector<std::string> identified = {"P0F", "P07"};
     struct Case {
+        const char* what;
         int row;
-        std::array<std::uint8_t, 3> digits;
-        const char* label;
+        Arm arm;
+        std::uint8_t op;
+        bool steep;  // the steep group (coding 1 only) instead of the sample group
+        int code;
+        const char* text;
+        const char* version;                // null: not checked
+        std::vector<std::string> commands;  // empty: not checked
     };
     const Case cases[] = {
-        {0, {0, 0, 0}, "2X0 "},
-        {1, {2, 0, 3}, "203 "},
-        {33, {5, 7, 17}, "?"},
+        {"no driver for the oldest units", 0, digits(0, 0, 0), kOpWrite, false, kResultVersion,
+         kUnsupported, "2X0 ", identified},
+        {"no driver for row 1", 1, digits(2, 0, 3), kOpWrite, false, kResultVersion, kUnsupported,
+         "203 ", identified},
+        {"a version in no row", 33, digits(5, 7, 17), kOpWrite, false, kResultVersion, kUnsupported,
+         "?", identified},
+        {"coding count unknown",
+         32,
+         status(0x08, 12),
+         kOpWrite,
+         false,
+         kResultVersion,
+         kUnsupported,
+         "572 ",
+         {"P0F", "P07", "R08"}},
+        {"the probed unit's activation unknown",
+         4,
+         status(0x0E, 12),
+         kOpWrite,
+         false,
+         12,
+         kLinkFailure,
+         "?",
+         {"P0F", "W0E"}},
+        {"activation not ready after the data",
+         30,
+         status(0x0E, 4),
+         kOpWrite,
+         false,
+         4,
+         kLinkFailure,
+         "570 ",
+         {}},
+        {"one coding only, tables need the second",
+         30,
+         [](UnitOnPty& u) { u.memory().SetCodings(1); },
+         kOpWrite,
+         true,
+         kResultPacking,
+         kPacking,
+         "570 ",
+         {"P0F", "P07", "R08"}},
+        {"configuration-block unit, tables need the second coding", 28, none, kOpWrite, true,
+         kResultPacking, kPacking, "517 ", identified},
+        {"invalid operation code", 30, none, 7, false, kResultOperation, kLinkFailure, nullptr, {}},
+        {"handshake word neither",
+         30,
+         [](UnitOnPty& u) { u.faults().badHandshake = true; },
+         kOpWrite,
+         false,
+         6,
+         kLinkFailure,
+         "570 ",
+         {}},
+        {"bad checksum of the version", 30,
+         [](UnitOnPty& u) { u.faults().badChecksum.insert(0x07); }, kOpWrite, false, 6,
+         kLinkFailure, "?", identified},
+        {"bad checksum of the directory",
+         30,
+         [](UnitOnPty& u) { u.faults().badChecksum.insert(0x04); },
+         kOpRead,
+         false,
+         6,
+         kLinkFailure,
+         "570 ",
+         {}},
+        {"unit falls silent",
+         30,
+         [](UnitOnPty& u) { u.faults().silentAfter = 30; },
+         kOpWrite,
+         false,
+         6,
+         kLinkFailure,
+         nullptr,
+         {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         UnitOnPty unit(c.row);
-        unit.unit().Settings().versionDigits = c.digits;
+        c.arm(unit);
+        unit.start();
+        GROUPTAB g = c.steep ? steepGroup() : sampleGroup();
+        const Outcome o = runOp(unit.slavePath(), c.op, &g, 500);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_EQ(o.text, c.text);
+        EXPECT_EQ(o.shown, std::vector<std::string>{c.text});
+        if (c.version != nullptr) {
+            EXPECT_EQ(o.version, c.version);
+        }
+        if (!c.commands.empty()) {
+            EXPECT_EQ(o.commands, c.commands);
+        }
+    }
+}
+
+TEST(Slink, DirectoryCodingWordOutsideTheCodingsIsRefused) {
+    // Tables in a coding the loader does not know would be read back as other numbers.
+    for (const std::uint16_t word :
+         {std::uint16_t{3}, std::uint16_t{0xFFFF}, std::uint16_t{0x0100}}) {
+        SCOPED_TRACE(word);
+        UnitOnPty unit(30);
         unit.start();
         GROUPTAB g = sampleGroup();
-        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
-        EXPECT_EQ(o.version, c.label);
-        EXPECT_EQ(o.text, kUnsupported);
-        EXPECT_EQ(o.code, kResultVersion);
-        EXPECT_EQ(o.shown, std::vector<std::string>{kUnsupported});
-        EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07"}));
+        ASSERT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+        unit.stop();
+        unitsim::Bytes directory = unit.memory().Directory();
+        sork::PutLe16(directory.data(), word);
+        unit.memory().StoreDirectory(directory.data());
+        unit.start();
+        GROUPTAB back = groupOf({smoothTable(5, 1, 1, 0)});
+        const GROUPTAB before = back;
+        const Outcome o = runOp(unit.slavePath(), kOpRead, &back);
+        EXPECT_EQ(o.code, kResultPacking);
+        EXPECT_EQ(o.text, kPacking);
+        EXPECT_EQ(o.shown, std::vector<std::string>{kPacking});
+        EXPECT_EQ(std::count(o.commands.begin(), o.commands.end(), "R03"), 0);
+        EXPECT_TRUE(back.Equals(before));
+    }
+}
+
+TEST(Slink, ReadOfCodingTwoTables) {
+    // The loader writes codings 0 and 1 only; a unit may hold tables in coding 2 all the same.
+    for (const int row : {29, 30, 32}) {
+        SCOPED_TRACE(row);
+        GROUPTAB g = sampleGroup();
+        TArjTab packed(2);
+        ASSERT_EQ(packed.Pack(g), 0);
+        TArjTab zero(0);
+        ASSERT_EQ(zero.Pack(g), 0);
+        ASSERT_NE(unitsim::Bytes(packed.Bytes(), packed.Bytes() + packed.Size()),
+                  unitsim::Bytes(zero.Bytes(), zero.Bytes() + zero.Size()))
+            << "the group must show which coding it is read in";
+        UnitOnPty unit(row);
+        unit.memory().Write(unitsim::kAreaTables,
+                            unitsim::Bytes(packed.Bytes(), packed.Bytes() + packed.Size()));
+        unit.memory().StoreDirectory(BuildDirectory(packed.GetHeader(), 2).data());
+        unit.start();
+        GROUPTAB back;
+        const Outcome o = runOp(unit.slavePath(), kOpRead, &back);
+        EXPECT_EQ(o.text, kReady);
+        EXPECT_TRUE(back.Equals(g));
+        EXPECT_TRUE(sameMapForChannels(back, g));
     }
 }
 
@@ -396,77 +537,18 @@ TEST(Slink, InitialisingUnitAtAnyStep) {
     }
 }
 
-TEST(Slink, ActivationFailingAfterTheData) {
+TEST(Slink, ActivationFailingAfterTheDataLeavesTheTablesInTheUnit) {
     UnitOnPty unit(30);
     unit.faults().status[0x0E] = 4;
     unit.start();
     GROUPTAB g = sampleGroup();
-    const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
-    EXPECT_EQ(o.code, 4);
-    EXPECT_EQ(o.text, kLinkFailure);
-    EXPECT_EQ(o.shown, std::vector<std::string>{kLinkFailure});
+    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).code, 4);
     unit.stop();
-    // The tables are in the unit all the same.
     unit.faults().status.clear();
     unit.start();
     GROUPTAB back;
     EXPECT_EQ(runOp(unit.slavePath(), kOpRead, &back).text, kReady);
     EXPECT_TRUE(back.Equals(g));
-}
-
-TEST(Slink, ActivationOfTheProbedUnitFailing) {
-    UnitOnPty unit(4);
-    unit.faults().status[0x0E] = 12;
-    unit.start();
-    GROUPTAB g = sampleGroup();
-    const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
-    EXPECT_EQ(o.code, 12);
-    EXPECT_EQ(o.version, "?");
-    EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "W0E"}));
-}
-
-TEST(Slink, CodingCountUnknownIsUnsupported) {
-    UnitOnPty unit(32);
-    unit.faults().status[0x08] = 12;
-    unit.start();
-    GROUPTAB g = sampleGroup();
-    const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
-    EXPECT_EQ(o.code, kResultVersion);
-    EXPECT_EQ(o.text, kUnsupported);
-}
-
-TEST(Slink, LineFaultsGiveLinkFailure) {
-    struct Case {
-        const char* what;
-        void (*arm)(unitsim::Faults&);
-        std::uint8_t op;
-    };
-    const Case cases[] = {
-        {"handshake word neither", [](unitsim::Faults& f) { f.badHandshake = true; }, kOpWrite},
-        {"bad checksum of the version", [](unitsim::Faults& f) { f.badChecksum.insert(0x07); },
-         kOpWrite},
-        {"bad checksum of the directory", [](unitsim::Faults& f) { f.badChecksum.insert(0x04); },
-         kOpRead},
-        {"unit falls silent", [](unitsim::Faults& f) { f.silentAfter = 30; }, kOpWrite},
-    };
-    for (const Case& c : cases) {
-        UnitOnPty unit(30);
-        c.arm(unit.faults());
-        unit.start();
-        GROUPTAB g = sampleGroup();
-        const Outcome o = runOp(unit.slavePath(), c.op, &g, 500);
-        EXPECT_EQ(o.code, 6) << c.what;
-        EXPECT_EQ(o.text, kLinkFailure) << c.what;
-    }
-}
-
-TEST(Slink, InvalidOperationCode) {
-    UnitOnPty unit(30);
-    unit.start();
-    GROUPTAB g = sampleGroup();
-    const Outcome o = runOp(unit.slavePath(), 7, &g);
-    EXPECT_EQ(o.code, kResultOperation);
-    EXPECT_EQ(o.text, kLinkFailure);
 }
 
 // Sent bytes up to the start of the given operation's block read, for a fault in its middle.
