@@ -25,6 +25,8 @@ public:
         for (std::uint8_t b : bytes) inbound_.emplace_back(b, status);
     }
     bool WriteByte(std::uint8_t byte) override {
+        ++writes;
+        if (takes >= 0 && static_cast<long>(written.size()) >= takes) return false;
         written.push_back(byte);
         return true;
     }
@@ -43,6 +45,8 @@ public:
     bool ByteReady() override { return !inbound_.empty(); }
 
     Bytes written;
+    long takes = -1;  // the line takes no more bytes once it has this many; negative: no limit
+    int writes = 0;
     int reads = 0;
     int purges = 0;
 
@@ -84,6 +88,35 @@ TEST(EngineOverMemory, BlockThatFallsSilentIsGivenUpAtTheFirstMissingByte) {
     sork::SORK_CLNT engine(&line, &answer, 50);
     EXPECT_EQ(engine.Transact(0x03, 0, nullptr, 1000, sork::kDirFromSlave), sork::kStatusFailure);
     EXPECT_EQ(line.reads, 4);  // status, two data bytes, the one that did not come
+}
+
+TEST(EngineOverMemory, BlockToALineThatTakesNoMoreEndsAtTheFirstRefusedByte) {
+    // The unit stopped reading: each refused byte costs the channel its wait, so the block must
+    // end there, without its checksum and without waiting for a status that cannot come.
+    for (const long takes : {1L, 2L, 500L, 1001L}) {
+        SCOPED_TRACE(takes);
+        MemoryLine line;
+        line.takes = takes;
+        line.Queue({0x00, 0x00});  // the status of the command, and one the engine must not read
+        const Bytes block(1000, 0x5A);
+        Bytes answer;
+        sork::SORK_CLNT engine(&line, &answer, 50);
+        EXPECT_EQ(engine.Transact(0x03, 0, block.data(), 1000, sork::kDirToSlave),
+                  sork::kStatusFailure);
+        EXPECT_EQ(line.writes, takes + 1);
+        EXPECT_EQ(line.reads, 1);
+    }
+    // The next exchange starts afresh.
+    MemoryLine line;
+    line.Queue({0x00, 0x00});
+    Bytes answer;
+    sork::SORK_CLNT engine(&line, &answer, 50);
+    line.takes = 1;
+    EXPECT_EQ(engine.Transact(0x03, 0, Bytes(4).data(), 4, sork::kDirToSlave),
+              sork::kStatusFailure);
+    line.takes = -1;
+    line.Queue({0x00, 0x00});
+    EXPECT_EQ(engine.Transact(0x03, 0, Bytes(4).data(), 4, sork::kDirToSlave), 0);
 }
 
 TEST(EngineOverMemory, TimeOutZeroReadsOnce) {
