@@ -37,8 +37,8 @@ TEST(Uart, EveryByteBothWays) {
     Uart uart(0, pty.slavePath());
     EXPECT_EQ(uart.InitPort(), 0);
     ASSERT_TRUE(uart.IsOpen());
-    std::vector<std::uint8_t> all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<std::uint8_t>(b));
+    std::vector<std::uint8_t> all(256);
+    for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
 
     for (std::uint8_t b : all) uart.SendByte(b);
     EXPECT_EQ(pty.read(all.size()), all);
@@ -47,6 +47,7 @@ TEST(Uart, EveryByteBothWays) {
     pty.write(all);
     ASSERT_TRUE(awaitReady(uart));
     std::vector<std::uint8_t> got;
+    got.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         int flags = -1;
         got.push_back(uart.RecvByte(flags));
