@@ -16,17 +16,12 @@ protected:
     void SetUp() override {
         tui::TScreen::setTerminal(&terminal);
         tui::TScreen::setVideoMode(tui::smCO80);
-        // A modal loop that waits this often with nothing to do has hung: it is ended.
+        // A modal loop that waits this often with nothing to do has hung: the test fails, and
+        // the input ends, which ends whatever runs.
         terminal.onIdleWait = [this] {
-            if (++idleWaits > 200) {
+            if (++idleWaits == 200) {
                 ADD_FAILURE() << "the event loop waited without input";
-                tui::TEvent e = tui::TEvent::command(tui::cmQuit);
-                if (tui::TProgram::application) {
-                    tui::TView* top = tui::TProgram::application->TopView();
-                    top->endModal(tui::cmCancel);
-                    tui::TProgram::application->putEvent(e);
-                }
-                idleWaits = 0;
+                terminal.endInput();
             }
         };
         app = std::make_unique<tui::TApplication>();

@@ -38,8 +38,8 @@ protected:
     void start(std::optional<ShadowSize> shadow = std::nullopt) {
         app = std::make_unique<TDispatchApp>(shadow);
     }
-    // Steps to run, one each time a modal loop waits for input; past the last one Esc ends
-    // whatever runs.
+    // Steps to run, one each time a modal loop waits for input. A loop that keeps waiting past
+    // the last one has hung: the test fails and the input ends, which ends whatever runs.
     void script(std::vector<std::function<void()>> steps) {
         steps_ = std::move(steps);
         step_ = 0;
@@ -48,8 +48,9 @@ protected:
     void onIdle() {
         if (step_ < steps_.size()) {
             steps_[step_++]();
-        } else if (++extraWaits_ > 200) {
-            terminal.pushKey(tui::kbEsc);
+        } else if (++extraWaits_ == 200) {
+            ADD_FAILURE() << "the event loop kept waiting past the test's last step";
+            terminal.endInput();
         }
     }
     static std::string row(int y, int x = 0, int width = -1) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "AppFixture.h"
 #include "dispatcher/shell/Gadgets.h"
@@ -8,6 +10,7 @@
 #include "tui/DeskTop.h"
 #include "tui/Dialog.h"
 #include "tui/MenuBar.h"
+#include "tui/MsgBox.h"
 
 namespace kordo {
 namespace {
@@ -84,6 +87,38 @@ TEST_F(DispatchApp, IdleOpensTheServiceMenuOnlyOnAnEmptyDesktop) {
     EXPECT_FALSE(app->eventAvail());
 }
 
+// Counts its runs.
+struct CountingTask : TTickTask {
+    void tick() override { ++runs; }
+    int runs = 0;
+};
+
+TEST_F(DispatchApp, IdleRunsTheTickTasksOncePerTickAlsoInsideAModalLoop) {
+    start();
+    CountingTask task;
+    ASSERT_EQ(registerTickTask(&task), 1);
+
+    // However often the idle routine runs, the task runs at most once per tick that passed.
+    const std::int32_t first = tickCount();
+    for (int i = 0; i < 1000; ++i) app->idle();
+    EXPECT_LE(task.runs, tickCount() - first + 1);
+
+    // A modal loop (a message box here, the server window in use) runs the same idle routine:
+    // each tick that passes while it waits for a key runs the task.
+    const int before = task.runs;
+    int during = -1;
+    const auto tickPasses = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(tickMs + 15));
+    };
+    script({tickPasses, tickPasses, tickPasses, [&] {
+                during = task.runs - before;
+                terminal.pushKey(tui::kbEnter);
+            }});
+    tui::messageBox("Box", tui::mfInformation | tui::mfOKButton);
+    unregisterTickTask(&task);
+    EXPECT_GE(during, 3);
+}
+
 TEST_F(DispatchApp, PaletteFollowsTheSettings) {
     start();
     appPalettes[tui::TProgram::appPalette][0] = 0x5A;
@@ -144,6 +179,8 @@ TEST_F(DispatchApp, WaitMouseReleaseDrainsMouseEventsAndKeepsKeys) {
     EXPECT_EQ(e.what, tui::evMouseDown);  // after the release: left for the next view
 
     // The button went down with the last event and no release ever comes: the wait still ends.
+    // It is a wait of its own time, not a modal loop, so it runs without the hang guard.
+    terminal.onIdleWait = nullptr;
     waitMouseRelease();
 }
 

@@ -1,5 +1,5 @@
 // A toolkit application on an 80 x 25 in-memory terminal, for view tests: keys for modal loops
-// are queued on the terminal before the loop runs.
+// are queued on the terminal before the loop runs, and must end them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,10 +19,13 @@ class ViewFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         tui::TScreen::setTerminal(&terminal);
-        // A modal loop that has run out of queued keys is ended with Esc rather than left
-        // spinning.
+        // A modal loop that keeps waiting after its queued keys are used up has hung: the test
+        // fails, and the input ends so that whatever runs ends too.
         terminal.onIdleWait = [this] {
-            if (++idleWaits > 200) terminal.pushKey(tui::kbEsc);
+            if (++idleWaits == 200) {
+                ADD_FAILURE() << "the event loop kept waiting for input the test did not give";
+                terminal.endInput();
+            }
         };
         app = std::make_unique<tui::TApplication>();
     }
