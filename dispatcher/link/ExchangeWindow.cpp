@@ -45,6 +45,29 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+std::size_t columns(std::string_view utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// " COM2 не открыт (/dev/ttyS1)": a path too long for the row keeps its end, where the device's
+// own name stands.
+std::string portMissing(int port, const std::string& path, int width) {
+    const std::string head = " " + sork::PortName(port) + " не открыт (";
+    std::string device = printable(path);
+    const std::size_t room = static_cast<std::size_t>(width) - columns(head) - 1;
+    if (columns(device) > room) {
+        std::size_t cut = 0;
+        while (columns(std::string_view(device).substr(cut)) > room - 3) ++cut;
+        // Not in the middle of a character.
+        while (cut < device.size() && (static_cast<unsigned char>(device[cut]) & 0xC0) == 0x80)
+            ++cut;
+        device = "..." + device.substr(cut);
+    }
+    return head + device + ")";
+}
+
 // Appends the exchange's two lines; a file that cannot be opened is skipped.
 void appendReport(std::string_view request, std::string_view answer) {
     std::string record;
@@ -91,12 +114,8 @@ TExchangeWindow::TExchangeWindow(int port, const std::string& devicePath)
     countRow = row(4);
 
     uart_.InitPort();
-    if (uart_.IsOpen()) {
-        statusRow->setText(" Ожидание команды пользователя");
-    } else {
-        statusRow->setText(" " + sork::PortName(port) + " не открыт (" +
-                           printable(uart_.DevicePath()) + ")");
-    }
+    statusRow->setText(uart_.IsOpen() ? std::string(" Ожидание команды пользователя")
+                                      : portMissing(port, uart_.DevicePath(), rowWidth));
 }
 
 void TExchangeWindow::ShowExchange(int status) {

@@ -260,6 +260,17 @@ TEST_F(ExchangeWindow, APortThatCannotBeOpenedIsNamedOnce) {
     EXPECT_EQ(value(w, 3), " Состояние(кан.0)  ->  Сбой при обмене");
 }
 
+TEST_F(ExchangeWindow, AMissingPortsPathFitsTheRowAndShowsNoControlCharacters) {
+    const std::string longPath = (dir_ / std::string(120, 'x')).string() + "-tty";
+    auto* w = shown(new TClientExchange(3, 500, longPath));
+    const std::string row = value(w, 3);
+    EXPECT_EQ(row.rfind(" COM4 не открыт (...", 0), 0U) << row;
+    EXPECT_EQ(row.substr(row.size() - 8), "xxx-tty)") << row;
+
+    auto* v = shown(new TClientExchange(0, 500, (dir_ / "a\nb\x1b").string()));
+    EXPECT_EQ(value(v, 3), " COM1 не открыт (" + (dir_ / "a?b?").string() + ")");
+}
+
 TEST(ByteLog, HexTextAndTotals) {
     TByteLog log(3);
     EXPECT_EQ(log.HexText(), "");
