@@ -1,5 +1,7 @@
 #include "loader/ui/EditDlg.h"
 
+#include "loader/data/Text1251.h"
+
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QKeyEvent>
@@ -61,6 +63,14 @@ void TEditDlg::showEvent(QShowEvent* event) {
 void TEditDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     EdBox_->setGeometry(rect());
+}
+
+bool EditOverCell(TEditDlg& box, QTableView* grid, int row, int column, std::string& bytes) {
+    box.PlaceOverCell(grid, row, column);
+    box.SetText(QString::fromStdString(Utf8From1251(bytes)));
+    if (box.exec() != QDialog::Accepted) return false;
+    bytes = Cp1251FromUtf8(box.GetText().toStdString());
+    return true;
 }
 
 }  // namespace zemtab::ui

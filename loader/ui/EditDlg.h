@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <string>
 
 class QLineEdit;
 class QTableView;
@@ -32,5 +33,10 @@ protected:
 private:
     QLineEdit* EdBox_;
 };
+
+// The whole in-place edit of a text kept in code page 1251 (a title, a cell of a form): the box
+// over the cell, filled with the decoded text; on OK bytes takes the typed text, encoded, and the
+// result is true.
+bool EditOverCell(TEditDlg& box, QTableView* grid, int row, int column, std::string& bytes);
 
 }  // namespace zemtab::ui

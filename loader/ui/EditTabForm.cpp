@@ -299,7 +299,7 @@ void TEditTabForm::opening() {
         while (TabControl1->count() > 0) TabControl1->removeTab(0);
         const int count = tables_ != nullptr ? tables_->Count() : 0;
         for (int i = 0; i < count; ++i) {
-            TabControl1->addTab(QString::fromStdString(Utf8From1251(tables_->Form(i).Title())));
+            TabControl1->addTab(QString::fromStdString(DisplayText(tables_->Form(i).Title())));
             TabControl1->setTabTextColor(i, Qt::blue);
         }
         TabControl1->setCurrentIndex(0);
@@ -409,14 +409,14 @@ void TEditTabForm::editCell() {
     FORMA* form = table();
     const QModelIndex cell = StringGrid1->currentIndex();
     if (form == nullptr || !cell.isValid() || !model_->Editable(cell.column())) return;
-    editBox_.PlaceOverCell(StringGrid1, cell.row(), cell.column());
-    editBox_.SetText(cell.data().toString());
-    if (editBox_.exec() != QDialog::Accepted) return;
-    const std::string text = Cp1251FromUtf8(editBox_.GetText().toStdString());
-    if (cell.column() == RecordModel::kLevel) {
-        form->SetLevel(cell.row(), text);
+    const int record = cell.row();
+    const bool level = cell.column() == RecordModel::kLevel;
+    std::string text = level ? form->Level(record) : form->Volume(record);
+    if (!EditOverCell(editBox_, StringGrid1, record, cell.column(), text)) return;
+    if (level) {
+        form->SetLevel(record, text);
     } else {
-        form->SetVolume(cell.row(), text);
+        form->SetVolume(record, text);
     }
     refresh();
 }

@@ -18,7 +18,7 @@ namespace zemtab::ui {
 
 class TEditDlg;
 class TEditTabForm;
-class ImportModel;
+class ProjectModel;
 
 class TImportDlg : public QDialog {
     Q_OBJECT
@@ -35,6 +35,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +44,7 @@ private:
     void refresh();
     void editTitle(int row);
     void openEditor();
+    // OK or Cancel: asks to save a changed form first; the dialog may stay open.
     void finish(int result);
 
     TEditTabForm& editor_;
@@ -51,7 +53,7 @@ private:
     EPROJECT project_;
 
     QTableView* TabGrid;
-    ImportModel* model_;
+    ProjectModel* model_;
     QPushButton* EditButton;
     QPushButton* SaveButton;
     QPushButton* OkButton;

@@ -46,8 +46,8 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:
-            if (column == kLevel) return QString::fromStdString(Utf8From1251(form_->Level(i)));
-            if (column == kVolume) return QString::fromStdString(Utf8From1251(form_->Volume(i)));
+            if (column == kLevel) return QString::fromStdString(DisplayText(form_->Level(i)));
+            if (column == kVolume) return QString::fromStdString(DisplayText(form_->Volume(i)));
             if (showsDifferences() && i < graph_->SampleCount()) {
                 return QString::number(graph_->Ddv(i));
             }
