@@ -27,6 +27,9 @@ namespace {
 constexpr int kQueuedAhead = 8;
 // How long a busy transmitter is left before it is asked again.
 constexpr int kBusySliceMs = 1;
+// How many of those a closing line waits for its last bytes: more than the kernel queue a busy
+// transmitter leaves (a few bytes at 1.15 ms each).
+constexpr int kDrainSlices = 50;
 
 std::int64_t nowMs() {
     using namespace std::chrono;
@@ -74,7 +77,10 @@ bool Uart::open() {
     if (fd < 0) return false;
     // A line another program holds, or the terminal kordo itself runs on, is not there for it.
     const sork::LineSettings line{9600, 8, 2, true};
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || isOwnTerminal(fd) || !sork::ApplyLine(fd, line)) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || isOwnTerminal(fd) || !saved_.Save(fd) ||
+        !sork::ApplyLine(fd, line)) {
+        if (saved_.Saved()) saved_.Restore(fd);
+        saved_.Forget();
         ::close(fd);
         return false;
     }
@@ -90,6 +96,14 @@ bool Uart::open() {
 
 void Uart::Close() {
     if (fd_ < 0) return;
+    // The last bytes leave at the Сорк line's rate before the line gets its old settings back.
+    for (int i = 0; i < kDrainSlices; ++i) {
+        int queued = 0;
+        if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBusySliceMs));
+    }
+    saved_.Restore(fd_);
+    saved_.Forget();
     ::close(fd_);
     fd_ = -1;
     input_.Reset();

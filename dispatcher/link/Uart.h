@@ -10,6 +10,7 @@
 
 #include "protocol/Channel.h"
 #include "protocol/MarkedInput.h"
+#include "protocol/PciLine.h"
 
 namespace kordo {
 
@@ -51,6 +52,7 @@ public:
     void Purge() override;
     bool ByteReady() override;
 
+    // Gives the line back with the settings it had.
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int Port() const { return port_; }
@@ -70,6 +72,7 @@ private:
     std::string path_;
     int fd_ = -1;
     sork::MarkedInput input_;
+    sork::SavedLine saved_;  // the line's settings before it was taken, put back on Close
 };
 
 }  // namespace kordo

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -116,6 +117,26 @@ TEST(Uart, ALineHeldByAnotherIsNotTaken) {
     first.Close();
     second.InitPort();
     EXPECT_TRUE(second.IsOpen());
+}
+
+TEST(Uart, TheLineGetsItsSettingsBackOnClose) {
+    kit::test::PtyPair pty;
+    const int probe = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    auto marks = [&] {
+        termios t{};
+        tcgetattr(probe, &t);
+        return (t.c_iflag & PARMRK) != 0 && (t.c_cflag & CSTOPB) != 0;
+    };
+    EXPECT_FALSE(marks());
+    Uart uart(0, pty.slavePath());
+    uart.InitPort();
+    EXPECT_TRUE(marks());  // 2 stop bits, line errors marked
+    uart.SendByte(0x10);
+    uart.Close();
+    EXPECT_FALSE(marks());
+    EXPECT_EQ(pty.read(1), std::vector<std::uint8_t>{0x10});
+    ::close(probe);
 }
 
 TEST(Uart, PortRuleNamesTheDevice) {
