@@ -318,6 +318,24 @@ TEST_F(FormCommands, ImportNeverReplacesAFileItWasNotGiven) {
     EXPECT_FALSE(std::filesystem::exists(dir / ".fs"));
 }
 
+// A table the unit cannot hold as it stands is marked "-", so that no write is offered for it; its
+// numbers still convert.
+TEST_F(FormCommands, TableTheUnitCannotHold) {
+    const std::string path = file("big.fs", "# ok\r\n| 0 10 20\r\n# t\r\n| 40000 40010 40020\r\n");
+    ProcessResult r = cli({"check", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\tOK \t20\t20\tok\n2\t-\t20\t40020\tt\n");
+    r = cli({"convert", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "# ok\n0\t0\n10\t10\n20\t20\n# t\n0\t40000\n10\t40010\n20\t40020\n");
+    r = cli({"import", path, (dir / "out.fs").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "zemtab-cli: table 2 does not fit the unit: a first value or difference beyond 16 "
+              "bits, or more than 65535 points\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
+}
+
 TEST_F(FormCommands, TablesPastTheSixteenthAreNamed) {
     struct Case {
         int tables;
