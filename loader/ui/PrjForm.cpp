@@ -513,10 +513,9 @@ void TPrjForm::ChooseFormsFolder() {
 
 void TPrjForm::EditTitle(int modelRow) {
     if (editBox_ == nullptr || modelRow < 0 || modelRow >= project_.Count()) return;
-    editBox_->PlaceOverCell(TabGrid, modelRow, kColTitle);
-    editBox_->SetText(qt(Utf8From1251(project_.Title(modelRow))));
-    if (editBox_->exec() != QDialog::Accepted) return;
-    project_.SetTitle(modelRow, Cp1251FromUtf8(editBox_->GetText().toStdString()));
+    std::string title = project_.Title(modelRow);
+    if (!EditOverCell(*editBox_, TabGrid, modelRow, kColTitle, title)) return;
+    project_.SetTitle(modelRow, title);
     model_->TitleChanged(modelRow);
 }
 

@@ -1,0 +1,431 @@
+// The main window: start-up state, every command of its menu and toolbar with its enabling rule,
+// the save prompt, the table commands, the clipboard, the check marks, title editing and the
+// lock-out, on a scripted prompt with real files. Unit commands run against a line with no unit
+// on it here; test_unit.cpp has them against unitsim.
+#include <sys/resource.h>
+#include <QtTest>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "MainWindowKit.h"
+#include "ModalDriver.h"
+#include "loader/data/Fdata.h"
+#include "loader/data/Text1251.h"
+#include "loader/ui/ProjectModel.h"
+
+using namespace zemtab;
+using namespace zemtab::ui;
+using uitest::MainWindowKit;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+QString cell(const MainWindowKit& k, int row, int column) {
+    auto* grid = k.main->findChild<QTableView*>("TabGrid");
+    return grid->model()->index(row, column).data().toString();
+}
+
+QString panelText(const MainWindowKit& k, const char* name) {
+    return k.main->findChild<QLabel*>(name)->text();
+}
+
+bool gridShown(const MainWindowKit& k) {
+    return !k.main->findChild<QTableView*>("TabGrid")->isHidden();
+}
+
+int currentRow(const MainWindowKit& k) {
+    return k.main->findChild<QTableView*>("TabGrid")->currentIndex().row();
+}
+
+// The project's tables replaced by kind-1 forms with these volume columns (levels 0, 10, 20 ...),
+// then the view refreshed; the project is left unmodified.
+void setTables(MainWindowKit& k, const std::vector<Strings>& volumes) {
+    FDATA forms;
+    for (std::size_t t = 0; t < volumes.size(); ++t) {
+        forms.AppendForm();
+        FORMA& f = forms.Form(static_cast<int>(t));
+        f.Clear();
+        f.SetTitle("t" + std::to_string(t + 1));
+        for (std::size_t r = 0; r < volumes[t].size(); ++r)
+            f.AppendRow(std::to_string(10 * r), volumes[t][r]);
+    }
+    EPROJECT& p = k.main->Project();
+    p.Clear();
+    p.SetName("/x/tanks.fs");
+    p.AcceptEdited(forms);
+    std::string path = (k.dir / "saved.fs").string();
+    p.Save(path);
+    k.main->Refresh();
+}
+
+}  // namespace
+
+class TestPrjForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUp() {
+        MainWindowKit k({}, 100, false, true);
+        QCOMPARE(k.main->windowTitle(), QString("Zemtab 1.03"));
+        QVERIFY(k.Timer1()->isActive());
+        QCOMPARE(k.Timer1()->interval(), 1000);
+        QVERIFY(!gridShown(k));
+        QCOMPARE(panelText(k, "ProjPanel0"), QString("ПРОЕКТ"));
+        QCOMPARE(panelText(k, "UnitPanel0"), QString("ОРТАНА"));
+        QCOMPARE(panelText(k, "UnitPanel1"), QString("?"));
+        QCOMPARE(panelText(k, "UnitPanel2"), QString());
+        for (const char* off :
+             {"NFormWrite", "NUnitWrite", "NUnitCompare", "NTabEdit", "NTabPaste"})
+            QVERIFY2(!k.Enabled(off), off);
+        for (const char* on :
+             {"NPrjNew", "NFormRead", "NUnitRead", "NUnitDelete", "NLink", "Nfolder", "NExit"})
+            QVERIFY2(k.Enabled(on), on);
+        QVERIFY(!k.main->findChild<QMenu*>("NTab")->menuAction()->isEnabled());
+        QVERIFY(k.traffic->isHidden());
+
+        // The menu bar's captions keep their blanks.
+        QStringList captions;
+        for (QAction* a : k.main->menuBar()->actions()) captions << a->text();
+        QCOMPARE(captions,
+                 QStringList({"Проект    ", "Таблица       ", "Параметры      ", "Справка"}));
+        QCOMPARE(k.main->findChild<QMenu*>("NHelp")->actions().size(), 0);
+
+        // The toolbar: six buttons with their tooltips, also as accessible descriptions.
+        QStringList tips;
+        for (QAction* a : k.main->findChild<QToolBar*>("ToolBar1")->actions()) {
+            if (a->toolTip().isEmpty() || qobject_cast<QWidgetAction*>(a) != nullptr) continue;
+            tips << a->toolTip();
+            auto* button = qobject_cast<QToolButton*>(
+                k.main->findChild<QToolBar*>("ToolBar1")->widgetForAction(a));
+            QVERIFY(button != nullptr);
+            QCOMPARE(button->accessibleDescription(), a->toolTip());
+            QVERIFY(!button->icon().isNull());
+        }
+        QCOMPARE(tips, QStringList({"Новый проект", "Чтение из формы", "Чтение из Ортаны",
+                                    "Контроль таблиц", "Запись в Ортану", "Запись в форму"}));
+
+        auto* grid = k.main->findChild<QTableView*>("TabGrid");
+        QStringList headers;
+        for (int c = 0; c < 5; ++c)
+            headers << grid->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers,
+                 QStringList({"Канал", "Контроль", "Взлив (мм)", "Ёмкость (л)", "Заголовок"}));
+        QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 18);
+    }
+
+    void unitCommandsWaitOutTheLockOut() {
+        MainWindowKit k({}, 50, false, true);
+        // Within the first second: nothing at all, not even the status bar.
+        k.Trigger("NUnitDelete");
+        k.Trigger("NUnitRead");
+        QVERIFY(k.prompt.shown.empty());
+        QCOMPARE(panelText(k, "UnitPanel2"), QString());
+        QCOMPARE(k.traffic->TrafficLines(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!k.Timer1()->isActive(), 3000);
+        // Delete runs without confirmation, also with an empty project; no unit answers.
+        k.Trigger("NUnitDelete");
+        QCOMPARE(k.prompt.shown, Strings{"Ошибка связи"});
+        QCOMPARE(panelText(k, "UnitPanel1"), QString("?"));
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Ошибка связи"));
+        QVERIFY(k.traffic->TrafficLines() > 0);
+        // The lock-out runs again after it.
+        QVERIFY(k.Timer1()->isActive());
+        const int lines = k.traffic->TrafficLines();
+        k.Trigger("NUnitDelete");
+        QCOMPARE(k.traffic->TrafficLines(), lines);
+        QCOMPARE(k.prompt.shown.size(), std::size_t{1});
+    }
+
+    void failedReadEmptiesTheProject() {
+        MainWindowKit k;
+        setTables(k, {{"0", "1", "2"}});
+        k.Trigger("NUnitRead");
+        QCOMPARE(k.prompt.shown, Strings{"Ошибка связи"});
+        QCOMPARE(k.main->Project().Count(), 0);
+        QVERIFY(!gridShown(k));
+        // The project bar keeps the former name.
+        QCOMPARE(panelText(k, "ProjPanel1"), QString("/x/tanks.fs"));
+        QVERIFY(!k.Enabled("NFormWrite"));
+    }
+
+    void failedWriteAndCompareLeaveTheProject() {
+        MainWindowKit k;
+        setTables(k, {{"0", "1", "2"}, {"0", "5", "9"}});
+        k.Trigger("NUnitWrite");
+        k.EndLockOut();
+        k.Trigger("NUnitCompare");
+        // Two failures, and no compare message.
+        QCOMPARE(k.prompt.shown, (Strings{"Ошибка связи", "Ошибка связи"}));
+        QCOMPARE(k.main->Project().Count(), 2);
+        QVERIFY(!k.main->Project().Modified());
+    }
+
+    void newProjectAndTheSavePrompt_data() {
+        QTest::addColumn<int>("answer");  // PromptAnswer
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("tables");  // after the command
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("cancel stops") << int(PromptAnswer::Cancel) << "" << 2 << false;
+        QTest::newRow("no goes on unsaved") << int(PromptAnswer::No) << "" << 1 << false;
+        QTest::newRow("yes, save dialog cancelled, stops")
+            << int(PromptAnswer::Yes) << "" << 2 << false;
+        QTest::newRow("yes, saved, goes on") << int(PromptAnswer::Yes) << "p.txt" << 1 << true;
+    }
+    void newProjectAndTheSavePrompt() {
+        QFETCH(int, answer);
+        QFETCH(QString, file);
+        QFETCH(int, tables);
+        QFETCH(bool, saved);
+        MainWindowKit k;
+        k.Trigger("NPrjNew");  // not modified yet: no question
+        QVERIFY(k.prompt.shown.empty());
+        QCOMPARE(k.main->Project().Count(), 1);
+        QCOMPARE(k.main->Project().Name(), std::string("NONAME"));
+        QVERIFY(k.main->Project().Modified());
+        QVERIFY(gridShown(k));
+        QCOMPARE(panelText(k, "ProjPanel1"), QString("NONAME"));
+        k.Trigger("NTabNew");
+        QCOMPARE(k.main->Project().Count(), 2);
+
+        k.prompt.answers.push_back(PromptAnswer(answer));
+        if (!file.isEmpty()) k.prompt.files.push_back((k.dir / file.toStdString()).string());
+        k.Trigger("NPrjNew");
+        QCOMPARE(k.prompt.shown.front(), std::string("Сохранить проект?"));
+        QCOMPARE(k.main->Project().Count(), tables);
+        // The save writes the form format under the form's extension.
+        QCOMPARE(std::filesystem::exists(k.dir / "p.fs"), saved);
+    }
+
+    void failedSaveKeepsTheOldFileAndStops() {
+        MainWindowKit k;
+        k.Trigger("NPrjNew");
+        for (int i = 0; i < 15; ++i) k.Trigger("NTabNew");
+        const std::string old = "# old\r\n|0 1 2\r\n";
+        kit::test::writeFile(k.dir / "p.fs", old);
+        // A file size limit the new content does not fit in, and a process that takes the
+        // write's error rather than the signal.
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit small = before;
+        small.rlim_cur = 64;
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        k.prompt.answers.push_back(PromptAnswer::Yes);
+        k.prompt.files.push_back((k.dir / "p.fs").string());
+        k.Trigger("NPrjNew");
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        QCOMPARE(kit::test::readFile(k.dir / "p.fs"), old);
+        QCOMPARE(k.prompt.shown.back(), std::string("Невозможно записать файл!"));
+        // Not saved: the command stopped and the project still counts as modified.
+        QCOMPARE(k.main->Project().Count(), 16);
+        QVERIFY(k.main->Project().Modified());
+    }
+
+    void writeToFormProposesTheProjectName() {
+        MainWindowKit k;
+        k.Trigger("NPrjNew");
+        QVERIFY(k.Enabled("NFormWrite"));
+        k.prompt.files.push_back((k.dir / "out.fs1").string());
+        k.Trigger("NFormWrite");
+        QVERIFY(std::filesystem::exists(k.dir / "out.fs"));
+        QVERIFY(!k.main->Project().Modified());
+        // Saved: the next command asks nothing.
+        k.Trigger("NPrjNew");
+        QCOMPARE(k.prompt.shown.size(), std::size_t{1});
+    }
+
+    void tableCommands() {
+        MainWindowKit k;
+        setTables(k, {{"0", "1", "2"}, {"0", "3", "6"}, {"0", "4", "8"}});
+        auto* grid = k.main->findChild<QTableView*>("TabGrid");
+        grid->setCurrentIndex(grid->model()->index(2, kColTitle));
+        k.Trigger("NTabInsert");
+        QCOMPARE(k.main->Project().Count(), 4);
+        QCOMPARE(k.main->Project().Title(3), std::string("t3"));
+        QCOMPARE(currentRow(k), 0);
+        QVERIFY(k.main->Project().Modified());
+
+        grid->setCurrentIndex(grid->model()->index(1, kColTitle));
+        k.prompt.answers = {PromptAnswer::Cancel};
+        k.Trigger("NTabDelete");
+        QCOMPARE(k.main->Project().Count(), 4);
+        k.prompt.answers = {PromptAnswer::Ok};
+        grid->setCurrentIndex(grid->model()->index(1, kColTitle));
+        k.Trigger("NTabDelete");
+        QCOMPARE(k.main->Project().Count(), 3);
+        QCOMPARE(k.main->Project().Title(1), std::string(""));
+        QCOMPARE(k.prompt.shown, (Strings{"Удалить таблицу?", "Удалить таблицу?"}));
+        QCOMPARE(currentRow(k), 0);
+        QCOMPARE(cell(k, 2, kColChannel), QString("3"));
+        QCOMPARE(cell(k, 2, kColLevel), QString("20"));
+        QCOMPARE(cell(k, 2, kColVolume), QString("8"));
+    }
+
+    void sixteenTablesAndTheLastTable() {
+        MainWindowKit k;
+        setTables(k, std::vector<Strings>(16, Strings{"0", "1", "2"}));
+        k.Trigger("NTabNew");
+        k.Trigger("NTabInsert");
+        QCOMPARE(k.main->Project().Count(), 16);
+        QVERIFY(!k.main->Project().Modified());
+
+        setTables(k, {{"0", "1", "2"}});
+        k.prompt.answers = {PromptAnswer::Ok};
+        k.Trigger("NTabDelete");
+        QCOMPARE(k.prompt.shown, Strings{"Удалить таблицу?"});
+        QCOMPARE(k.main->Project().Count(), 1);
+        QVERIFY(!k.main->Project().Modified());
+    }
+
+    void clipboardSurvivesNewProject() {
+        MainWindowKit k;
+        setTables(k, {{"0", "1", "2"}, {"0", "7", "9"}});
+        QVERIFY(!k.Enabled("NTabPaste"));
+        auto* grid = k.main->findChild<QTableView*>("TabGrid");
+        grid->setCurrentIndex(grid->model()->index(1, kColTitle));
+        k.Trigger("NTabCopy");
+        QVERIFY(k.Enabled("NTabPaste"));
+        k.Trigger("NPrjNew");
+        QVERIFY(k.Enabled("NTabPaste"));
+        k.prompt.answers = {PromptAnswer::Ok};
+        k.Trigger("NTabPaste");
+        QCOMPARE(k.prompt.shown.back(), std::string("Заместить таблицу?"));
+        QCOMPARE(k.main->Project().Title(0), std::string("t2"));
+        QCOMPARE(cell(k, 0, kColVolume), QString("9"));
+        // A failed read empties the project; the slot keeps its table.
+        k.prompt.answers = {PromptAnswer::No};
+        k.Trigger("NUnitRead");
+        QCOMPARE(k.main->Project().Count(), 0);
+        QVERIFY(k.Enabled("NTabPaste"));
+        QCOMPARE(k.main->Project().Clipboard().form.Title(), std::string("t2"));
+    }
+
+    void checkMarksAndTheWriteCommand_data() {
+        QTest::addColumn<QString>("third");  // the third volume after 0, 0
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("difference 127") << "127"
+                                        << "OK " << true;
+        QTest::newRow("difference 128") << "128"
+                                        << "OK*" << true;
+        QTest::newRow("no number") << "abc"
+                                   << "-" << false;
+    }
+    void checkMarksAndTheWriteCommand() {
+        QFETCH(QString, third);
+        QFETCH(QString, mark);
+        QFETCH(bool, writable);
+        MainWindowKit k;
+        setTables(k, {{"0", "1", "2"}, {"0", "0", third.toStdString()}});
+        QCOMPARE(cell(k, 0, kColCheck), QString("OK "));
+        QCOMPARE(cell(k, 1, kColCheck), mark);
+        QCOMPARE(k.Enabled("NUnitWrite"), writable);
+        QVERIFY(k.Enabled("NUnitCompare"));
+    }
+
+    void negativeSecondDifferences_data() {
+        QTest::addColumn<QString>("last");  // volumes 0, 100, 200, last
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("difference -128") << "172"
+                                         << "OK ";
+        QTest::newRow("difference -129") << "171"
+                                         << "OK*";
+    }
+    void negativeSecondDifferences() {
+        QFETCH(QString, last);
+        QFETCH(QString, mark);
+        MainWindowKit k;
+        setTables(k, {{"0", "100", "200", last.toStdString()}});
+        QCOMPARE(cell(k, 0, kColCheck), mark);
+    }
+
+    void titleEditingNeedsNoSave() {
+        MainWindowKit k;
+        setTables(k, {{"0", "1", "2"}, {"0", "3", "6"}});
+        auto* grid = k.main->findChild<QTableView*>("TabGrid");
+        grid->setCurrentIndex(grid->model()->index(1, kColTitle));
+        grid->setFocus();
+        bool edited = false;
+        uitest::NextModal next(nullptr, [&](QWidget* box) {
+            auto* field = box->findChild<QLineEdit*>();
+            edited = field != nullptr && field->text() == "t2";
+            if (field != nullptr) field->setText("Резервуар 2");
+            QTest::keyClick(field != nullptr ? static_cast<QWidget*>(field) : box, Qt::Key_Return);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { uitest::RejectAllModals(); });
+        guard.start(10000);
+        QTest::keyClick(grid, Qt::Key_Return);
+        guard.stop();
+        QVERIFY(next.Seen());
+        QVERIFY(edited);
+        QCOMPARE(k.main->Project().Title(1), Cp1251FromUtf8("Резервуар 2"));
+        QCOMPARE(cell(k, 1, kColTitle), QString("Резервуар 2"));
+        QVERIFY(!k.main->Project().Modified());
+        k.Trigger("NPrjNew");
+        QVERIFY(k.prompt.shown.empty());
+    }
+
+    void formsFolderIsStoredAtOnce() {
+        MainWindowKit k;
+        k.prompt.files.push_back("/srv/forms/any.name");
+        k.Trigger("Nfolder");
+        QCOMPARE(k.prompt.shown, Strings{"Открыть папку"});
+        QCOMPARE(k.settings->FormsFolder(), std::string("/srv/forms/"));
+        const std::string file = kit::test::readFile(k.dir / "zemtab.cfg");
+        QCOMPARE(file.substr(kFolderOffset, 12), std::string("/srv/forms/") + '\0');
+        // Cancelled: nothing changes.
+        k.Trigger("Nfolder");
+        QCOMPARE(k.settings->FormsFolder(), std::string("/srv/forms/"));
+    }
+
+    void closingAsksTheSavePrompt() {
+        MainWindowKit k;
+        k.Trigger("NPrjNew");
+        k.prompt.answers = {PromptAnswer::Cancel};
+        k.main->close();
+        QVERIFY(k.main->isVisible());
+        k.prompt.answers = {PromptAnswer::No};
+        k.Trigger("NExit");
+        QVERIFY(!k.main->isVisible());
+        QCOMPARE(k.prompt.shown, (Strings{"Сохранить проект?", "Сохранить проект?"}));
+    }
+
+    void checkTablesHandsTheEditorACopy() {
+        MainWindowKit k;
+        setTables(k, {{"0", "1", "2"}});
+        bool mainHidden = false;
+        uitest::NextModal next(nullptr, [&](QWidget* editor) {
+            mainHidden = k.main->isHidden();
+            editor->close();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { uitest::RejectAllModals(); });
+        guard.start(10000);
+        k.Trigger("NTabEdit");
+        guard.stop();
+        QVERIFY(next.Seen());
+        QVERIFY(mainHidden);
+        QVERIFY(k.main->isVisible());
+        // Nothing changed in the editor: the project is not modified.
+        QVERIFY(!k.main->Project().Modified());
+    }
+};
+
+QTEST_MAIN(TestPrjForm)
+#include "test_prjform.moc"

@@ -1,0 +1,142 @@
+// End to end: the main window against unitsim on a pseudo-terminal. The sample project is read
+// through the import dialog, written to the unit, read back as "Ортана", compared and cleared;
+// the traffic memo has one line for each transaction, and the progress bar follows a paced unit.
+#include <QtTest>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MainWindowKit.h"
+#include "ModalDriver.h"
+#include "tests/support/UnitProcess.h"
+
+using namespace zemtab;
+using namespace zemtab::ui;
+using uitest::MainWindowKit;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+QString panelText(const MainWindowKit& k, const char* name) {
+    return k.main->findChild<QLabel*>(name)->text();
+}
+
+// "Чтение" of the sample file through the import dialog, closed with OK.
+bool importSample(MainWindowKit& k) {
+    k.prompt.files.push_back(kit::test::sourcePath("examples/tank.fs").string());
+    uitest::NextModal next(nullptr, [](QWidget* dialog) {
+        auto* ok = dialog->findChild<QPushButton*>("OkButton");
+        if (ok != nullptr && ok->isEnabled())
+            ok->click();
+        else
+            uitest::RejectAllModals();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { uitest::RejectAllModals(); });
+    guard.start(15000);
+    k.Trigger("NFormRead");
+    guard.stop();
+    return next.Seen() && k.main->Project().Count() == 4;
+}
+
+QStringList memoLines(const MainWindowKit& k) {
+    return k.traffic->TrafficText().split('\n');
+}
+
+}  // namespace
+
+class TestUnit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writeReadCompareClear() {
+        kit::test::UnitProcess unit({"--row", "30"});
+        QVERIFY(unit.running());
+        MainWindowKit k(unit.path(), 2000, true);
+        QVERIFY(!k.traffic->isHidden());
+        QVERIFY(importSample(k));
+        QVERIFY(k.Enabled("NUnitWrite"));
+        k.prompt.shown.clear();
+
+        k.Trigger("NUnitWrite");
+        QCOMPARE(k.prompt.shown, Strings{});
+        QCOMPARE(panelText(k, "UnitPanel1"), QString("570 "));
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        // Probe, version, coding count, state, two block writes, activation: one line each.
+        const QStringList lines = memoLines(k);
+        QCOMPARE(lines.size(), 7);
+        for (const QString& line : lines) QVERIFY2(line.startsWith("#"), qPrintable(line));
+        QVERIFY(!k.main->findChild<QProgressBar*>("BlockBar")->isVisible());
+
+        k.EndLockOut();
+        k.Trigger("NUnitRead");
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        QCOMPARE(k.main->Project().Name(), std::string("Ортана"));
+        QCOMPARE(k.main->Project().Count(), 4);
+        QVERIFY(k.main->Project().Modified());
+        QCOMPARE(panelText(k, "ProjPanel1"), QString("Ортана"));
+
+        k.EndLockOut();
+        k.Trigger("NUnitCompare");
+        QCOMPARE(k.prompt.shown, Strings{"OKEY"});
+
+        k.EndLockOut();
+        k.Trigger("NUnitDelete");
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        k.EndLockOut();
+        k.Trigger("NUnitCompare");
+        QCOMPARE(k.prompt.shown.back(), std::string("Градуировки Ортаны отличны от проекта !"));
+
+        // An empty unit: the read asks to save the modified project first, then finds nothing.
+        k.EndLockOut();
+        k.prompt.answers = {PromptAnswer::No};
+        k.Trigger("NUnitRead");
+        QCOMPARE(k.prompt.shown.back(), std::string("Градуировки объёма отсутствуют"));
+        QCOMPARE(k.main->Project().Count(), 0);
+        QVERIFY(!k.main->findChild<QWidget*>("TabGrid")->isVisible());
+    }
+
+    // A pseudo-terminal takes the master's bytes at once, so a block sent to the unit fills the
+    // bar in one step there (a serial port's short output queue makes it move); a block the
+    // paced unit sends arrives at the line's speed, and the bar moves with it.
+    void progressBarFollowsAPacedUnit() {
+        kit::test::UnitProcess unit({"--row", "30", "--pace"});
+        QVERIFY(unit.running());
+        MainWindowKit k(unit.path(), 10000, false);
+        QVERIFY(importSample(k));
+        auto* bar = k.main->findChild<QProgressBar*>("BlockBar");
+        auto* text = k.main->findChild<QLabel*>("UnitPanel2");
+        std::set<int> seen;
+        QString busyText;
+        bool readable = true;
+        QTimer sample;
+        QObject::connect(&sample, &QTimer::timeout, [&] {
+            if (!bar->isVisible()) return;
+            seen.insert(bar->value());
+            busyText = text->text();
+            readable = readable && text->isEnabled() && k.main->isEnabled();
+        });
+        sample.start(5);
+        k.Trigger("NUnitWrite");
+        QCOMPARE(busyText, QString("Запись..."));
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        seen.clear();
+        k.EndLockOut();
+        k.Trigger("NUnitRead");
+        sample.stop();
+        QCOMPARE(busyText, QString("Чтение..."));
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        QVERIFY(readable);
+        std::size_t between = 0;
+        for (int v : seen) between += (v > 0 && v < 100) ? 1 : 0;
+        QVERIFY2(between >= 2, qPrintable(QString("progress values seen: %1").arg(seen.size())));
+    }
+};
+
+QTEST_MAIN(TestUnit)
+#include "test_unit.moc"
