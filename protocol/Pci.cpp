@@ -222,9 +222,8 @@ std::uint8_t PCI::ReadByte(int& status) {
 
 std::uint32_t PCI::BytesTimeMs(std::uint32_t n) const {
     if (baud_ >= kRateTable.size() || dataBits_ >= kDataBitsTable.size()) return 0;
-    // Start bit, data bits, parity bit, stop bits.
-    const std::uint32_t bits = 1U + kDataBitsTable[dataBits_] + (parity_ != kParityNone ? 1U : 0U) +
-                               (stopBits_ == kStopOne ? 1U : 2U);
+    const auto bits = static_cast<std::uint32_t>(FrameBits(
+        kDataBitsTable[dataBits_], parity_ != kParityNone, stopBits_ == kStopOne ? 1 : 2));
     return static_cast<std::uint32_t>(std::uint64_t{n} * bits * 1000U / kRateTable[baud_]);
 }
 

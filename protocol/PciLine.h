@@ -21,6 +21,11 @@ struct LineSettings {
     bool markErrors = true;
 };
 
+// Bits one byte takes on an asynchronous line: start bit, data bits, parity bit, stop bits.
+constexpr int FrameBits(int dataBits, bool parity, int stopBits) {
+    return 1 + dataBits + (parity ? 1 : 0) + stopBits;
+}
+
 // Raw mode, receiver on, modem control lines ignored, no flow control, the frame and rate of
 // settings. Reads return at once (the channel waits with poll). False when the kernel refuses the
 // settings, with errno set.

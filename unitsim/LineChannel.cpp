@@ -11,10 +11,6 @@
 
 namespace unitsim {
 
-int FrameBits(int dataBits, bool parity, int stopBits) {
-    return 1 + dataBits + (parity ? 1 : 0) + stopBits;
-}
-
 namespace {
 
 // How long a write waits for a far end that takes no bytes before they are given up: far longer

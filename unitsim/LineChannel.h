@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "protocol/Channel.h"
+#include "protocol/PciLine.h"
 
 namespace unitsim {
 
-// Bits one byte takes on an asynchronous line: start bit, data bits, parity bit, stop bits.
-int FrameBits(int dataBits, bool parity, int stopBits);
+using sork::FrameBits;
 
 class LineChannel final : public sork::ByteChannel {
 public:
