@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -51,6 +52,13 @@ inline ModalResult RunModal(QDialog& dialog, const std::function<void()>& steps,
     r.result = dialog.exec();
     guard.stop();
     return r;
+}
+
+// A double-click as a person makes it: Qt reads the second press as a double-click only after a
+// first click.
+inline void DoubleClick(QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
 }
 
 // While it lives, waits (inside whatever loop runs) for a modal window other than outer to come

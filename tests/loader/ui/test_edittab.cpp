@@ -148,10 +148,15 @@ void TestEditTab::generatedLevels() {
         QCOMPARE(e.grid()->currentIndex(), e.model()->index(0, 1));
         uitest::NextModal box(&e.form, [](QWidget* w) { w->close(); });
         const QRect level = e.grid()->visualRect(e.model()->index(2, 0));
-        QTest::mouseDClick(e.grid()->viewport(), Qt::LeftButton, {}, level.center());
+        uitest::DoubleClick(e.grid()->viewport(), level.center());
         const QRect ddvCell = e.grid()->visualRect(e.model()->index(2, 2));
-        QTest::mouseDClick(e.grid()->viewport(), Qt::LeftButton, {}, ddvCell.center());
+        uitest::DoubleClick(e.grid()->viewport(), ddvCell.center());
         QVERIFY(!box.Seen());
+        // A double-click on a volume does open the box.
+        const QRect volume = e.grid()->visualRect(e.model()->index(2, 1));
+        uitest::DoubleClick(e.grid()->viewport(), volume.center());
+        QVERIFY(box.Seen());
+        QCOMPARE(e.grid()->currentIndex(), e.model()->index(2, 1));
 
         QVERIFY(e.image()->isVisible());
         QVERIFY(e.control<QFrame>("FrGroup")->isVisible());

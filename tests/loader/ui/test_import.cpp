@@ -1,0 +1,318 @@
+// The import dialog over real form files in a temporary folder: the list and its marks, OK only
+// when every table converts, title editing, the table editor, saving, and the save question on
+// closing.
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <filesystem>
+
+#include "ModalDriver.h"
+#include "loader/data/Fdata.h"
+#include "loader/data/Prompt.h"
+#include "loader/data/Text1251.h"
+#include "loader/ui/EditDlg.h"
+#include "loader/ui/EditTabForm.h"
+#include "loader/ui/ImportDlg.h"
+#include "loader/ui/ProjectModel.h"
+#include "tests/support/TempDir.h"
+
+using namespace zemtab;
+using namespace zemtab::ui;
+
+namespace {
+
+// Writes forms of the given kinds (rising volumes, titles "Т1", "Т2", ...) to folder/name with the
+// extension of the first kind; returns the path written.
+std::string writeForms(const std::filesystem::path& folder, const std::string& name,
+                       const std::vector<int>& kinds, int rows = 12) {
+    FDATA set;
+    for (std::size_t t = 0; t < kinds.size(); ++t) {
+        FORMA* f = set.OpenForm(kinds[t]);
+        f->SetTitle(Cp1251FromUtf8("Т" + std::to_string(t + 1)));
+        for (int i = 0; i < rows; ++i) {
+            const int v = 3 * i * i + 10 * i;
+            // Kind 2 holds cubic metres: v/100 m³ keeps its steps within what the unit holds.
+            f->AppendRow(std::to_string(kinds[t] == 4 ? 100 * i : 0),
+                         kinds[t] == 2 ? QString::number(v / 100.0, 'f', 2).toStdString()
+                                       : std::to_string(v));
+        }
+    }
+    std::string path = (folder / name).string();
+    if (!set.Write(path)) qFatal("cannot write the fixture");
+    return path;
+}
+
+// Types text into the modal edit box w and ends it with Enter.
+void typeIntoBox(QWidget* w, const QString& text) {
+    auto* field = w->findChild<QLineEdit*>("EdBox");
+    field->selectAll();
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+struct Import {
+    ScriptedPrompt prompt;
+    PromptGuard guard{prompt};
+    TEditDlg box;
+    TEditTabForm editor{box, prompt};
+    TImportDlg dialog{editor, box, prompt};
+
+    QTableView* list() const { return dialog.findChild<QTableView*>("TabGrid"); }
+    QPushButton* button(const char* name) const { return dialog.findChild<QPushButton*>(name); }
+    int rows() const { return list()->model()->rowCount(); }
+    QString mark(int row) const { return list()->model()->index(row, kColCheck).data().toString(); }
+    QString title(int row) const {
+        return list()->model()->index(row, kColTitle).data().toString();
+    }
+    bool asked(const std::string& text) const {
+        return std::find(prompt.shown.begin(), prompt.shown.end(), text) != prompt.shown.end();
+    }
+};
+
+}  // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listAndCaption();
+    void correctingATableEnablesOk();
+    void emptyFile();
+    void renamingAloneAsksNothing();
+    void changedTableAsksOnClosing();
+    void savingKeepsTheKindsExtension();
+    void failedSaveKeepsTheDialogOpen();
+};
+
+void TestImport::listAndCaption() {
+    kit::test::TempDir dir;
+    const std::string ten = writeForms(dir.path(), "ten.fs", std::vector<int>(10, 1));
+    const std::string three = writeForms(dir.path(), "three.fs", {1, 1, 1});
+    Import im;
+    QCOMPARE(im.dialog.windowTitle(), QString("Редактор формы"));
+    QVERIFY(im.dialog.Project().Load(ten));
+    auto run = uitest::RunModal(
+        im.dialog,
+        [&] {
+            QCOMPARE(im.rows(), 10);
+            QCOMPARE(im.dialog.windowTitle(), QString::fromStdString("Импорт " + ten));
+            // Escape and the window's close do not end it.
+            QTest::keyClick(im.list(), Qt::Key_Escape);
+            im.dialog.close();
+            QVERIFY(im.dialog.isVisible());
+            im.button("OkButton")->click();
+        },
+        false);
+    QCOMPARE(run.result, int(QDialog::Accepted));
+
+    QVERIFY(im.dialog.Project().Load(three));
+    run = uitest::RunModal(
+        im.dialog,
+        [&] {
+            QCOMPARE(im.rows(), 3);
+            QCOMPARE(im.dialog.windowTitle(), QString::fromStdString("Импорт " + three));
+            QCOMPARE(im.list()->model()->index(2, kColChannel).data().toInt(), 3);
+            QCOMPARE(im.title(1), QString("Т2"));
+            QCOMPARE(im.mark(0), QString("OK "));
+            QCOMPARE(im.list()->currentIndex().row(), 0);
+            QVERIFY(im.button("OkButton")->isEnabled());
+            im.button("CancelButton")->click();
+        },
+        false);
+    QVERIFY(!run.hung);
+    QCOMPARE(run.result, int(QDialog::Rejected));
+    QVERIFY(im.prompt.shown.empty());
+}
+
+void TestImport::correctingATableEnablesOk() {
+    kit::test::TempDir dir;
+    FDATA set;
+    FORMA* f = set.OpenForm(4);
+    for (int i = 0; i < 6; ++i) f->AppendRow(std::to_string(1000 * i), std::to_string(50 * i * i));
+    f->SetLevel(3, "abc");  // read back as a row without its volume
+    std::string path = (dir.path() / "bad.f1").string();
+    QVERIFY(set.Write(path));
+
+    Import im;
+    QVERIFY(im.dialog.Project().Load(path));
+    bool editorSeen = false;
+    bool boxSeen = false;
+    const auto run = uitest::RunModal(
+        im.dialog,
+        [&] {
+            QCOMPARE(im.mark(0), QString("-"));
+            QVERIFY(!im.button("OkButton")->isEnabled());
+            // In the editor: the bad level cell corrected through the edit box.
+            uitest::NextModal editor(&im.dialog, [&](QWidget* w) {
+                editorSeen = true;
+                auto* grid = w->findChild<QTableView*>("StringGrid1");
+                for (auto [column, text] : {std::pair{0, "3000"}, std::pair{1, "450"}}) {
+                    grid->setCurrentIndex(grid->model()->index(3, column));
+                    uitest::NextModal box(w, [&](QWidget* b) { typeIntoBox(b, text); });
+                    QTest::keyClick(grid, Qt::Key_Return);
+                    boxSeen = box.Seen();
+                }
+                w->close();
+            });
+            im.button("EditButton")->click();
+            QVERIFY(editorSeen);
+            QVERIFY(boxSeen);
+            QVERIFY(im.mark(0) != QString("-"));
+            QVERIFY(im.button("OkButton")->isEnabled());
+            QVERIFY(im.dialog.Project().Modified());
+            QVERIFY(!im.asked("Сохранить форму?"));
+            im.prompt.answers = {PromptAnswer::No};
+            im.button("OkButton")->click();
+        },
+        false);
+    QVERIFY(!run.hung);
+    QCOMPARE(run.result, int(QDialog::Accepted));
+    QVERIFY(im.asked("Сохранить форму?"));
+}
+
+void TestImport::emptyFile() {
+    kit::test::TempDir dir;
+    const auto path = dir / "empty.fs";
+    kit::test::writeFile(path, "\r\n");
+    Import im;
+    if (!im.dialog.Project().Load(path.string())) QSKIP("a file without tables does not load");
+    const auto run = uitest::RunModal(
+        im.dialog,
+        [&] {
+            QCOMPARE(im.rows(), 0);
+            QVERIFY(im.button("OkButton")->isEnabled());
+            im.button("OkButton")->click();
+        },
+        false);
+    QCOMPARE(run.result, int(QDialog::Accepted));
+}
+
+void TestImport::renamingAloneAsksNothing() {
+    kit::test::TempDir dir;
+    const std::string path = writeForms(dir.path(), "two.fs", {1, 1});
+    Import im;
+    QVERIFY(im.dialog.Project().Load(path));
+    const auto run = uitest::RunModal(
+        im.dialog,
+        [&] {
+            // Enter in the list edits the current row's title; a double-click the clicked one.
+            uitest::NextModal first(&im.dialog, [](QWidget* b) { typeIntoBox(b, "Новый"); });
+            QTest::keyClick(im.list(), Qt::Key_Return);
+            QVERIFY(first.Seen());
+            QCOMPARE(im.title(0), QString("Новый"));
+            QCOMPARE(im.dialog.Project().Title(0), Cp1251FromUtf8("Новый"));
+
+            uitest::NextModal second(&im.dialog, [](QWidget* b) { typeIntoBox(b, "Второй"); });
+            const QRect cell = im.list()->visualRect(im.list()->model()->index(1, kColTitle));
+            uitest::DoubleClick(im.list()->viewport(), cell.center());
+            QVERIFY(second.Seen());
+            QCOMPARE(im.title(1), QString("Второй"));
+            QCOMPARE(im.list()->currentIndex().row(), 0);  // the list was refreshed
+
+            QVERIFY(!im.dialog.Project().Modified());
+            im.button("CancelButton")->click();
+        },
+        false);
+    QCOMPARE(run.result, int(QDialog::Rejected));
+    QVERIFY(im.prompt.shown.empty());
+}
+
+void TestImport::changedTableAsksOnClosing() {
+    kit::test::TempDir dir;
+    const std::string path = writeForms(dir.path(), "one.fs", {1});
+    const std::string before = kit::test::readFile(path);
+    Import im;
+    QVERIFY(im.dialog.Project().Load(path));
+    im.prompt.answers = {PromptAnswer::Cancel, PromptAnswer::No};
+    const auto run = uitest::RunModal(
+        im.dialog,
+        [&] {
+            uitest::NextModal editor(&im.dialog, [&](QWidget* w) {
+                w->findChild<QToolButton*>("SNewButton")->click();
+                w->close();
+            });
+            im.button("EditButton")->click();
+            QVERIFY(editor.Seen());
+            QCOMPARE(im.dialog.Project().Forms().Form(0).Rows(), 13);
+            im.button("CancelButton")->click();  // asked; Cancel stays
+            QVERIFY(im.dialog.isVisible());
+            im.button("CancelButton")->click();  // asked again; No leaves
+        },
+        false);
+    QVERIFY(!run.hung);
+    QCOMPARE(run.result, int(QDialog::Rejected));
+    QCOMPARE(im.prompt.shown, (std::vector<std::string>{"Сохранить форму?", "Сохранить форму?"}));
+    QCOMPARE(kit::test::readFile(path), before);
+}
+
+void TestImport::savingKeepsTheKindsExtension() {
+    kit::test::TempDir dir;
+    const std::string path = writeForms(dir.path(), "cubic.fs1", {2, 2});
+    Import im;
+    QVERIFY(im.dialog.Project().Load(path));
+    QVERIFY(im.dialog.Project().AppendForm());  // a change: the form counts as modified
+    im.prompt.answers = {PromptAnswer::Yes};
+    im.prompt.files = {(dir / "saved.fs").string()};
+    const auto run = uitest::RunModal(
+        im.dialog,
+        [&] {
+            QVERIFY(im.button("OkButton")->isEnabled());
+            im.button("OkButton")->click();
+        },
+        false);
+    QVERIFY(!run.hung);
+    QCOMPARE(run.result, int(QDialog::Accepted));
+    QVERIFY(std::filesystem::exists(dir / "saved.fs1"));
+    QVERIFY(!std::filesystem::exists(dir / "saved.fs"));
+    QVERIFY(!im.dialog.Project().Modified());
+    FDATA back;
+    QVERIFY(back.Read((dir / "saved.fs1").string()));
+    QCOMPARE(back.Count(), 3);
+    QCOMPARE(back.Form(0).Kind(), 2);
+
+    // "Сохранить форму" alone saves as well, and leaves the dialog open.
+    im.prompt.files = {(dir / "again.txt").string()};
+    const auto again = uitest::RunModal(
+        im.dialog,
+        [&] {
+            im.button("SaveButton")->click();
+            QVERIFY(im.dialog.isVisible());
+            im.button("OkButton")->click();
+        },
+        false);
+    QCOMPARE(again.result, int(QDialog::Accepted));
+    QVERIFY(std::filesystem::exists(dir / "again.fs1"));
+}
+
+void TestImport::failedSaveKeepsTheDialogOpen() {
+    kit::test::TempDir dir;
+    const std::string path = writeForms(dir.path(), "one.fs", {1});
+    Import im;
+    QVERIFY(im.dialog.Project().Load(path));
+    QVERIFY(im.dialog.Project().AppendForm());
+    // Yes, then a save dialog cancelled; Yes, then a file that cannot be written; then No.
+    im.prompt.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::No};
+    im.prompt.files = {"", (dir / "one.fs" / "inside.fs").string()};
+    const auto run = uitest::RunModal(
+        im.dialog,
+        [&] {
+            im.button("OkButton")->click();
+            QVERIFY(im.dialog.isVisible());
+            im.button("OkButton")->click();
+            QVERIFY(im.dialog.isVisible());
+            QVERIFY(im.asked("Невозможно записать файл!"));
+            QVERIFY(im.dialog.Project().Modified());
+            im.button("OkButton")->click();
+        },
+        false);
+    QVERIFY(!run.hung);
+    QCOMPARE(run.result, int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestImport)
+#include "test_import.moc"
