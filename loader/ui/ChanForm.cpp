@@ -1,6 +1,7 @@
 #include "loader/ui/ChanForm.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,6 +27,7 @@ TChanForm::TChanForm(QWidget* parent)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setGeometry(8, 8, 401, 505);
     Memo1->setAccessibleName("Traffic");
+    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 void TChanForm::OpenLink(std::uint8_t port, std::uint8_t baud, std::uint8_t parity,
@@ -76,7 +78,9 @@ void TChanForm::addLine(const QString& line) {
         end.insertBlock();
         end.insertText(line);
     }
+    // The newest line in sight, from its start.
     Memo1->moveCursor(QTextCursor::End);
+    Memo1->moveCursor(QTextCursor::StartOfLine);
     ++lines_;
 }
 

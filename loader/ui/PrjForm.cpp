@@ -225,7 +225,6 @@ void TPrjForm::buildGrid() {
     TabGrid = new QTableView(central);
     TabGrid->setObjectName("TabGrid");
     TabGrid->setModel(model_);
-    TabGrid->setFixedSize(kGridWidth, kGridHeight);
     TabGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     TabGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     TabGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -238,13 +237,20 @@ void TPrjForm::buildGrid() {
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setDefaultAlignment(Qt::AlignCenter);
+    // A header the desktop's font makes wider than its column widens the column, and the grid
+    // and the window with it, rather than being cut or scrolled away.
+    int columns = 0;
     for (int c = 0; c < kProjectColumns; ++c) {
-        // A header the desktop's font makes wider than its column widens the column rather than
-        // being cut.
         const int text = header->fontMetrics().horizontalAdvance(
             model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-        TabGrid->setColumnWidth(c, std::max(kColumnWidths[c], text + 8));
+        const int width = std::max(kColumnWidths[c], text + 10);
+        TabGrid->setColumnWidth(c, width);
+        columns += width;
     }
+    TabGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int gridWidth = std::max(kGridWidth, columns + 2 * TabGrid->frameWidth());
+    TabGrid->setFixedSize(gridWidth, kGridHeight);
+    setFixedSize(std::max(kClientWidth, gridWidth + 15), kClientHeight);
     TabGrid->installEventFilter(this);
     connect(TabGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.column() == kColTitle)

@@ -44,6 +44,8 @@ QVariant ProjectModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole)
         return index.column() == kColTitle ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                            : QVariant(Qt::AlignCenter);
+    if (role == Qt::ToolTipRole && index.column() == kColTitle)
+        return QString::fromStdString(DisplayText(project_.Title(table)));
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
     switch (index.column()) {
         case kColChannel: return table + 1;

@@ -1,0 +1,154 @@
+// Renders every window of zemtab in its main states to PNG files for review:
+//   ui_screenshots OUTDIR
+// on the offscreen platform. The unit states run against unitsim on a pseudo-terminal.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "MainWindowKit.h"
+#include "loader/data/Fdata.h"
+#include "loader/ui/QtPrompt.h"
+#include "tests/support/UnitProcess.h"
+
+namespace {
+
+QString outDir;
+int failures = 0;
+
+void save(QWidget* w, const char* name) {
+    QApplication::processEvents();
+    const QString path = outDir + "/" + name + ".png";
+    if (!w->grab().save(path)) ++failures;
+    std::printf("%s\n", path.toLocal8Bit().constData());
+}
+
+// Takes a picture of the next modal window that comes up, then closes it.
+void shootNextModal(const char* name, bool accept = false) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, name, accept] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr || !w->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        save(w, name);
+        auto* d = qobject_cast<QDialog*>(w);
+        if (d != nullptr && accept)
+            d->accept();
+        else if (d != nullptr)
+            d->reject();
+        else
+            w->close();
+    });
+    poll->start(20);
+}
+
+void importSample(uitest::MainWindowKit& k, const char* shot) {
+    k.prompt.files.push_back(kit::test::sourcePath("examples/tank.fs").string());
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, shot] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr || !w->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        if (shot != nullptr) save(w, shot);
+        if (auto* ok = w->findChild<QPushButton*>("OkButton")) ok->click();
+    });
+    poll->start(20);
+    k.Trigger("NFormRead");
+}
+
+void messageBox(const char* text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                const char* name) {
+    QMessageBox box(icon, zemtab::ui::kApplicationTitle, QString::fromUtf8(text), buttons);
+    box.show();
+    save(&box, name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("screenshots");
+    QDir().mkpath(outDir);
+
+    {
+        uitest::MainWindowKit k;
+        save(k.main.get(), "main-empty");
+        k.Trigger("NPrjNew");
+        save(k.main.get(), "main-new-project");
+        k.settings->show();
+        save(k.settings.get(), "link-settings");
+        k.settings->findChild<QComboBox*>("NameBox")->showPopup();
+        save(k.settings->findChild<QComboBox*>("NameBox")->view()->window(), "link-settings-ports");
+        k.settings->findChild<QComboBox*>("NameBox")->hidePopup();
+        k.settings->reject();
+    }
+    {
+        kit::test::UnitProcess unit({"--row", "30", "--pace"});
+        uitest::MainWindowKit k(unit.path(), 10000, true);
+        importSample(k, "import-dialog");
+        save(k.main.get(), "main-sample-project");
+
+        // The editor on the sample's tables, as "Контроль" shows it.
+        zemtab::FDATA copy;
+        k.main->Project().CopyOut(copy);
+        k.editor->SetTables(QString::fromStdString(k.main->Project().Name()), copy);
+        shootNextModal("table-editor");
+        k.editor->exec();
+
+        // The in-place box over a title.
+        k.editBox->PlaceOverCell(k.main->findChild<QTableView*>("TabGrid"), 1, 4);
+        k.editBox->SetText("Резервуар РГС-50 №2");
+        shootNextModal("title-edit-box");
+        k.editBox->exec();
+
+        k.Trigger("NUnitWrite");
+        save(k.main.get(), "main-after-write");
+        save(k.traffic.get(), "traffic");
+        k.EndLockOut();
+        // Busy: the picture is taken while the paced unit sends its tables.
+        auto* bar = k.main->findChild<QProgressBar*>("BlockBar");
+        bool shot = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!shot && bar->isVisible() && bar->value() > 20 && bar->value() < 80) {
+                shot = true;
+                save(k.main.get(), "main-busy-read");
+            }
+        });
+        poll.start(10);
+        k.prompt.answers = {zemtab::PromptAnswer::No};
+        k.Trigger("NUnitRead");
+        poll.stop();
+        save(k.main.get(), "main-read-from-unit");
+    }
+    {
+        uitest::MainWindowKit k;
+        zemtab::FDATA forms;
+        forms.AppendForm();
+        forms.Form(0).Clear();
+        forms.Form(0).AppendRow("0", "0");
+        forms.Form(0).AppendRow("10", "abc");
+        k.main->Project().SetName("/srv/forms/broken.fs");
+        k.main->Project().AcceptEdited(forms);
+        k.main->Refresh();
+        save(k.main.get(), "main-table-that-does-not-convert");
+    }
+    messageBox("Сохранить проект?", QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, "box-save-project");
+    messageBox("Градуировки Ортаны отличны от проекта !", QMessageBox::NoIcon, QMessageBox::Ok,
+               "box-compare-differs");
+    messageBox(
+        "Внимание !\nЧтобы записанный проект стал активным,\nнеобходимо переключить питание "
+        "'Ортаны'.",
+        QMessageBox::NoIcon, QMessageBox::Ok, "box-power-warning");
+    return failures == 0 ? 0 : 1;
+}
