@@ -24,10 +24,14 @@ constexpr tcflag_t kCookedModes = ECHO | ICANON | ISIG | IEXTEN;
 // xterm's sequence for leaving the alternate screen, sent as curses gives the terminal back.
 const std::string kLeaveAlternateScreen = "\x1b[?1049l";
 
+struct KordoStart {
+    bool stdinFromNull = false;  // standard input is /dev/null; the screen is the terminal
+    bool ignoreHangup = false;   // started with SIGHUP ignored, as nohup starts a program
+};
+
 class KordoOnPty {
 public:
-    // stdinFromNull: standard input is /dev/null, the output still goes to the terminal.
-    explicit KordoOnPty(const kit::test::TempDir& dir, bool stdinFromNull = false) {
+    explicit KordoOnPty(const kit::test::TempDir& dir, KordoStart options = {}) {
         int slave = -1;
         winsize size{};
         size.ws_row = 25;
@@ -48,7 +52,8 @@ public:
         if (pid_ == 0) {
             setsid();
             ioctl(slave, TIOCSCTTY, 0);
-            const int in = stdinFromNull ? open("/dev/null", O_RDONLY) : slave;
+            const int in = options.stdinFromNull ? open("/dev/null", O_RDONLY) : slave;
+            if (options.ignoreHangup) ::signal(SIGHUP, SIG_IGN);
             dup2(in, 0);
             dup2(slave, 1);
             dup2(slave, 2);
@@ -182,10 +187,18 @@ TEST(KordoTerminal, EndsWithZeroWhenItsInputEnds) {
     {
         // Standard input is empty from the start; the screen is still a terminal.
         kit::test::TempDir dir;
-        KordoOnPty kordo(dir, true);
+        KordoOnPty kordo(dir, {.stdinFromNull = true});
         EXPECT_EQ(describe(kordo.waitForEnd()), "exit 0");
         EXPECT_EQ(kordo.modesNow().c_lflag & kCookedModes, kCookedModes);
         EXPECT_FALSE(std::filesystem::exists(dir / "kordo.env"));
+    }
+    {
+        // The terminal hangs up under a kordo that ignores SIGHUP: its input ends all the same.
+        kit::test::TempDir dir;
+        KordoOnPty kordo(dir, {.ignoreHangup = true});
+        ASSERT_TRUE(kordo.waitForOutput("Клиент")) << kordo.output();
+        kordo.closeMaster();
+        EXPECT_EQ(describe(kordo.waitForEnd()), "exit 0");
     }
 }
 
