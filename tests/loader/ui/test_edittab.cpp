@@ -43,8 +43,8 @@ void addKind4(FDATA& set, const std::vector<int>& levels, const std::vector<int>
 }
 
 std::vector<int> rising(int n) {
-    std::vector<int> v;
-    for (int i = 0; i < n; ++i) v.push_back(i * i + 3 * i);
+    std::vector<int> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = i * i + 3 * i;
     return v;
 }
 

@@ -151,8 +151,9 @@ void TestImport::correctingATableEnablesOk() {
             uitest::NextModal editor(&im.dialog, [&](QWidget* w) {
                 editorSeen = true;
                 auto* grid = w->findChild<QTableView*>("StringGrid1");
-                for (auto [column, text] : {std::pair{0, "3000"}, std::pair{1, "450"}}) {
-                    grid->setCurrentIndex(grid->model()->index(3, column));
+                for (const auto& cell : {std::pair{0, "3000"}, std::pair{1, "450"}}) {
+                    grid->setCurrentIndex(grid->model()->index(3, cell.first));
+                    const QString text = cell.second;
                     uitest::NextModal box(w, [&](QWidget* b) { typeIntoBox(b, text); });
                     QTest::keyClick(grid, Qt::Key_Return);
                     boxSeen = box.Seen();

@@ -82,8 +82,8 @@ FORMA formOf(const std::vector<int>& volumes) {
 
 // 101 samples rising ever faster, so no two windows share their lowest value.
 FORMA risingForm(int n = 101) {
-    std::vector<int> v;
-    for (int i = 0; i < n; ++i) v.push_back(i * i + 5 * i);
+    std::vector<int> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = i * i + 5 * i;
     return formOf(v);
 }
 
@@ -359,8 +359,8 @@ void TestVgraf::hugeVolumesEndTheirTicks() {
     // must still end, and no pixel may leave the range of an int.
     RecordingCanvas c;
     VGRAF g(c);
-    std::vector<int> v;
-    for (int i = 0; i < 40; ++i) v.push_back(2000000000 + (i % 4) * 100);
+    std::vector<int> v(40);
+    for (int i = 0; i < 40; ++i) v[static_cast<std::size_t>(i)] = 2000000000 + (i % 4) * 100;
     v.push_back(-2000000000);
     g.LoadTable(formOf(v));
     QVERIFY(g.Valid());
