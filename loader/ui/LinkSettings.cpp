@@ -51,7 +51,7 @@ LinkSettings::LinkSettings(std::string programPath, Prompt& prompt)
     : programPath_(std::move(programPath)), path_(SettingsPath(programPath_)), prompt_(prompt) {}
 
 std::string LinkSettings::SettingsPath(const std::string& programPath) {
-    const std::string named = envText("ZEMTAB_CONFIG");
+    std::string named = envText("ZEMTAB_CONFIG");
     if (!named.empty()) return named;
 
     const std::filesystem::path program(programPath);

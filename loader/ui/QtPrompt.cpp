@@ -55,7 +55,7 @@ std::string QtFilter(const std::string& filter) {
         for (char& c : patterns)
             if (c == ';') c = ' ';
         if (!out.empty()) out += ";;";
-        out += description + " (" + patterns + ")";
+        out.append(description).append(" (").append(patterns).append(")");
     }
     return out;
 }
