@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,6 +28,13 @@ bool awaitReady(Uart& uart) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// Raw bytes the kernel holds for the driver.
+int waiting(const Uart& uart) {
+    int n = 0;
+    ioctl(uart.Descriptor(), FIONREAD, &n);
+    return n;
 }
 
 long long msSince(Clock::time_point start) {
@@ -63,8 +71,10 @@ TEST(Uart, InitPortDiscardsAllWaitingInput) {
     Uart uart(0, pty.slavePath());
     uart.InitPort();
     pty.write({0x11, 0x22, 0x33, 0xFF});
-    ASSERT_TRUE(awaitReady(uart));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let all four arrive
+    // All four have arrived (the 0xFF doubled, as a line that marks errors gives it).
+    for (int i = 0; i < 1000 && waiting(uart) < 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(waiting(uart), 5);
     uart.InitPort();
     EXPECT_FALSE(uart.RxReady());
     // What comes after is read again.

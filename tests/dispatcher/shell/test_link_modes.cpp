@@ -2,6 +2,7 @@
 // channel's port, runs it modally and destroys both; the server answers a request as soon as it
 // arrives, and the exchange window takes the report switch of the environment.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,13 @@ protected:
     void TearDown() override {
         unsetenv("SORK_COM3");
         test::AppFixture::TearDown();
+    }
+    // Writes the master's bytes and waits until the server's line has them, so that the next
+    // idle pass finds them there.
+    void request(const std::vector<std::uint8_t>& bytes) {
+        pty.write(bytes);
+        pollfd p{tui::TEventQueue::wakeDescriptor(), POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 5000), 1);
     }
     std::string screen() const {
         std::string s;
@@ -64,7 +72,7 @@ TEST_F(LinkModes, ServerAnswersARequestAtOnceAndReportsIt) {
     int tasks = -1;
     script({[&] {
                 tasks = tickTasks.count;
-                pty.write({0x14});
+                request({0x14});
             },
             // The idle pass after the byte arrived has handled it, long before the next tick.
             [&] {
@@ -84,7 +92,7 @@ TEST_F(LinkModes, ServerAnswersARequestAtOnceAndReportsIt) {
 
 TEST_F(LinkModes, WithoutTheReportSwitchNoReportIsWritten) {
     start();
-    script({[&] { pty.write({0x10}); }, [&] { terminal.pushKey(tui::kbEsc); }});
+    script({[&] { request({0x10}); }, [&] { terminal.pushKey(tui::kbEsc); }});
     tui::TEvent e = tui::TEvent::command(cmEmulateDevice);
     app->handleEvent(e);
     EXPECT_EQ(pty.drain(20), (std::vector<std::uint8_t>{0x00, 0x5A}));
