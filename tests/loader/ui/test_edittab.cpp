@@ -143,6 +143,26 @@ void TestEditTab::generatedLevels() {
             QCOMPARE(e.cell(r, 2), ddv[r]);
             QCOMPARE(e.framed(r), frames[r]);
         }
+        // The frames are drawn: red pixels inside the framed cells only.
+        const QImage shot = e.grid()->viewport()->grab().toImage();
+        auto redIn = [&](int row) {
+            const QRect r = e.grid()->visualRect(e.model()->index(row, 1));
+            int red = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c =
+                        shot.pixelColor(x * shot.width() / e.grid()->viewport()->width(),
+                                        y * shot.height() / e.grid()->viewport()->height());
+                    red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+                }
+            }
+            return red;
+        };
+        QVERIFY(redIn(2) > 40);
+        QVERIFY(redIn(3) > 40);
+        QCOMPARE(redIn(1), 0);
+        QCOMPARE(redIn(4), 0);
+
         // The level column is fixed: not current, not editable, refused on a double-click.
         QCOMPARE(e.model()->flags(e.model()->index(1, 0)), Qt::NoItemFlags);
         QCOMPARE(e.grid()->currentIndex(), e.model()->index(0, 1));
