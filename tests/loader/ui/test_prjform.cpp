@@ -70,6 +70,13 @@ void setTables(MainWindowKit& k, const std::vector<Strings>& volumes) {
     k.main->Refresh();
 }
 
+// Runs a command that may bring up a modal window; the window, if one comes, is rejected.
+bool runRejectingModals(MainWindowKit& k, const char* command) {
+    uitest::NextModal next(nullptr, [](QWidget*) { uitest::RejectAllModals(); });
+    k.Trigger(command);
+    return next.Seen();
+}
+
 }  // namespace
 
 class TestPrjForm : public QObject {
@@ -391,6 +398,33 @@ private slots:
         // Cancelled: nothing changes.
         k.Trigger("Nfolder");
         QCOMPARE(k.settings->FormsFolder(), std::string("/srv/forms/"));
+    }
+
+    void readFormStopsOrFailsWithoutImporting() {
+        MainWindowKit k;
+        setTables(k, {{"0", "1", "2"}});
+        // A form without rows: reported, no import dialog, the project as it was.
+        kit::test::writeFile(k.dir / "bad.fs", "# title\r\n");
+        k.prompt.files.push_back((k.dir / "bad.fs").string());
+        QVERIFY(!runRejectingModals(k, "NFormRead"));
+        QCOMPARE(k.prompt.shown.back(), std::string(" Ошибка формы! "));
+        QCOMPARE(k.main->Project().Count(), 1);
+        QCOMPARE(k.main->Project().Name(), std::string("/x/tanks.fs"));
+
+        // The sample, its import dialog cancelled: the project as it was.
+        k.prompt.files.push_back(kit::test::sourcePath("examples/tank.fs").string());
+        QVERIFY(runRejectingModals(k, "NFormRead"));
+        QCOMPARE(k.main->Project().Count(), 1);
+
+        // A modified project and the save prompt cancelled: no file is asked for.
+        k.Trigger("NTabNew");
+        k.prompt.shown.clear();
+        k.prompt.answers = {PromptAnswer::Cancel};
+        k.prompt.files.push_back(kit::test::sourcePath("examples/tank.fs").string());
+        QVERIFY(!runRejectingModals(k, "NFormRead"));
+        QCOMPARE(k.prompt.shown, Strings{"Сохранить проект?"});
+        QCOMPARE(k.prompt.files.size(), std::size_t{1});
+        QCOMPARE(k.main->Project().Count(), 2);
     }
 
     void closingAsksTheSavePrompt() {
