@@ -359,16 +359,27 @@ private slots:
         QCOMPARE(cell(k, 0, kColCheck), mark);
     }
 
+    void titleEditingNeedsNoSave_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("column");  // the cell double-clicked
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Enter") << "key" << int(kColTitle) << true;
+        QTest::newRow("double-click on the title") << "click" << int(kColTitle) << true;
+        QTest::newRow("double-click on the level") << "click" << int(kColLevel) << false;
+    }
     void titleEditingNeedsNoSave() {
+        QFETCH(QString, how);
+        QFETCH(int, column);
+        QFETCH(bool, opens);
         MainWindowKit k;
         setTables(k, {{"0", "1", "2"}, {"0", "3", "6"}});
         auto* grid = k.main->findChild<QTableView*>("TabGrid");
         grid->setCurrentIndex(grid->model()->index(1, kColTitle));
         grid->setFocus();
-        bool edited = false;
+        bool filled = false;
         uitest::NextModal next(nullptr, [&](QWidget* box) {
             auto* field = box->findChild<QLineEdit*>();
-            edited = field != nullptr && field->text() == "t2";
+            filled = field != nullptr && field->text() == "t2";
             if (field != nullptr) field->setText("Резервуар 2");
             QTest::keyClick(field != nullptr ? static_cast<QWidget*>(field) : box, Qt::Key_Return);
         });
@@ -376,10 +387,23 @@ private slots:
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { uitest::RejectAllModals(); });
         guard.start(10000);
-        QTest::keyClick(grid, Qt::Key_Return);
+        if (how == "key") {
+            QTest::keyClick(grid, Qt::Key_Return);
+        } else {
+            const QPoint at = grid->visualRect(grid->model()->index(1, column)).center();
+            // The press the view takes the double-click's cell from, then the double-click.
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        }
+        QTest::qWait(50);
         guard.stop();
-        QVERIFY(next.Seen());
-        QVERIFY(edited);
+        QCOMPARE(next.Seen(), opens);
+        if (!opens) {
+            QCOMPARE(k.main->Project().Title(1), std::string("t2"));
+            return;
+        }
+        QVERIFY(filled);
         QCOMPARE(k.main->Project().Title(1), Cp1251FromUtf8("Резервуар 2"));
         QCOMPARE(cell(k, 1, kColTitle), QString("Резервуар 2"));
         QVERIFY(!k.main->Project().Modified());

@@ -148,6 +148,31 @@ private slots:
         ::unsetenv("ZEMTAB_CONFIG");
     }
 
+    // A program folder nobody may write to (not even root): the settings go to the XDG folder,
+    // which is made when the file is created.
+    void settingsOutsideAReadOnlyProgramFolder() {
+        TempDir dir;
+        ::unsetenv("ZEMTAB_CONFIG");
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+        const std::string program = "/proc/self/zemtab";
+        ::setenv("HOME", dir.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+        QCOMPARE(LinkSettings::SettingsPath(program), (dir / ".config/zemtab/zemtab.cfg").string());
+        ::setenv("XDG_CONFIG_HOME", (dir / "xdg").c_str(), 1);
+        QCOMPARE(LinkSettings::SettingsPath(program), (dir / "xdg/zemtab/zemtab.cfg").string());
+        ScriptedPrompt prompt;
+        LinkSettings settings(program, prompt);
+        settings.Load();
+        QVERIFY(prompt.shown.empty());
+        QCOMPARE(readFile(dir / "xdg/zemtab/zemtab.cfg"), record(0, 0, 7, 2000, "/proc/self/"));
+        qputenv("HOME", home);
+        if (xdg.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", xdg);
+    }
+
     void trafficShownFromTheStartAndTraced() {
         Setup s;
         kit::test::PtyPair line;
