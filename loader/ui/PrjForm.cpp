@@ -330,8 +330,8 @@ void TPrjForm::Refresh() {
     const bool hasTables = project_.Count() > 0;
     if (hasTables) {
         const QString name = qt(PrintableText(project_.Name()));
-        ProjPanel1->setText(
-            ProjPanel1->fontMetrics().elidedText(name, Qt::ElideMiddle, ProjPanel1->width() - 6));
+        ProjPanel1->setText(ProjPanel1->fontMetrics().elidedText(
+            name, Qt::ElideMiddle, std::max(ProjPanel1->width(), ProjPanel1->minimumWidth()) - 6));
         ProjPanel1->setToolTip(name);
         project_.Check();
     }

@@ -24,6 +24,7 @@
 #include "loader/data/Fdata.h"
 #include "loader/data/Text1251.h"
 #include "loader/ui/ProjectModel.h"
+#include "loader/ui/QtPrompt.h"
 
 using namespace zemtab;
 using namespace zemtab::ui;
@@ -252,6 +253,38 @@ private slots:
         // Saved: the next command asks nothing.
         k.Trigger("NPrjNew");
         QCOMPARE(k.prompt.shown.size(), std::size_t{1});
+    }
+
+    void fileDialogsStartInTheFormsFolder() {
+        // A prompt that also keeps the hints the window gives its file dialogs.
+        struct HintedPrompt : ScriptedPrompt, FileDialogHints {
+            void NextFileDialog(const FileDialogHint& hint) override { hints.push_back(hint); }
+            std::vector<FileDialogHint> hints;
+        } hinted;
+        MainWindowKit k;
+        PromptGuard guard(hinted);
+        TPrjForm main(hinted);
+        main.SetWindows(*k.editor, *k.editBox, *k.importer, *k.traffic, *k.settings);
+        k.settings->SetFormsFolder((k.dir / "any.fs").string());
+        const std::string folder = k.dir.path().string() + "/";
+        QCOMPARE(k.settings->FormsFolder(), folder);
+
+        main.findChild<QAction*>("NPrjNew")->trigger();
+        main.findChild<QAction*>("NFormWrite")->trigger();
+        main.Project().SetName(kUnitProjectName);
+        main.findChild<QAction*>("NFormWrite")->trigger();
+        hinted.answers = {PromptAnswer::No};
+        main.findChild<QAction*>("NFormRead")->trigger();  // the save prompt, then the form
+        main.findChild<QAction*>("Nfolder")->trigger();
+        QCOMPARE(hinted.hints.size(), std::size_t{4});
+        QCOMPARE(hinted.hints[0].name, std::string("NONAME.fs"));
+        QCOMPARE(hinted.hints[1].name, std::string("Ортана.fs"));
+        QCOMPARE(hinted.hints[2].name, std::string());
+        for (const FileDialogHint& h : hinted.hints) QCOMPARE(h.folder, folder);
+        QVERIFY(!hinted.hints[2].chooseFolder);
+        QVERIFY(hinted.hints[3].chooseFolder);
+        QCOMPARE(QtFilter(kFormFilter), std::string("Формы (fs, fs1, fs2, f1) (*.FS* *.F1)"));
+        QCOMPARE(QtFilter("A|*.a|B|*.b;*.c"), std::string("A (*.a);;B (*.b *.c)"));
     }
 
     void tableCommands() {
