@@ -47,18 +47,30 @@ std::string record(std::uint8_t showTraffic, std::uint8_t port, std::uint8_t bau
     return r;
 }
 
-// The program, its settings file beside it, the traffic window and the dialog.
+// The program, its settings file beside it, the traffic window and the dialog. Every port
+// name stands for a pseudo-terminal of its own, so that no test reaches a real serial port; a
+// test may name another device for one of them.
 struct Setup {
     Setup() {
         ::unsetenv("ZEMTAB_CONFIG");
         program = (dir / "zemtab").string();
         cfg = (dir / "zemtab.cfg").string();
+        for (int i = 1; i <= 8; ++i)
+            ::setenv(("SORK_COM" + std::to_string(i)).c_str(), spare.slavePath().c_str(), 1);
     }
+    ~Setup() {
+        form.reset();
+        traffic.reset();
+        for (int i = 1; i <= 8; ++i) ::unsetenv(("SORK_COM" + std::to_string(i)).c_str());
+    }
+    Setup(const Setup&) = delete;
+    Setup& operator=(const Setup&) = delete;
     void open() {
         traffic = std::make_unique<TChanForm>();
         form = std::make_unique<TCfgForm>(*traffic, prompt, program);
     }
     TempDir dir;
+    kit::test::PtyPair spare;
     std::string program;
     std::string cfg;
     ScriptedPrompt prompt;
@@ -194,7 +206,6 @@ private slots:
         QVERIFY2(text.startsWith("#") && text.contains(" >") && text.contains(" <"),
                  qPrintable(text));
         s.form->reject();
-        ::unsetenv("SORK_COM1");
     }
 
     void trafficOffStillAddsEmptyLines() {
@@ -209,7 +220,6 @@ private slots:
         s.traffic->Transaction(LinkMode::Plain, 0x07, 0, &none, 3, 1);
         QCOMPARE(s.traffic->TrafficLines(), 2);
         QCOMPARE(s.traffic->TrafficText(), QString("\n"));
-        ::unsetenv("SORK_COM1");
     }
 
     void fullMemoIsEmptiedByTheNextLine() {
@@ -248,7 +258,6 @@ private slots:
         QCOMPARE(int(pci.StopBits()), 0);
         QCOMPARE(lineSpeed(line), speed_t(B9600));
         QCOMPARE(s.traffic->Master().Timeout(), 2000);
-        ::unsetenv("SORK_COM3");
     }
 
     void storedBaudOpensThePortAtItsRate() {
@@ -260,7 +269,6 @@ private slots:
         s.form->ApplyLink();
         QVERIFY(s.traffic->Channel().IsOpen());
         QCOMPARE(lineSpeed(line), speed_t(B19200));
-        ::unsetenv("SORK_COM2");
     }
 
     void timeoutText_data() {
