@@ -1,6 +1,8 @@
 // zemtab: the calibration-table loader's windows.
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
+#include <cstring>
 
 #include "loader/data/Prompt.h"
 #include "loader/ui/CfgForm.h"
@@ -12,9 +14,35 @@
 #include "loader/ui/PrjForm.h"
 #include "loader/ui/QtPrompt.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zemtab [Qt options]\n"
+    "The calibration-table loader's windows. The link settings and the forms folder are kept in\n"
+    "the program's path with \".cfg\" when that folder is writable, else in\n"
+    "$XDG_CONFIG_HOME/zemtab/zemtab.cfg; ZEMTAB_CONFIG names another file. Port COMn is the\n"
+    "device in SORK_COMn when set, else /dev/ttyS(n-1).\n";
+
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace zemtab::ui;
+    if (asksForHelp(argc, argv)) {
+        // Before the application object: --help needs no display.
+        return std::fputs(kUsage, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QApplication app(argc, argv);
+    // Qt has taken its own options out of argv; the loader takes no others.
+    if (QApplication::arguments().size() > 1) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setDesktopFileName("zemtab");
     QApplication::setWindowIcon(AppIcon());
