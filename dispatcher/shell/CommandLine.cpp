@@ -1,5 +1,6 @@
 #include "dispatcher/shell/CommandLine.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -84,8 +85,15 @@ void showUsage() {
     // One read takes the whole of a key that the terminal sends as several bytes (an arrow,
     // a function key), so none of it is left for the shell.
     char key[32];
-    while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR &&
-           tui::EndSignals::Caught() == 0) {
+    // Polled, so that a signal that comes just before the read still ends the wait.
+    while (tui::EndSignals::Caught() == 0) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&p, 1, 100);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        if (ready < 0) break;
+        // A key, or the end of the input (a terminal that hung up): either ends the wait.
+        if (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) continue;
+        break;
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
