@@ -57,7 +57,7 @@ bool loadForms(const std::string& path, unitsim::UnitMemory& memory, std::string
     for (int coding = 0; coding < codings; ++coding) {
         zemtab::TArjTab packed(coding);
         if (packed.Pack(group) != 0) continue;
-        const zemtab::DIRECTORY dir = zemtab::BuildDirectory(packed.GetHeader(), coding);
+        const zemtab::Directory dir = zemtab::BuildDirectory(packed.GetHeader(), coding);
         memory.StoreDirectory(dir.data());
         memory.Write(unitsim::kAreaTables,
                      unitsim::Bytes(packed.Bytes(), packed.Bytes() + packed.Size()));

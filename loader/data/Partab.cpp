@@ -1,5 +1,7 @@
 #include "loader/data/Partab.h"
 
+#include "protocol/LittleEndian.h"
+
 namespace zemtab {
 
 void PARTAB::Resize(int n) {
@@ -13,18 +15,11 @@ void PARTAB::Clear() {
 }
 
 std::int32_t PARTAB::Value(int i) const {
-    const auto at = 4u * static_cast<std::uint32_t>(i);
-    const std::uint32_t u = static_cast<std::uint32_t>((*this)[at]) |
-                            static_cast<std::uint32_t>((*this)[at + 1]) << 8 |
-                            static_cast<std::uint32_t>((*this)[at + 2]) << 16 |
-                            static_cast<std::uint32_t>((*this)[at + 3]) << 24;
-    return static_cast<std::int32_t>(u);
+    return static_cast<std::int32_t>(sork::GetLe32(Bytes() + 4u * static_cast<std::uint32_t>(i)));
 }
 
 void PARTAB::SetValue(int i, std::int32_t v) {
-    const auto at = 4u * static_cast<std::uint32_t>(i);
-    const auto u = static_cast<std::uint32_t>(v);
-    for (std::uint32_t b = 0; b < 4; ++b) (*this)[at + b] = static_cast<std::uint8_t>(u >> (8 * b));
+    sork::PutLe32(Bytes() + 4u * static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(v));
 }
 
 }  // namespace zemtab

@@ -45,7 +45,7 @@ bool write(Device& d, const CfgBlockLayout& l) {
     }
     Block block;
     if (!readBlock(d, l, block)) return false;
-    const DIRECTORY dir = BuildDirectory(packed.GetHeader(), 0);
+    const Directory dir = BuildDirectory(packed.GetHeader(), 0);
     std::copy_n(dir.begin() + kDirectoryEntriesAt, kDirectoryEntryBytes,
                 block.begin() + l.directoryAt);
     markChannels(block, l);
@@ -57,7 +57,7 @@ bool write(Device& d, const CfgBlockLayout& l) {
 bool read(Device& d, const CfgBlockLayout& l) {
     Block block;
     if (!readBlock(d, l, block)) return false;
-    DIRECTORY dir{};
+    Directory dir{};
     std::copy_n(block.begin() + l.directoryAt, kDirectoryEntryBytes,
                 dir.begin() + kDirectoryEntriesAt);
     const Header header = ParseDirectory(dir.data());

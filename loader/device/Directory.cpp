@@ -12,8 +12,8 @@ constexpr std::uint32_t entryAt(int channel) {
 
 }  // namespace
 
-DIRECTORY BuildDirectory(const Header& header, int coding) {
-    DIRECTORY d{};
+Directory BuildDirectory(const Header& header, int coding) {
+    Directory d{};
     sork::PutLe16(d.data(), static_cast<std::uint16_t>(coding));
     if (header.count == 0) return d;
     for (int j = 0; j < kTables; ++j) {

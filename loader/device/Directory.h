@@ -14,12 +14,12 @@ constexpr std::uint32_t kDirectoryBytes = 98;
 constexpr std::uint32_t kDirectoryEntryBytes = 96;  // the 16 six-byte channel entries
 constexpr std::uint32_t kDirectoryEntriesAt = 2;    // offset of the entries, after the coding
 
-using DIRECTORY = std::array<std::uint8_t, kDirectoryBytes>;
+using Directory = std::array<std::uint8_t, kDirectoryBytes>;
 
 // The coding at offset 0; for each channel with a table: its table number, a zero word and the
 // table's point count. A channel whose map names no table of the header (0, or outside 1 to 16)
 // is left empty.
-DIRECTORY BuildDirectory(const Header& header, int coding);
+Directory BuildDirectory(const Header& header, int coding);
 
 // The header a directory describes: the map from the channel entries, and for each table number
 // the point count of the first channel that uses it; the count is the highest table number used.

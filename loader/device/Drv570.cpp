@@ -14,7 +14,7 @@ bool attempt(Device& d, std::int32_t limit, int coding) {
         d.SetResultCode(kResultPacking);
         return false;
     }
-    const DIRECTORY dir = BuildDirectory(packed.GetHeader(), coding);
+    const Directory dir = BuildDirectory(packed.GetHeader(), coding);
     if (!d.StateQuery()) return false;
     if (limit == 0 && !d.MemorySizeQuery(limit)) return false;
     const std::int64_t size = packed.PackedSize();
@@ -37,7 +37,7 @@ bool write(Device& d, const DirBlockLayout& layout) {
 }
 
 bool read(Device& d, const DirBlockLayout&) {
-    DIRECTORY dir{};
+    Directory dir{};
     if (!d.BlockRead(kCmdDirectory, dir.data(), kDirectoryBytes)) return false;
     const Header header = ParseDirectory(dir.data());
     GROUPTAB& group = *d.Context().group;
@@ -59,7 +59,7 @@ bool read(Device& d, const DirBlockLayout&) {
 }
 
 bool clear(Device& d, const DirBlockLayout&) {
-    const DIRECTORY empty{};
+    const Directory empty{};
     return d.StateQuery() && d.BlockWrite(kCmdDirectory, empty.data(), kDirectoryBytes);
 }
 

@@ -124,7 +124,7 @@ TEST(Packing, EmptyGroup) {
     EXPECT_EQ(t.Pack(GROUPTAB{}), 0);
     EXPECT_EQ(t.GetHeader().count, 0);
     EXPECT_EQ(t.Size(), 0u);
-    const DIRECTORY d = BuildDirectory(t.GetHeader(), 1);
+    const Directory d = BuildDirectory(t.GetHeader(), 1);
     EXPECT_EQ(d[0], 1);
     for (std::size_t i = 1; i < d.size(); ++i) EXPECT_EQ(d[i], 0) << i;
 }
@@ -145,7 +145,7 @@ TEST(Packing, HeaderFollowsGroup) {
     EXPECT_EQ(h.map[1], 0);
     EXPECT_EQ(h.map[5], 1);
 
-    const DIRECTORY d = BuildDirectory(h, 0);
+    const Directory d = BuildDirectory(h, 0);
     EXPECT_EQ(d[2], 2);   // channel 0: table 2
     EXPECT_EQ(d[6], 7);   // with its 7 points
     EXPECT_EQ(d[8], 0);   // channel 1: none
@@ -156,7 +156,7 @@ TEST(Packing, HeaderFollowsGroup) {
 }
 
 TEST(Directory, ParseWithSkippedTableNumbers) {
-    DIRECTORY d{};
+    Directory d{};
     d[2 + 6 * 3] = 2;   // channel 3 uses table 2
     d[6 + 6 * 3] = 50;  // of 50 points
     const Header h = ParseDirectory(d.data());
@@ -168,7 +168,7 @@ TEST(Directory, ParseWithSkippedTableNumbers) {
 }
 
 TEST(Directory, FirstChannelGivesThePointsAndOddEntriesAreSafe) {
-    DIRECTORY d{};
+    Directory d{};
     d[2] = 1;
     d[6] = 10;
     d[2 + 6] = 1;
@@ -184,7 +184,7 @@ TEST(Directory, FirstChannelGivesThePointsAndOddEntriesAreSafe) {
     EXPECT_EQ(h.map[2], -1);
     EXPECT_EQ(h.map[3], 40);
     // Writing such a map back never names a table the header does not have.
-    const DIRECTORY again = BuildDirectory(h, 0);
+    const Directory again = BuildDirectory(h, 0);
     EXPECT_EQ(again[2 + 12], 0);
     EXPECT_EQ(again[2 + 18], 0);
     EXPECT_EQ(again[6], 10);
