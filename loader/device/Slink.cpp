@@ -45,7 +45,7 @@ void SLINK::SetOperation(std::uint8_t operation, GROUPTAB* group) {
     group_ = group;
 }
 
-bool SLINK::identify() {
+bool SLINK::readUnitId() {
     versionText_ = kUnknownLabel;
     row_.reset();
     const UnitId id = IdentifyUnit(device_);
@@ -61,7 +61,7 @@ void SLINK::finish() {
 }
 
 void SLINK::Run() {
-    if (identify()) {
+    if (readUnitId()) {
         device_.SetContext(operation_, group_);
         RunDriver(device_, row_);
     }
@@ -76,7 +76,7 @@ void SLINK::Run() {
 }
 
 void SLINK::Identify() {
-    if (identify() && (!row_ || UnitRowAt(*row_).driver == Driver::None))
+    if (readUnitId() && (!row_ || UnitRowAt(*row_).driver == Driver::None))
         device_.SetResultCode(kResultVersion);
     finish();
 }

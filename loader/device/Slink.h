@@ -42,8 +42,8 @@ public:
     std::optional<int> Row() const { return row_; }
 
 private:
-    // Identification; true when the unit has a row with a driver to run.
-    bool identify();
+    // Identifies the unit and takes its row and version text; true when it answered.
+    bool readUnitId();
     void finish();
 
     Link* link_;
