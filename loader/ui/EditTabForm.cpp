@@ -262,7 +262,12 @@ TEditTabForm::~TEditTabForm() = default;
 
 void TEditTabForm::SetTables(const QString& fileCaption, FDATA& tables) {
     tables_ = &tables;
-    FilePanel->setText(fileCaption);
+    // A long path is shortened in its middle, so that its start and the file name stay in
+    // sight; the whole of it is the panel's tooltip.
+    const int room = FilePanel->contentsRect().width() - 2 * FilePanel->margin() - 4;
+    FilePanel->setText(FilePanel->fontMetrics().elidedText(fileCaption, Qt::ElideMiddle, room));
+    FilePanel->setToolTip(fileCaption);
+    FilePanel->setAccessibleName(fileCaption);
 }
 
 FORMA* TEditTabForm::table() {

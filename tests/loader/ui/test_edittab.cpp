@@ -117,6 +117,7 @@ private slots:
     void bottomBarAndScrolling();
     void tabChangeShowsTheWholeTable();
     void noTables();
+    void longFileCaptionFitsItsPanel();
 };
 
 void TestEditTab::generatedLevels() {
@@ -454,6 +455,23 @@ void TestEditTab::noTables() {
         QCOMPARE(set.Count(), 0);
     });
     QVERIFY(!run.hung);
+}
+
+void TestEditTab::longFileCaptionFitsItsPanel() {
+    // A form file deep in the operator's folders: the panel shortens the path in its middle, so
+    // that its start and the file name stay in sight, and keeps the whole path as its tooltip.
+    const QString path =
+        "/home/operator/Градуировки/Склад ГСМ №3 — резервуары наземные/"
+        "горизонтальные/2024 поверка/РГС-50 №2 дизельное топливо.fs";
+    Editor e;
+    FDATA set;
+    e.form.SetTables(path, set);
+    auto* panel = e.control<QLabel>("FilePanel");
+    QVERIFY(panel->text() != path);
+    QVERIFY(panel->text().startsWith("/home/"));
+    QVERIFY(panel->text().endsWith("топливо.fs"));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+    QCOMPARE(panel->toolTip(), path);
 }
 
 QTEST_MAIN(TestEditTab)
