@@ -104,6 +104,20 @@ int main(int argc, char** argv) {
         shootNextModal("table-editor");
         k.editor->exec();
 
+        // Zoomed: "-" halves the window, so "+", "100%" and the scroll bar show.
+        auto* zoom = new QTimer;
+        QObject::connect(zoom, &QTimer::timeout, [zoom, &k] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w == nullptr || !w->isVisible()) return;
+            zoom->stop();
+            zoom->deleteLater();
+            if (auto* narrow = w->findChild<QPushButton*>("SelLowButton")) narrow->click();
+            save(w, "table-editor-zoomed");
+            k.editor->reject();
+        });
+        zoom->start(20);
+        k.editor->exec();
+
         // The in-place box over a title.
         k.editBox->PlaceOverCell(k.main->findChild<QTableView*>("TabGrid"), 1, 4);
         k.editBox->SetText("Резервуар РГС-50 №2");
@@ -141,6 +155,18 @@ int main(int argc, char** argv) {
         k.main->Project().AcceptEdited(forms);
         k.main->Refresh();
         save(k.main.get(), "main-table-that-does-not-convert");
+
+        // A table that is not smooth: red frames on the middle records of its steep triples.
+        zemtab::FDATA rough;
+        zemtab::FORMA* f = rough.OpenForm(1);
+        for (int v : {0, 10, 20, 300, 310, 320, 330, 200, 210, 220})
+            f->AppendRow("", std::to_string(v));
+        k.editor->SetTables("/srv/forms/rough.fs", rough);
+        shootNextModal("table-editor-frames");
+        k.editor->exec();
+        k.editor->SetTables("/srv/forms/broken.fs", forms);
+        shootNextModal("table-editor-does-not-convert");
+        k.editor->exec();
     }
     messageBox("Сохранить проект?", QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, "box-save-project");
