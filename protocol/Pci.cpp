@@ -44,13 +44,6 @@ bool WaitFor(int fd, short events, int timeoutMs, bool& error) {
     }
 }
 
-// True when fd is this process's controlling terminal (the session's terminal, also when opened
-// as /dev/tty): raw settings on it would take the operator's terminal away.
-bool OwnTerminal(int fd) {
-    pid_t session = 0;
-    return ioctl(fd, TIOCGSID, &session) == 0 && session == getsid(0);
-}
-
 // The cause of a failed open of a port, for the operator.
 std::string OpenErrorText(int error) {
     switch (error) {
@@ -102,7 +95,7 @@ int PCI::Open() {
         failure_ = OpenErrorText(errno);
         return kOpenNoPort;
     }
-    if (OwnTerminal(fd)) {
+    if (IsOwnTerminal(fd)) {
         ::close(fd);
         failure_ = "the program's own terminal, not a serial line";
         return kOpenNoPort;

@@ -3,6 +3,7 @@
 
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -64,6 +65,11 @@ bool ApplyLine(int fd, const LineSettings& s) {
 }
 
 static_assert(sizeof(termios2) <= 64, "SavedLine holds the kernel's termios2");
+
+bool IsOwnTerminal(int fd) {
+    pid_t session = 0;
+    return ioctl(fd, TIOCGSID, &session) == 0 && session == getsid(0);
+}
 
 bool SavedLine::Save(int fd) {
     struct termios2 t {};

@@ -31,6 +31,10 @@ constexpr int FrameBits(int dataBits, bool parity, int stopBits) {
 // settings, with errno set.
 bool ApplyLine(int fd, const LineSettings& settings);
 
+// True when fd is the calling process's controlling terminal (the session's terminal, also when
+// opened as /dev/tty): raw settings on it would take the operator's terminal away.
+bool IsOwnTerminal(int fd);
+
 // The settings a line had before a program took it, kept to be put back when it lets go.
 class SavedLine {
 public:

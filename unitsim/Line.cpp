@@ -65,6 +65,12 @@ OpenLine OpenDevice(const Options& options) {
     line.path = options.device;
     line.fd = open(options.device.c_str(), O_RDWR | O_NOCTTY);
     if (line.fd < 0) return failed(line, options.device);
+    if (sork::IsOwnTerminal(line.fd)) {
+        line.error = options.device + ": the program's own terminal, not a serial line";
+        CloseLine(line);
+        return line;
+    }
+    line.saved.Save(line.fd);  // a device that is no terminal line fails in ApplyLine
     if (!sork::ApplyLine(
             line.fd, SettingsOf(options.baud, options.dataBits, options.parity, options.stopBits)))
         return failed(line, options.device + ": line settings");
@@ -72,7 +78,11 @@ OpenLine OpenDevice(const Options& options) {
 }
 
 void CloseLine(OpenLine& line) {
-    if (line.fd >= 0) close(line.fd);
+    if (line.fd >= 0) {
+        line.saved.Restore(line.fd);
+        close(line.fd);
+    }
+    line.saved.Forget();
     if (line.keepOpen >= 0) close(line.keepOpen);
     line.fd = line.keepOpen = -1;
 }

@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "protocol/Bytes.h"
 #include "tests/support/Pty.h"
@@ -68,6 +73,85 @@ TEST(UnitLine, DeviceTakesAnyRateAndTheFrameOfTheCommandLine) {
         unitsim::CloseLine(line);
         EXPECT_EQ(line.fd, -1);
     }
+}
+
+// A cooked line, as a terminal or an unused serial device is left.
+termios MakeCooked(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios t{};
+    tcgetattr(fd, &t);
+    t.c_lflag |= ICANON | ECHO | ISIG;
+    t.c_iflag |= ICRNL | IXON;
+    t.c_oflag |= OPOST | ONLCR;
+    tcsetattr(fd, TCSANOW, &t);
+    tcgetattr(fd, &t);
+    ::close(fd);
+    return t;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag;
+}
+
+termios ModesOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios t{};
+    tcgetattr(fd, &t);
+    ::close(fd);
+    return t;
+}
+
+// The device's own settings come back when the unit lets it go, as the loader's port does.
+TEST(UnitLine, DeviceGetsItsSettingsBackOnClose) {
+    kit::test::PtyPair pair;
+    const termios before = MakeCooked(pair.slavePath());
+    unitsim::Options options;
+    options.device = pair.slavePath();
+    options.baud = 19200;
+    unitsim::OpenLine line = unitsim::OpenDevice(options);
+    ASSERT_GE(line.fd, 0) << line.error;
+    EXPECT_FALSE(SameModes(ModesOf(pair.slavePath()), before));
+    unitsim::CloseLine(line);
+    EXPECT_TRUE(SameModes(ModesOf(pair.slavePath()), before));
+}
+
+// A unit started from a terminal and pointed at it (as /dev/tty or by its name) would read the
+// keyboard as its line and leave the terminal raw, Ctrl+C included: it is refused untouched. The
+// child makes a pseudo-terminal its controlling terminal.
+TEST(UnitLine, TheProgramsOwnTerminalIsRefused) {
+    kit::test::PtyPair terminal;
+    const termios before = MakeCooked(terminal.slavePath());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setsid() < 0) _exit(10);
+        const int fd = ::open(terminal.slavePath().c_str(), O_RDWR);
+        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) _exit(11);
+        int step = 20;
+        for (const std::string& path : {std::string("/dev/tty"), terminal.slavePath()}) {
+            unitsim::Options options;
+            options.device = path;
+            unitsim::OpenLine line = unitsim::OpenDevice(options);
+            if (line.fd >= 0) _exit(step);
+            if (line.error != path + ": the program's own terminal, not a serial line")
+                _exit(step + 1);
+            if (!SameModes(ModesOf(terminal.slavePath()), before)) _exit(step + 2);
+            step += 10;
+        }
+        _exit(0);
+    }
+    int status = -1;
+    for (int waited = 0; waited < 500 && waitpid(child, &status, WNOHANG) != child; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!WIFEXITED(status)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: no controlling terminal; 20-22 /dev/tty, 30-32 "
+                                         "its name: opened, other message, settings changed";
+    EXPECT_TRUE(SameModes(ModesOf(terminal.slavePath()), before));
 }
 
 TEST(UnitLine, MissingDeviceNamesItself) {
