@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
-#include "tests/tui/TmuxSession.h"
+#include "tests/support/TmuxSession.h"
 
 using kit::test::TempDir;
 using kit::test::TmuxSession;
@@ -25,22 +26,28 @@ bool contains(const Screen& s, const std::string& text) {
     return false;
 }
 
+bool contains(const std::string& screen, const std::string& text) {
+    return screen.find(text) != std::string::npos;
+}
+
 class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
         const std::string demo = kit::test::binaryPath("tests/tui/tui-demo").string();
         session = std::make_unique<TmuxSession>(
             "env TERM=tmux-256color LANG=C.UTF-8 '" + demo + "'; echo $? > exit-code", dir.path());
-        ASSERT_TRUE(session->waitFor([](const Screen& s) { return contains(s, "press a key"); }));
+        ASSERT_TRUE(
+            session->WaitFor([](const std::string& s) { return contains(s, "press a key"); }));
     }
     // The text the key window shows after the keys.
     std::string keyLine(const std::vector<std::string>& keys, const std::string& expected) {
-        session->send(keys);
+        session->Send(keys);
         std::string line;
-        session->waitFor(
-            [&](const Screen& s) {
-                for (const std::string& row : s) {
+        session->WaitFor(
+            [&](const std::string& s) {
+                std::istringstream rows(s);
+                for (std::string row; std::getline(rows, row);) {
                     const auto p = row.find("key 0x");
                     if (p != std::string::npos) {
                         line = row.substr(p, row.find("  ", p) - p);
@@ -60,7 +67,7 @@ protected:
             return std::string(b);
         };
         for (int button : {0, 3})
-            session->send({"-H", "1b", "5b", "4d", hex(32 + button), hex(33 + x), hex(33 + y)});
+            session->Send({"-H", "1b", "5b", "4d", hex(32 + button), hex(33 + x), hex(33 + y)});
     }
     TempDir dir;
     std::unique_ptr<TmuxSession> session;
@@ -69,22 +76,23 @@ protected:
 }  // namespace
 
 TEST_F(TerminalTest, DrawsUnicodeFramesMenusAndColours) {
-    const Screen s = session->screen();
+    const Screen s = session->Rows();
     ASSERT_EQ(s.size(), 25u);
     EXPECT_EQ(s[0].substr(0, 6), "  File");
     EXPECT_EQ(s[3].rfind("░░╔═[■]", 0), 0u) << s[3];
     EXPECT_NE(s[3].find(" Клавиши "), std::string::npos);
     EXPECT_EQ(s[24].substr(0, 11), " Alt-X Exit");
     // Black on light grey with a red hot letter on the menu bar; white on blue in the window.
-    const Screen c = session->screen(true);
+    const Screen c = session->Rows(true);
     EXPECT_EQ(c[0].rfind("\x1b[30m\x1b[47m  \x1b[31mF\x1b[30mile", 0), 0u) << c[0];
     EXPECT_NE(c[3].find("\x1b[97m\x1b[44m"), std::string::npos) << c[3];
 
     // Alt+F drops the menu down, Esc closes it.
-    session->send({"M-f"});
-    EXPECT_TRUE(session->waitFor([](const Screen& s) { return contains(s, "│ Dialog...  F2 │"); }));
-    session->send({"Escape"});
-    EXPECT_TRUE(session->waitFor([](const Screen& s) { return !contains(s, "Dialog..."); }));
+    session->Send({"M-f"});
+    EXPECT_TRUE(
+        session->WaitFor([](const std::string& s) { return contains(s, "│ Dialog...  F2 │"); }));
+    session->Send({"Escape"});
+    EXPECT_TRUE(session->WaitFor([](const std::string& s) { return !contains(s, "Dialog..."); }));
 }
 
 TEST_F(TerminalTest, KeysArriveWithTheirCodes) {
@@ -120,15 +128,16 @@ TEST_F(TerminalTest, KeysArriveWithTheirCodes) {
 }
 
 TEST_F(TerminalTest, DialogTypingAndQuitWithExitCodeZero) {
-    session->send({"F2"});
-    ASSERT_TRUE(session->waitFor([](const Screen& s) { return contains(s, " Диалог "); }));
-    session->send({"-l", "Проба"});
-    session->send({"Enter"});
-    ASSERT_TRUE(session->waitFor([](const Screen& s) { return contains(s, " Information "); }));
-    EXPECT_TRUE(contains(session->screen(), "Проба"));
-    session->send({"Enter"});
-    EXPECT_TRUE(session->waitFor([](const Screen& s) { return !contains(s, "Information"); }));
-    session->send({"M-x"});
+    session->Send({"F2"});
+    ASSERT_TRUE(session->WaitFor([](const std::string& s) { return contains(s, " Диалог "); }));
+    session->Send({"-l", "Проба"});
+    session->Send({"Enter"});
+    ASSERT_TRUE(
+        session->WaitFor([](const std::string& s) { return contains(s, " Information "); }));
+    EXPECT_TRUE(contains(session->Rows(), "Проба"));
+    session->Send({"Enter"});
+    EXPECT_TRUE(session->WaitFor([](const std::string& s) { return !contains(s, "Information"); }));
+    session->Send({"M-x"});
     for (int i = 0; i < 100 && !std::filesystem::exists(dir / "exit-code"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(kit::test::readFile(dir / "exit-code"), "0\n");
@@ -136,9 +145,9 @@ TEST_F(TerminalTest, DialogTypingAndQuitWithExitCodeZero) {
 
 TEST_F(TerminalTest, MouseClicksOpenTheMenuAndChooseAnItem) {
     click(3, 0);
-    ASSERT_TRUE(session->waitFor([](const Screen& s) { return contains(s, "Dialog..."); }));
+    ASSERT_TRUE(session->WaitFor([](const std::string& s) { return contains(s, "Dialog..."); }));
     click(5, 2);
-    EXPECT_TRUE(session->waitFor([](const Screen& s) { return contains(s, " Диалог "); }));
+    EXPECT_TRUE(session->WaitFor([](const std::string& s) { return contains(s, " Диалог "); }));
 }
 
 TEST(TerminalStart, AnUnknownTerminalEndsTheProgramWithAMessage) {
@@ -152,12 +161,12 @@ TEST(TerminalStart, AnUnknownTerminalEndsTheProgramWithAMessage) {
 }
 
 TEST(TerminalColours, EightColourTerminalsShowBrightColoursBold) {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;
     const std::string demo = kit::test::binaryPath("tests/tui/tui-demo").string();
     TmuxSession session("env TERM=screen LANG=C.UTF-8 '" + demo + "'", dir.path());
-    ASSERT_TRUE(session.waitFor([](const Screen& s) { return contains(s, "press a key"); }));
-    const Screen c = session.screen(true);
+    ASSERT_TRUE(session.WaitFor([](const std::string& s) { return contains(s, "press a key"); }));
+    const Screen c = session.Rows(true);
     // The window frame (attribute 0x1F): bold white on blue; the menu bar as with 16 colours.
     EXPECT_NE(c[3].find("\x1b[1m\x1b[37m\x1b[44m"), std::string::npos) << c[3];
     EXPECT_EQ(c[0].rfind("\x1b[30m\x1b[47m  \x1b[31mF\x1b[30mile", 0), 0u) << c[0];

@@ -18,8 +18,8 @@ using kit::test::TmuxSession;
 
 // kordo on COM1, which is the given device; the menu that opens by itself picks a mode.
 std::string kordoOn(const std::filesystem::path& device) {
-    return "env SORK_COM1=" + kit::test::shellQuoted(device.string()) + " " +
-           kit::test::shellQuoted(kit::test::binaryPath("dispatcher/shell/kordo").string());
+    return "env SORK_COM1=" + kit::test::ShellQuoted(device.string()) + " " +
+           kit::test::ShellQuoted(kit::test::binaryPath("dispatcher/shell/kordo").string());
 }
 
 std::filesystem::path folderIn(const kit::test::TempDir& dir, const std::string& name) {
@@ -94,13 +94,14 @@ struct Expected {
 };
 
 TEST(LinkInTmux, ClientPollsTheServerOnEveryCommandAndSeesItsChanges) {
-    if (!kit::test::haveTmux() || !kit::test::haveSocat()) GTEST_SKIP() << "needs tmux and socat";
+    if (!TmuxSession::Available() || !kit::test::haveSocat())
+        GTEST_SKIP() << "needs tmux and socat";
     kit::test::TempDir dir;
     kit::test::SocatPair line(dir.path());
     ASSERT_TRUE(line.Ready());
-    const TmuxSession server("server", folderIn(dir, "server"), kordoOn(line.A()));
+    const TmuxSession server(kordoOn(line.A()), folderIn(dir, "server"));
     startServer(server);
-    const TmuxSession client("client", folderIn(dir, "client"), kordoOn(line.B()));
+    const TmuxSession client(kordoOn(line.B()), folderIn(dir, "client"));
     ASSERT_TRUE(client.WaitForText("Клиент (Сорк)")) << client.Screen();
     client.Keys("Enter");
     ASSERT_TRUE(client.WaitForText("ПУСК (Ins)")) << client.Screen();
@@ -179,11 +180,12 @@ TEST(LinkInTmux, ClientPollsTheServerOnEveryCommandAndSeesItsChanges) {
 }
 
 TEST(LinkInTmux, ZemtabCliExchangesWithTheServer) {
-    if (!kit::test::haveTmux() || !kit::test::haveSocat()) GTEST_SKIP() << "needs tmux and socat";
+    if (!TmuxSession::Available() || !kit::test::haveSocat())
+        GTEST_SKIP() << "needs tmux and socat";
     kit::test::TempDir dir;
     kit::test::SocatPair line(dir.path());
     ASSERT_TRUE(line.Ready());
-    const TmuxSession server("server", folderIn(dir, "server"), kordoOn(line.A()));
+    const TmuxSession server(kordoOn(line.A()), folderIn(dir, "server"));
     startServer(server);
 
     const std::string cli = kit::test::binaryPath("loader/cli/zemtab-cli").string();

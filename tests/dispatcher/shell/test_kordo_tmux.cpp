@@ -11,15 +11,12 @@
 #include <thread>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TmuxSession.h"
 
 namespace kordo {
 namespace {
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using kit::test::ShellQuoted;
 
 // Runs a shell command and returns what it printed.
 std::string shell(const std::string& command) {
@@ -39,30 +36,15 @@ public:
     // shell commands run once kordo has ended and its exit code is written to exit.code.
     explicit TmuxKordo(const kit::test::TempDir& dir, const std::string& args = {},
                        const std::string& after = {})
-        : socket_("kordo-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_)),
-          dir_(dir) {
-        const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
-        const std::string run = "sh -c 'echo $$ > kordo.pid; exec \"$0\" \"$@\"' " + quoted(kordo) +
-                                " " + args + "; echo $? > exit.code; " + after +
-                                (after.empty() ? "" : "; ") + "sleep 30";
-        shell(tmux() + " -f /dev/null new-session -d -x 80 -y 25 -c " +
-              quoted(dir.path().string()) + " " + quoted("sh -c " + quoted(run)) + " 2>&1");
-    }
-    ~TmuxKordo() { shell(tmux() + " kill-server 2>/dev/null"); }
+        : dir_(dir), session_("sh -c " + ShellQuoted(commandLine(args, after)), dir.path()) {}
 
-    std::string screen() { return shell(tmux() + " capture-pane -p 2>/dev/null"); }
-    void keys(const std::string& k) { shell(tmux() + " send-keys " + k); }
+    std::string screen() const { return session_.Screen(); }
+    void keys(const std::string& k) const { session_.Keys(k); }
     // Waits up to ten seconds for the screen to satisfy the test.
-    bool waitFor(const std::function<bool(const std::string&)>& test) {
-        for (int i = 0; i < 200; ++i) {
-            if (test(screen())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+    bool waitFor(const std::function<bool(const std::string&)>& test) const {
+        return session_.WaitFor(test);
     }
-    bool waitForText(const std::string& text) {
-        return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; });
-    }
+    bool waitForText(const std::string& text) const { return session_.WaitForText(text); }
     // Waits up to ten seconds for a file that the shell writes with one echo or command: it
     // is there and ends with a line feed.
     bool waitForFile(const std::string& name) {
@@ -77,8 +59,7 @@ public:
     }
     // The modes of the pane's terminal as stty shows them.
     std::string terminalModes() {
-        const std::string tty = shell(tmux() + " display-message -p '#{pane_tty}'");
-        return shell("stty -a -F " + quoted(tty.substr(0, tty.find('\n'))) + " 2>&1");
+        return shell("stty -a -F " + ShellQuoted(session_.PaneTty()) + " 2>&1");
     }
     // Waits up to ten seconds for kordo to have the terminal without echo and line editing.
     bool waitForRawTerminal() {
@@ -98,15 +79,19 @@ public:
     }
 
 private:
-    std::string tmux() const { return "tmux -L " + socket_; }
-    // Each session has a server of its own: a new one never meets the last one shutting down.
-    static inline int sessions_ = 0;
-    std::string socket_;
+    static std::string commandLine(const std::string& args, const std::string& after) {
+        const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
+        return "sh -c 'echo $$ > kordo.pid; exec \"$0\" \"$@\"' " + ShellQuoted(kordo) + " " +
+               args + "; echo $? > exit.code" + (after.empty() ? "" : "; " + after) +
+               "; sleep 30";  // the shell's last screen stays as it is
+    }
+
     const kit::test::TempDir& dir_;
+    kit::test::TmuxSession session_;
 };
 
 bool haveTmux() {
-    return shell("command -v tmux").find("tmux") != std::string::npos;
+    return kit::test::TmuxSession::Available();
 }
 
 TEST(KordoInTmux, MenusEnvironmentAndQuit) {
