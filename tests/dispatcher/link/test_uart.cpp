@@ -149,6 +149,30 @@ TEST(Uart, TheLineGetsItsSettingsBackOnClose) {
     ::close(probe);
 }
 
+TEST(Uart, SetsTheSorkLine) {
+    // 9600 baud, 8 data bits, 2 stop bits, raw and non-blocking reads, line errors marked. A
+    // pseudo-terminal keeps all of it but the parity bit, which it silently clears.
+    kit::test::PtyPair pty;
+    const int probe = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    Uart uart(0, pty.slavePath());
+    uart.InitPort();
+    ASSERT_TRUE(uart.IsOpen());
+    termios t{};
+    ASSERT_EQ(tcgetattr(probe, &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
+    EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B9600));
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_NE(t.c_cflag & CSTOPB, 0U);
+    EXPECT_NE(t.c_cflag & CREAD, 0U);
+    EXPECT_NE(t.c_cflag & CLOCAL, 0U);
+    EXPECT_EQ(t.c_iflag & (INPCK | PARMRK), static_cast<tcflag_t>(INPCK | PARMRK));
+    EXPECT_EQ(t.c_iflag & (ISTRIP | IGNPAR | IXON | ICRNL), 0U);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0U);
+    EXPECT_EQ(t.c_oflag & OPOST, 0U);
+    ::close(probe);
+}
+
 TEST(Uart, PortRuleNamesTheDevice) {
     setenv("SORK_COM3", "/dev/null-line", 1);
     EXPECT_EQ(Uart(2).DevicePath(), "/dev/null-line");
