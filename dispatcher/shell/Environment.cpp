@@ -1,7 +1,5 @@
 #include "dispatcher/shell/Environment.h"
 
-#include <fstream>
-
 #include "protocol/FileStore.h"
 #include "protocol/LittleEndian.h"
 
@@ -106,15 +104,19 @@ std::optional<EnvironmentRecord> EnvironmentRecord::fromBytes(const std::string&
     return r;
 }
 
+namespace {
+
+// More than any kordo.env: a file this large is not one, and is not read into memory.
+constexpr std::size_t kEnvironmentReadCap = 1 << 20;
+
+}  // namespace
+
 std::optional<ShadowSize> loadEnvironment(int channelOverride) {
     std::optional<ShadowSize> shadow;
-    std::ifstream in(environmentFileName, std::ios::binary);
-    if (in) {
-        // Only the record's bytes matter; a longer file is read no further.
-        std::string bytes(EnvironmentRecord::fileSize, '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        if (const auto r = EnvironmentRecord::fromBytes(bytes)) {
+    // A regular file only: a FIFO or a device named kordo.env would hold the start-up for ever.
+    // Only the record's bytes matter; what follows them is not looked at.
+    if (const auto bytes = sork::ReadRegularFile(environmentFileName, kEnvironmentReadCap)) {
+        if (const auto r = EnvironmentRecord::fromBytes(*bytes)) {
             displayMode = r->displayMode;
             appPalettes = r->palettes;
             channelIndex = r->channelIndex;

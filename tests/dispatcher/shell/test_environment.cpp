@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -137,6 +138,14 @@ TEST_F(EnvironmentFile, SaveTruncatesALongerFile) {
     kit::test::writeFile(file(), std::string(500, 'x'));
     saveEnvironment({2, 1});
     EXPECT_EQ(kit::test::readFile(file()).size(), 221u);
+}
+
+TEST_F(EnvironmentFile, FileThatIsNotARegularFileKeepsDefaultsWithoutWaiting) {
+    // A FIFO that nobody writes: reading it as a file would wait for ever.
+    ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+    EXPECT_FALSE(loadEnvironment(-1));
+    EXPECT_EQ(channelIndex, 0);
+    EXPECT_EQ(displayMode, dmAuto);
 }
 
 TEST_F(EnvironmentFile, UnwritableFileIsPassedOverInSilence) {
