@@ -17,9 +17,9 @@
 
 namespace {
 
-using kit::test::readFile;
+using kit::test::ReadFile;
 using kit::test::TempDir;
-using kit::test::writeFile;
+using kit::test::WriteFile;
 namespace fs = std::filesystem;
 
 std::vector<std::string> namesIn(const fs::path& folder) {
@@ -50,7 +50,7 @@ TEST(ReplaceFile, NewFileTakesTheUmask) {
     Umask mask(027);
     const fs::path p = dir / "new.fs";
     ASSERT_TRUE(sork::ReplaceFile(p, "abc"));
-    EXPECT_EQ(readFile(p), "abc");
+    EXPECT_EQ(ReadFile(p), "abc");
     EXPECT_EQ(modeOf(p), 0640u);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"new.fs"});
 }
@@ -60,22 +60,22 @@ TEST(ReplaceFile, KeepsThePermissionsOfTheOldFile) {
     Umask mask(022);
     for (const mode_t mode : {0600u, 0640u, 0444u, 0666u}) {
         const fs::path p = dir / "kept";
-        writeFile(p, "old contents, longer than the new");
+        WriteFile(p, "old contents, longer than the new");
         ASSERT_EQ(chmod(p.c_str(), mode), 0);
         ASSERT_TRUE(sork::ReplaceFile(p, std::string("new\0bytes", 9)));
-        EXPECT_EQ(readFile(p), std::string("new\0bytes", 9));
+        EXPECT_EQ(ReadFile(p), std::string("new\0bytes", 9));
         EXPECT_EQ(modeOf(p), mode) << std::oct << mode;
         fs::remove(p);
     }
     ASSERT_TRUE(sork::ReplaceFile(dir / "empty", ""));
-    EXPECT_EQ(readFile(dir / "empty"), "");
+    EXPECT_EQ(ReadFile(dir / "empty"), "");
 }
 
 TEST(ReplaceFile, WritesThroughSymbolicLinks) {
     TempDir dir;
     fs::create_directory(dir / "real");
     const fs::path target = dir / "real" / "tank.fs";
-    writeFile(target, "old");
+    WriteFile(target, "old");
     ASSERT_EQ(chmod(target.c_str(), 0604), 0);
     // A relative link to a relative link, from another folder.
     fs::create_directory(dir / "links");
@@ -84,7 +84,7 @@ TEST(ReplaceFile, WritesThroughSymbolicLinks) {
     ASSERT_TRUE(sork::ReplaceFile(dir / "links" / "second", "new"));
     EXPECT_TRUE(fs::is_symlink(dir / "links" / "second"));
     EXPECT_TRUE(fs::is_symlink(dir / "links" / "first"));
-    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(ReadFile(target), "new");
     EXPECT_EQ(modeOf(target), 0604u);
     EXPECT_EQ(namesIn(dir / "real"), std::vector<std::string>{"tank.fs"});
 
@@ -92,7 +92,7 @@ TEST(ReplaceFile, WritesThroughSymbolicLinks) {
     fs::create_symlink(dir / "real" / "later.fs", dir / "dangling");
     ASSERT_TRUE(sork::ReplaceFile(dir / "dangling", "made"));
     EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
-    EXPECT_EQ(readFile(dir / "real" / "later.fs"), "made");
+    EXPECT_EQ(ReadFile(dir / "real" / "later.fs"), "made");
 
     // A loop of links is refused.
     fs::create_symlink("loop2", dir / "loop1");
@@ -104,7 +104,7 @@ TEST(ReplaceFile, WritesThroughSymbolicLinks) {
 TEST(ReplaceFile, RefusesWhatIsNotARegularFile) {
     TempDir dir;
     fs::create_directory(dir / "folder");
-    writeFile(dir / "folder" / "inside", "kept");
+    WriteFile(dir / "folder" / "inside", "kept");
     const fs::path fifo = dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
@@ -119,7 +119,7 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile) {
         EXPECT_FALSE(sork::ReplaceFile(c.path, "data")) << c.path;
         EXPECT_EQ(errno, c.error) << c.path;
     }
-    EXPECT_EQ(readFile(dir / "folder" / "inside"), "kept");
+    EXPECT_EQ(ReadFile(dir / "folder" / "inside"), "kept");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(namesIn(dir.path()).size(), 2u);
 }
@@ -130,7 +130,7 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFile) {
     TempDir dir;
     const fs::path p = dir / "tank.fs";
     const std::string old(5000, 'o');
-    writeFile(p, old);
+    WriteFile(p, old);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -144,20 +144,20 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: reported as written, 11: another errno";
-    EXPECT_EQ(readFile(p), old);
+    EXPECT_EQ(ReadFile(p), old);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"tank.fs"});
 }
 
 TEST(ReadRegularFile, ReadsRegularFilesUpToTheCap) {
     TempDir dir;
-    writeFile(dir / "ten", "0123456789");
+    WriteFile(dir / "ten", "0123456789");
     fs::create_symlink("ten", dir / "link");
     EXPECT_EQ(sork::ReadRegularFile(dir / "ten"), "0123456789");
     EXPECT_EQ(sork::ReadRegularFile(dir / "link", 10), "0123456789");
     errno = 0;
     EXPECT_FALSE(sork::ReadRegularFile(dir / "ten", 9));
     EXPECT_EQ(errno, EFBIG);
-    writeFile(dir / "empty", "");
+    WriteFile(dir / "empty", "");
     EXPECT_EQ(sork::ReadRegularFile(dir / "empty", 0), "");
 }
 

@@ -342,7 +342,7 @@ TEST(Pci, OpenFailureNamesItsCause) {
     kit::test::TempDir dir;
     const std::string missing = (dir / "ttyNone").string();
     const std::string plain = (dir / "plain").string();
-    kit::test::writeFile(plain, "x");
+    kit::test::WriteFile(plain, "x");
     kit::test::PtyPair line;
     sork::PCI holder;
     holder.SetDevicePath(line.slavePath());

@@ -11,7 +11,7 @@
 
 namespace kit::test {
 
-int spawnProgram(const std::string& program, const std::vector<std::string>& args, int in, int out,
+int SpawnProgram(const std::string& program, const std::vector<std::string>& args, int in, int out,
                  int err, const std::map<std::string, std::string>& extraEnv,
                  const std::vector<int>& closeInChild) {
     const pid_t pid = fork();
@@ -35,12 +35,12 @@ int spawnProgram(const std::string& program, const std::vector<std::string>& arg
     _exit(127);
 }
 
-ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& extraEnv,
                          const std::string& input, int timeoutMs) {
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
-    const pid_t pid = spawnProgram(program, args, inPipe[0], outPipe[1], errPipe[1], extraEnv,
+    const pid_t pid = SpawnProgram(program, args, inPipe[0], outPipe[1], errPipe[1], extraEnv,
                                    {inPipe[1], outPipe[0], errPipe[0]});
     close(inPipe[0]);
     close(outPipe[1]);

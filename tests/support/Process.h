@@ -10,7 +10,7 @@ namespace kit::test {
 // Starts program with args in a child whose standard input, output and error are the given
 // descriptors (-1 keeps the parent's); extraEnv entries are set in the child, and the parent's
 // ends of its pipes (closeInChild) are closed there. Returns the child's pid.
-int spawnProgram(const std::string& program, const std::vector<std::string>& args, int in, int out,
+int SpawnProgram(const std::string& program, const std::vector<std::string>& args, int in, int out,
                  int err, const std::map<std::string, std::string>& extraEnv = {},
                  const std::vector<int>& closeInChild = {});
 
@@ -22,7 +22,7 @@ struct ProcessResult {
 
 // Runs program with args; stdin is /dev/null unless input is given. extraEnv entries are set in
 // the child's environment. The child is killed after timeoutMs.
-ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& extraEnv = {},
                          const std::string& input = {}, int timeoutMs = 30000);
 

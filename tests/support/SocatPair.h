@@ -16,7 +16,7 @@
 
 namespace kit::test {
 
-inline bool haveSocat() {
+inline bool HaveSocat() {
     return std::filesystem::exists("/usr/bin/socat");
 }
 
@@ -26,7 +26,7 @@ public:
     explicit SocatPair(const std::filesystem::path& folder)
         : a_(folder / "line-a"), b_(folder / "line-b") {
         const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-        pid_ = spawnProgram(
+        pid_ = SpawnProgram(
             "/usr/bin/socat",
             {"pty,raw,echo=0,link=" + a_.string(), "pty,raw,echo=0,link=" + b_.string()}, null,
             null, null);

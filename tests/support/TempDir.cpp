@@ -21,23 +21,23 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string readFile(const std::filesystem::path& p) {
+std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void writeFile(const std::filesystem::path& p, const std::string& bytes) {
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::filesystem::path sourcePath(const std::string& relative) {
+std::filesystem::path SourcePath(const std::string& relative) {
     return std::filesystem::path(KIT_SOURCE_DIR) / relative;
 }
 
-std::filesystem::path binaryPath(const std::string& relative) {
+std::filesystem::path BinaryPath(const std::string& relative) {
     return std::filesystem::path(KIT_BINARY_DIR) / relative;
 }
 

@@ -21,12 +21,12 @@ private:
 };
 
 // Whole-file helpers that keep every byte (no newline translation).
-std::string readFile(const std::filesystem::path& p);
-void writeFile(const std::filesystem::path& p, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& p);
+void WriteFile(const std::filesystem::path& p, const std::string& bytes);
 
-// A file of the repository, e.g. sourcePath("examples/tank.fs").
-std::filesystem::path sourcePath(const std::string& relative);
-// A file of the build tree, e.g. binaryPath("loader/cli/zemtab-cli").
-std::filesystem::path binaryPath(const std::string& relative);
+// A file of the repository, e.g. SourcePath("examples/tank.fs").
+std::filesystem::path SourcePath(const std::string& relative);
+// A file of the build tree, e.g. BinaryPath("loader/cli/zemtab-cli").
+std::filesystem::path BinaryPath(const std::string& relative);
 
 }  // namespace kit::test

@@ -55,7 +55,7 @@ std::string TmuxSession::tmux(const std::vector<std::string>& args) const {
     if (tmuxPath() == nullptr) return {};
     std::vector<std::string> all = {"-L", socket_, "-f", "/dev/null"};
     all.insert(all.end(), args.begin(), args.end());
-    return runProgram(tmuxPath(), all, {{"LANG", "C.UTF-8"}}, {}, 10000).out;
+    return RunProgram(tmuxPath(), all, {{"LANG", "C.UTF-8"}}, {}, 10000).out;
 }
 
 void TmuxSession::Send(const std::vector<std::string>& args) const {

@@ -20,8 +20,8 @@ public:
     explicit UnitProcess(const std::vector<std::string>& args) {
         int out[2];
         if (pipe(out) != 0) return;
-        const std::string program = binaryPath("unitsim/unitsim").string();
-        pid_ = spawnProgram(program, args, -1, out[1], -1, {}, {out[0]});
+        const std::string program = BinaryPath("unitsim/unitsim").string();
+        pid_ = SpawnProgram(program, args, -1, out[1], -1, {}, {out[0]});
         close(out[1]);
         out_ = out[0];
         // The first line is the line's path.

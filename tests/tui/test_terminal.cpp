@@ -34,7 +34,7 @@ class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-        const std::string demo = kit::test::binaryPath("tests/tui/tui-demo").string();
+        const std::string demo = kit::test::BinaryPath("tests/tui/tui-demo").string();
         session = std::make_unique<TmuxSession>(
             "env TERM=tmux-256color LANG=C.UTF-8 '" + demo + "'; echo $? > exit-code", dir.path());
         ASSERT_TRUE(
@@ -140,7 +140,7 @@ TEST_F(TerminalTest, DialogTypingAndQuitWithExitCodeZero) {
     session->Send({"M-x"});
     for (int i = 0; i < 100 && !std::filesystem::exists(dir / "exit-code"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(kit::test::readFile(dir / "exit-code"), "0\n");
+    EXPECT_EQ(kit::test::ReadFile(dir / "exit-code"), "0\n");
 }
 
 TEST_F(TerminalTest, MouseClicksOpenTheMenuAndChooseAnItem) {
@@ -151,7 +151,7 @@ TEST_F(TerminalTest, MouseClicksOpenTheMenuAndChooseAnItem) {
 }
 
 TEST(TerminalStart, AnUnknownTerminalEndsTheProgramWithAMessage) {
-    const auto r = kit::test::runProgram(kit::test::binaryPath("tests/tui/tui-demo").string(), {},
+    const auto r = kit::test::RunProgram(kit::test::BinaryPath("tests/tui/tui-demo").string(), {},
                                          {{"TERM", "no-such-terminal"},
                                           // ncurses keeps a block of its own after the failed start
                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
@@ -163,7 +163,7 @@ TEST(TerminalStart, AnUnknownTerminalEndsTheProgramWithAMessage) {
 TEST(TerminalColours, EightColourTerminalsShowBrightColoursBold) {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;
-    const std::string demo = kit::test::binaryPath("tests/tui/tui-demo").string();
+    const std::string demo = kit::test::BinaryPath("tests/tui/tui-demo").string();
     TmuxSession session("env TERM=screen LANG=C.UTF-8 '" + demo + "'", dir.path());
     ASSERT_TRUE(session.WaitFor([](const std::string& s) { return contains(s, "press a key"); }));
     const Screen c = session.Rows(true);

@@ -46,24 +46,24 @@ TEST(Program, ServesADeviceAndStopsOnSigint) {
 }
 
 TEST(Program, WrongCommandLines) {
-    const std::string program = kit::test::binaryPath("unitsim/unitsim").string();
+    const std::string program = kit::test::BinaryPath("unitsim/unitsim").string();
     for (const std::vector<std::string>& args : {std::vector<std::string>{},
                                                  {"--row", "34"},
                                                  {"--row"},
                                                  {"--version", "5.7"},
                                                  {"--row", "3", "--status", "20"},
                                                  {"--row", "3", "--wobble"}}) {
-        const auto r = kit::test::runProgram(program, args, {}, {}, 5000);
+        const auto r = kit::test::RunProgram(program, args, {}, {}, 5000);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find("usage: unitsim"), std::string::npos);
     }
 }
 
 TEST(Program, HelpGoesToStandardOutput) {
-    const std::string program = kit::test::binaryPath("unitsim/unitsim").string();
+    const std::string program = kit::test::BinaryPath("unitsim/unitsim").string();
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"--row", "3", "--help"}, {"--help", "--wobble"}}) {
-        const auto r = kit::test::runProgram(program, args, {}, {}, 5000);
+        const auto r = kit::test::RunProgram(program, args, {}, {}, 5000);
         EXPECT_EQ(r.exitCode, 0) << args.size();
         EXPECT_EQ(r.out.rfind("usage: unitsim", 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
@@ -75,7 +75,7 @@ TEST(Program, MessagesShowNoControlCharacters) {
     kit::test::TempDir dir;
     const std::string folder = (dir / "img\x1b]0;x\x07").string();
     std::filesystem::create_directory(folder);
-    const std::string program = kit::test::binaryPath("unitsim/unitsim").string();
+    const std::string program = kit::test::BinaryPath("unitsim/unitsim").string();
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -90,7 +90,7 @@ TEST(Program, MessagesShowNoControlCharacters) {
         {{"--row", "3", "--load", (dir / "no\rfile.fs").string()}, 1},
     };
     for (const Case& c : cases) {
-        const auto r = kit::test::runProgram(program, c.args, {}, {}, 5000);
+        const auto r = kit::test::RunProgram(program, c.args, {}, {}, 5000);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_FALSE(r.err.empty());
         for (const unsigned char ch : r.err) {
@@ -109,7 +109,7 @@ TEST(Program, RefusesAnImageThatIsNotARegularFile) {
     const std::string fifo = (dir / "fifo.img").string();
     std::filesystem::create_directory(folder);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string program = kit::test::binaryPath("unitsim/unitsim").string();
+    const std::string program = kit::test::BinaryPath("unitsim/unitsim").string();
     struct Case {
         std::string image;
         const char* message;
@@ -119,7 +119,7 @@ TEST(Program, RefusesAnImageThatIsNotARegularFile) {
     };
     for (const Case& c : cases) {
         const auto r =
-            kit::test::runProgram(program, {"--row", "30", "--image", c.image}, {}, {}, 10000);
+            kit::test::RunProgram(program, {"--row", "30", "--image", c.image}, {}, {}, 10000);
         EXPECT_EQ(r.exitCode, 1) << c.image << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -158,7 +158,7 @@ TEST(Program, RefusesAnImageOfAnotherRow) {
     kit::test::TempDir dir;
     const std::string image = (dir / "u.img").string();
     { kit::test::UnitProcess unit({"--row", "10", "--image", image}); }
-    const auto r = kit::test::runProgram(kit::test::binaryPath("unitsim/unitsim").string(),
+    const auto r = kit::test::RunProgram(kit::test::BinaryPath("unitsim/unitsim").string(),
                                          {"--row", "11", "--image", image}, {}, {}, 5000);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("row 10"), std::string::npos) << r.err;
@@ -214,7 +214,7 @@ TEST(Program, StopsWhileTheMasterTakesNoMoreOfABlock) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t pid =
-        kit::test::spawnProgram(kit::test::binaryPath("unitsim/unitsim").string(),
+        kit::test::SpawnProgram(kit::test::BinaryPath("unitsim/unitsim").string(),
                                 {"--row", "30", "--load", forms}, -1, out[1], -1, {}, {out[0]});
     close(out[1]);
     std::string path;

@@ -215,8 +215,8 @@ TEST(Memory, ImageKeepsEverythingAndBelongsToItsRow) {
     EXPECT_FALSE(other.Load(path, error));
     EXPECT_EQ(other.Config(), UnitMemory::FreshConfig(ModelOfRow(20)));
 
-    std::string bytes = kit::test::readFile(path);
-    kit::test::writeFile(path, bytes.substr(0, bytes.size() / 2));
+    std::string bytes = kit::test::ReadFile(path);
+    kit::test::WriteFile(path, bytes.substr(0, bytes.size() / 2));
     UnitMemory damaged(ModelOfRow(17));
     EXPECT_FALSE(damaged.Load(path, error));
     EXPECT_EQ(damaged.Tables(), Bytes{});

@@ -95,7 +95,7 @@ private:
 int main() {
     const int requests = envNumber("BENCH_REQUESTS", 500);
     const int idleSeconds = envNumber("BENCH_IDLE_SECONDS", 5);
-    const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
+    const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
     if (access(kordo.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "bench_kordo_server: %s is not built\n", kordo.c_str());
         return 1;

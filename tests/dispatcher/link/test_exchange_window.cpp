@@ -76,7 +76,7 @@ protected:
         return s;
     }
     std::string report() const {
-        return std::filesystem::exists(dir_ / kReportFile) ? kit::test::readFile(dir_ / kReportFile)
+        return std::filesystem::exists(dir_ / kReportFile) ? kit::test::ReadFile(dir_ / kReportFile)
                                                            : std::string("(none)");
     }
 
@@ -206,7 +206,7 @@ TEST_F(ExchangeWindow, ServerRows) {
 }
 
 TEST_F(ExchangeWindow, ReportFileByteForByte) {
-    kit::test::writeFile(dir_ / kReportFile, "earlier\n");
+    kit::test::WriteFile(dir_ / kReportFile, "earlier\n");
     kit::test::PtyPair pty;
     auto* w = shown(new FixedServer(0, pty.slavePath()));
     w->report = 1;

@@ -19,7 +19,7 @@ using kit::test::TmuxSession;
 // kordo on COM1, which is the given device; the menu that opens by itself picks a mode.
 std::string kordoOn(const std::filesystem::path& device) {
     return "env SORK_COM1=" + kit::test::ShellQuoted(device.string()) + " " +
-           kit::test::ShellQuoted(kit::test::binaryPath("dispatcher/shell/kordo").string());
+           kit::test::ShellQuoted(kit::test::BinaryPath("dispatcher/shell/kordo").string());
 }
 
 std::filesystem::path folderIn(const kit::test::TempDir& dir, const std::string& name) {
@@ -94,7 +94,7 @@ struct Expected {
 };
 
 TEST(LinkInTmux, ClientPollsTheServerOnEveryCommandAndSeesItsChanges) {
-    if (!TmuxSession::Available() || !kit::test::haveSocat())
+    if (!TmuxSession::Available() || !kit::test::HaveSocat())
         GTEST_SKIP() << "needs tmux and socat";
     kit::test::TempDir dir;
     kit::test::SocatPair line(dir.path());
@@ -180,7 +180,7 @@ TEST(LinkInTmux, ClientPollsTheServerOnEveryCommandAndSeesItsChanges) {
 }
 
 TEST(LinkInTmux, ZemtabCliExchangesWithTheServer) {
-    if (!TmuxSession::Available() || !kit::test::haveSocat())
+    if (!TmuxSession::Available() || !kit::test::HaveSocat())
         GTEST_SKIP() << "needs tmux and socat";
     kit::test::TempDir dir;
     kit::test::SocatPair line(dir.path());
@@ -188,7 +188,7 @@ TEST(LinkInTmux, ZemtabCliExchangesWithTheServer) {
     const TmuxSession server(kordoOn(line.A()), folderIn(dir, "server"));
     startServer(server);
 
-    const std::string cli = kit::test::binaryPath("loader/cli/zemtab-cli").string();
+    const std::string cli = kit::test::BinaryPath("loader/cli/zemtab-cli").string();
     struct Case {
         std::vector<std::string> args;
         std::string out;
@@ -214,7 +214,7 @@ TEST(LinkInTmux, ZemtabCliExchangesWithTheServer) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"exchange", "--port", line.B().string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const kit::test::ProcessResult r = kit::test::runProgram(cli, args);
+        const kit::test::ProcessResult r = kit::test::RunProgram(cli, args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err << r.out;
         EXPECT_EQ(r.out, c.out) << c.args[1];
         EXPECT_TRUE(server.WaitForText(c.serverStatus)) << server.Screen();

@@ -56,7 +56,7 @@ protected:
     static std::string row(int y, int x = 0, int width = -1) {
         return tui::TScreen::rowText(y, x, width);
     }
-    std::string file(const std::string& name) const { return kit::test::readFile(dir_ / name); }
+    std::string file(const std::string& name) const { return kit::test::ReadFile(dir_ / name); }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
     tui::TMemoryTerminal terminal{80, 25};

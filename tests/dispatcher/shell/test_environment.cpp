@@ -90,7 +90,7 @@ TEST_F(EnvironmentFile, MissingFileKeepsDefaultsAndSaveCreatesIt) {
     EXPECT_EQ(channelIndex, 0);
     EXPECT_EQ(displayMode, dmAuto);
     saveEnvironment({2, 1});
-    const std::string b = kit::test::readFile(file());
+    const std::string b = kit::test::ReadFile(file());
     ASSERT_EQ(b.size(), 221u);
     EXPECT_EQ(b, EnvironmentRecord().toBytes());
 }
@@ -102,7 +102,7 @@ TEST_F(EnvironmentFile, OverrideReplacesTheStoredChannelOnlyInMemory) {
     r.shadowWidth = 0;
     r.shadowHeight = 0;
     r.palettes[1][5] = 0x4E;
-    kit::test::writeFile(file(), r.toBytes());
+    kit::test::WriteFile(file(), r.toBytes());
 
     const auto shadow = loadEnvironment(0);  // /c1
     ASSERT_TRUE(shadow);
@@ -110,15 +110,15 @@ TEST_F(EnvironmentFile, OverrideReplacesTheStoredChannelOnlyInMemory) {
     EXPECT_EQ(channelIndex, 0);
     EXPECT_EQ(displayMode, dmColor);
     EXPECT_EQ(appPalettes[1][5], 0x4E);
-    EXPECT_EQ(kit::test::readFile(file()), r.toBytes());  // still 2 until the dialog saves
+    EXPECT_EQ(kit::test::ReadFile(file()), r.toBytes());  // still 2 until the dialog saves
 
     saveEnvironment({0, 0});
-    const std::string b = kit::test::readFile(file());
+    const std::string b = kit::test::ReadFile(file());
     EXPECT_EQ(b.substr(219, 2), std::string("\x00\x00", 2));
 
     for (int override : {-1, -4}) {  // /c0, /c-3: the stored channel stands
         r.channelIndex = 2;
-        kit::test::writeFile(file(), r.toBytes());
+        kit::test::WriteFile(file(), r.toBytes());
         loadEnvironment(override);
         EXPECT_EQ(channelIndex, 2);
     }
@@ -128,16 +128,16 @@ TEST_F(EnvironmentFile, ShortFileIsIgnored) {
     std::string b = EnvironmentRecord().toBytes();
     b[219] = 3;
     b[0] = 7;
-    kit::test::writeFile(file(), b.substr(0, 200));
+    kit::test::WriteFile(file(), b.substr(0, 200));
     EXPECT_FALSE(loadEnvironment(-1));
     EXPECT_EQ(channelIndex, 0);
     EXPECT_EQ(displayMode, dmAuto);
 }
 
 TEST_F(EnvironmentFile, SaveTruncatesALongerFile) {
-    kit::test::writeFile(file(), std::string(500, 'x'));
+    kit::test::WriteFile(file(), std::string(500, 'x'));
     saveEnvironment({2, 1});
-    EXPECT_EQ(kit::test::readFile(file()).size(), 221u);
+    EXPECT_EQ(kit::test::ReadFile(file()).size(), 221u);
 }
 
 TEST_F(EnvironmentFile, FileThatIsNotARegularFileKeepsDefaultsWithoutWaiting) {

@@ -11,7 +11,7 @@ namespace kordo {
 namespace {
 
 std::string kordoPath() {
-    return kit::test::binaryPath("dispatcher/shell/kordo").string();
+    return kit::test::BinaryPath("dispatcher/shell/kordo").string();
 }
 
 TEST(KordoProgram, UsageTextAndExitCodeZero) {
@@ -25,7 +25,7 @@ TEST(KordoProgram, UsageTextAndExitCodeZero) {
                                                          {"--help"},
                                                          {"/c2", "--help", "/c9"}};
     for (const auto& args : lines) {
-        const kit::test::ProcessResult r = kit::test::runProgram(kordoPath(), args, {}, {}, 10000);
+        const kit::test::ProcessResult r = kit::test::RunProgram(kordoPath(), args, {}, {}, 10000);
         EXPECT_EQ(r.exitCode, 0) << args[0];
         EXPECT_EQ(r.out, usageText()) << args[0];
         EXPECT_EQ(r.err, "") << args[0];

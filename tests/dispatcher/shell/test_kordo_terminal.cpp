@@ -47,7 +47,7 @@ public:
         tcsetattr(slave, TCSANOW, &modes);
         // The test's own descriptor of the terminal, to read its modes after kordo has gone.
         slave_ = open(ttyname(slave), O_RDWR | O_NOCTTY);
-        const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
+        const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
@@ -212,7 +212,7 @@ TEST(KordoTerminal, TheUsageWaitEndsOnASignalWithTheTerminalBack) {
     tcgetattr(slave, &modes);
     modes.c_lflag |= kCookedModes;
     tcsetattr(slave, TCSANOW, &modes);
-    const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
+    const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();

@@ -50,7 +50,7 @@ public:
     bool waitForFile(const std::string& name) {
         for (int i = 0; i < 200; ++i) {
             if (std::filesystem::exists(dir_ / name)) {
-                const std::string text = kit::test::readFile(dir_ / name);
+                const std::string text = kit::test::ReadFile(dir_ / name);
                 if (!text.empty() && text.back() == '\n') return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -75,12 +75,12 @@ public:
     // kordo's process id, once it has written it.
     pid_t kordoPid() {
         if (!waitForFile("kordo.pid")) return -1;
-        return static_cast<pid_t>(std::stol(kit::test::readFile(dir_ / "kordo.pid")));
+        return static_cast<pid_t>(std::stol(kit::test::ReadFile(dir_ / "kordo.pid")));
     }
 
 private:
     static std::string commandLine(const std::string& args, const std::string& after) {
-        const std::string kordo = kit::test::binaryPath("dispatcher/shell/kordo").string();
+        const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
         return "sh -c 'echo $$ > kordo.pid; exec \"$0\" \"$@\"' " + ShellQuoted(kordo) + " " +
                args + "; echo $? > exit.code" + (after.empty() ? "" : "; " + after) +
                "; sleep 30";  // the shell's last screen stays as it is
@@ -146,7 +146,7 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
         return std::filesystem::exists(dir / "kordo.env") &&
                std::filesystem::file_size(dir / "kordo.env") == 221u;
     }));
-    const std::string env = kit::test::readFile(dir / "kordo.env");
+    const std::string env = kit::test::ReadFile(dir / "kordo.env");
     ASSERT_EQ(env.size(), 221u);
     EXPECT_EQ(env.substr(219, 2), std::string("\x02\x00", 2));
     EXPECT_TRUE(kordo.waitFor([](const std::string& s) {
@@ -157,7 +157,7 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     // Alt+X ends the program with exit code 0.
     kordo.keys("M-x");
     ASSERT_TRUE(kordo.waitForFile("exit.code")) << kordo.screen();
-    EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n");
+    EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n");
 }
 
 TEST(KordoInTmux, UsageWaitsForAKey) {
@@ -173,13 +173,13 @@ TEST(KordoInTmux, UsageWaitsForAKey) {
         EXPECT_FALSE(std::filesystem::exists(dir / "exit.code")) << key;  // still waiting
         kordo.keys(key);
         ASSERT_TRUE(kordo.waitForFile("exit.code")) << key << kordo.screen();
-        EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n") << key;
+        EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n") << key;
         EXPECT_FALSE(std::filesystem::exists(dir / "kordo.env")) << key;
         ASSERT_TRUE(kordo.waitForFile("stty.txt")) << key;
         kordo.keys("Enter");
         ASSERT_TRUE(kordo.waitForFile("rest.txt")) << key;
-        EXPECT_EQ(kit::test::readFile(dir / "rest.txt"), "[]\n") << key;
-        const std::string stty = kit::test::readFile(dir / "stty.txt");
+        EXPECT_EQ(kit::test::ReadFile(dir / "rest.txt"), "[]\n") << key;
+        const std::string stty = kit::test::ReadFile(dir / "stty.txt");
         EXPECT_NE(stty.find(" echo "), std::string::npos) << key << stty;
         EXPECT_EQ(stty.find("-echo "), std::string::npos) << key << stty;
     }
@@ -190,7 +190,7 @@ TEST(KordoInTmux, HelpDoesNotWaitForAKey) {
     kit::test::TempDir dir;
     TmuxKordo kordo(dir, "--help");
     ASSERT_TRUE(kordo.waitForFile("exit.code")) << kordo.screen();
-    EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n");
+    EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n");
     EXPECT_NE(kordo.screen().find("Опции по умолчанию :  /c1"), std::string::npos);
 }
 
@@ -209,9 +209,9 @@ TEST(KordoInTmux, EndsWithZeroAndGivesTheTerminalBack) {
             shell("kill -" + how + " " + std::to_string(pid));
         }
         ASSERT_TRUE(kordo.waitForFile("exit.code")) << how << kordo.screen();
-        EXPECT_EQ(kit::test::readFile(dir / "exit.code"), "0\n") << how;
+        EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n") << how;
         ASSERT_TRUE(kordo.waitForFile("stty.txt")) << how;
-        const std::string stty = kit::test::readFile(dir / "stty.txt");
+        const std::string stty = kit::test::ReadFile(dir / "stty.txt");
         EXPECT_NE(stty.find(" echo "), std::string::npos) << how << stty;
         EXPECT_NE(stty.find(" icanon "), std::string::npos) << how << stty;
         EXPECT_TRUE(kordo.waitFor([](const std::string& s) {

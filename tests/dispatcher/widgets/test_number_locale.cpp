@@ -26,7 +26,7 @@ protected:
     static void SetUpTestSuite() {
         if (std::setlocale(LC_ALL, kCommaLocale) != nullptr) return;
         folder_ = std::make_unique<kit::test::TempDir>();
-        const kit::test::ProcessResult r = kit::test::runProgram(
+        const kit::test::ProcessResult r = kit::test::RunProgram(
             "/usr/bin/localedef",
             {"-i", "ru_RU", "-f", "UTF-8", (folder_->path() / kCommaLocale).string()});
         if (r.exitCode == 0) setenv("LOCPATH", folder_->path().c_str(), 1);

@@ -21,7 +21,7 @@ using kit::test::ScriptedPeer;
 ProcessResult Cli(std::vector<std::string> args,
                   const std::map<std::string, std::string>& env = {}) {
     args.insert(args.begin(), "exchange");
-    return kit::test::runProgram(kit::test::binaryPath("loader/cli/zemtab-cli").string(), args,
+    return kit::test::RunProgram(kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args,
                                  env);
 }
 

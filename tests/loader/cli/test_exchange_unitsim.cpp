@@ -15,7 +15,7 @@ using kit::test::ProcessResult;
 
 ProcessResult Exchange(const std::string& port, std::vector<std::string> args) {
     args.insert(args.begin(), {"exchange", "--port", port});
-    return kit::test::runProgram(kit::test::binaryPath("loader/cli/zemtab-cli").string(), args);
+    return kit::test::RunProgram(kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args);
 }
 
 TEST(ExchangeUnitsim, PlainRequestsAndBlockTransfers) {

@@ -12,15 +12,15 @@
 
 namespace {
 
-using kit::test::binaryPath;
+using kit::test::BinaryPath;
 using kit::test::ProcessResult;
-using kit::test::readFile;
-using kit::test::sourcePath;
+using kit::test::ReadFile;
+using kit::test::SourcePath;
 using kit::test::TempDir;
-using kit::test::writeFile;
+using kit::test::WriteFile;
 
 ProcessResult cli(const std::vector<std::string>& args) {
-    return kit::test::runProgram(binaryPath("loader/cli/zemtab-cli").string(), args);
+    return kit::test::RunProgram(BinaryPath("loader/cli/zemtab-cli").string(), args);
 }
 
 // "РГС-50 №2" in code page 1251, and as UTF-8.
@@ -32,7 +32,7 @@ const std::string kTitleUtf8 = "РГС-50 №2";
 class FormCommands : public ::testing::Test {
 protected:
     std::string file(const std::string& name, const std::string& text) {
-        writeFile(dir / name, text);
+        WriteFile(dir / name, text);
         return (dir / name).string();
     }
 
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(FormCommands, CheckSampleProject) {
-    const ProcessResult r = cli({"check", sourcePath("examples/tank.fs").string()});
+    const ProcessResult r = cli({"check", SourcePath("examples/tank.fs").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("1\tOK \t5960\t"), std::string::npos) << r.out;
@@ -50,7 +50,7 @@ TEST_F(FormCommands, CheckSampleProject) {
 
 TEST_F(FormCommands, CheckSamplesOfEveryKind) {
     for (const char* name : {"examples/tank.fs1", "examples/tank.fs2", "examples/tank.f1"}) {
-        const ProcessResult r = cli({"check", sourcePath(name).string()});
+        const ProcessResult r = cli({"check", SourcePath(name).string()});
         EXPECT_EQ(r.exitCode, 0) << name << r.err;
         EXPECT_EQ(r.out.rfind("1\tOK \t", 0), 0u) << name << r.out;
     }
@@ -114,7 +114,7 @@ TEST_F(FormCommands, ImportKeepsTitleBytesAndWritesKindOne) {
     const ProcessResult r = cli({"import", path, out});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, (dir / "main.fs").string() + "\n");
-    EXPECT_EQ(readFile(dir / "main.fs"),
+    EXPECT_EQ(ReadFile(dir / "main.fs"),
               "\r\n\r\n# " + kTitle1251 + "\r\n\r\n|       0      3      7     10");
     EXPECT_FALSE(std::filesystem::exists(out));
 
@@ -202,7 +202,7 @@ TEST_F(FormCommands, OutputThatCannotBeWrittenFails) {
         const std::string errPath = (dir / "err").string();
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(err, 0);
-        const int pid = kit::test::spawnProgram(binaryPath("loader/cli/zemtab-cli").string(), args,
+        const int pid = kit::test::SpawnProgram(BinaryPath("loader/cli/zemtab-cli").string(), args,
                                                 -1, full, err);
         close(full);
         close(err);
@@ -210,7 +210,7 @@ TEST_F(FormCommands, OutputThatCannotBeWrittenFails) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << args[0];
         EXPECT_EQ(WEXITSTATUS(status), 1) << args[0];
-        EXPECT_EQ(readFile(errPath), "zemtab-cli: standard output cannot be written\n") << args[0];
+        EXPECT_EQ(ReadFile(errPath), "zemtab-cli: standard output cannot be written\n") << args[0];
     }
 }
 
@@ -285,20 +285,20 @@ TEST_F(FormCommands, UnknownOptionsAreUsageErrors) {
 TEST_F(FormCommands, ImportNeverReplacesAFileItWasNotGiven) {
     const std::string source = file("tank.f1", "# a\r\n| 0 0\r\n| 200 7\r\n");
     const std::string tankFs = (dir / "tank.fs").string();
-    writeFile(tankFs, "# kept\r\n| 1 2 3\r\n");
+    WriteFile(tankFs, "# kept\r\n| 1 2 3\r\n");
 
     ProcessResult r = cli({"import", source, source});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "zemtab-cli: " + source + " would be saved as " + tankFs +
                          ", which exists; give " + tankFs + " as OUT to replace it\n");
-    EXPECT_EQ(readFile(tankFs), "# kept\r\n| 1 2 3\r\n");
+    EXPECT_EQ(ReadFile(tankFs), "# kept\r\n| 1 2 3\r\n");
 
     // Named as OUT, it is replaced.
     r = cli({"import", source, tankFs});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, tankFs + "\n");
-    EXPECT_EQ(readFile(tankFs), "\r\n\r\n# a\r\n\r\n|       0      3      7     10");
+    EXPECT_EQ(ReadFile(tankFs), "\r\n\r\n# a\r\n\r\n|       0      3      7     10");
 
     // A link of the new name counts as a file, even when it leads nowhere.
     std::filesystem::create_symlink(dir / "nowhere.fs", dir / "linked.fs");

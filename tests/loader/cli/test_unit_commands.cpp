@@ -27,10 +27,10 @@ ProcessResult cli(std::vector<std::string> args, const std::string& port,
     args.push_back("--port");
     args.push_back(port);
     args.insert(args.end(), more.begin(), more.end());
-    return kit::test::runProgram(kit::test::binaryPath("loader/cli/zemtab-cli").string(), args);
+    return kit::test::RunProgram(kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args);
 }
 
-const std::string kSample = kit::test::sourcePath("examples/tank.fs").string();
+const std::string kSample = kit::test::SourcePath("examples/tank.fs").string();
 
 TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
     kit::test::TempDir dir;
@@ -51,9 +51,9 @@ TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\n");
     // What was read converts to the same tables as the sample.
-    const std::string cli = kit::test::binaryPath("loader/cli/zemtab-cli").string();
-    const auto mine = kit::test::runProgram(cli, {"convert", kSample});
-    const auto theirs = kit::test::runProgram(cli, {"convert", out});
+    const std::string cli = kit::test::BinaryPath("loader/cli/zemtab-cli").string();
+    const auto mine = kit::test::RunProgram(cli, {"convert", kSample});
+    const auto theirs = kit::test::RunProgram(cli, {"convert", out});
     ASSERT_EQ(theirs.exitCode, 0);
     auto values = [](const std::string& text) {  // the level/volume lines, without titles
         std::string v;
@@ -176,14 +176,14 @@ TEST(UnitCommands, NoUnitOnTheLine) {
 }
 
 TEST(UnitCommands, WrongCommandLines) {
-    const std::string cliPath = kit::test::binaryPath("loader/cli/zemtab-cli").string();
+    const std::string cliPath = kit::test::BinaryPath("loader/cli/zemtab-cli").string();
     for (const std::vector<std::string>& args : {std::vector<std::string>{"write"},
                                                  {"read"},
                                                  {"compare"},
                                                  {"identify", "extra"},
                                                  {"clear", "--baud"},
                                                  {"write", kSample, "--parity", "sideways"}}) {
-        const ProcessResult r = kit::test::runProgram(cliPath, args);
+        const ProcessResult r = kit::test::RunProgram(cliPath, args);
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_EQ(r.out, "");
     }
@@ -283,7 +283,7 @@ TEST(UnitCommands, UnitHoldsTheTablesPackedByteForByte) {
 TEST(UnitCommands, ReadRefusesVolumesBelowZero) {
     kit::test::TempDir dir;
     const std::string forms = (dir / "falling.f1").string();
-    kit::test::writeFile(forms, "# falling\r\n| 0 0\r\n| 300 -3");
+    kit::test::WriteFile(forms, "# falling\r\n| 0 0\r\n| 300 -3");
     UnitProcess unit({"--row", "30", "--load", forms});
     const std::string out = (dir / "unit.fs").string();
     const ProcessResult r = cli({"read", out}, unit.path());
@@ -307,9 +307,9 @@ void storeTables(const std::string& port, int table, int points, const std::stri
         std::snprintf(hex, sizeof hex, "%02X", byte);
         directory += hex;
     }
-    const std::string cliPath = kit::test::binaryPath("loader/cli/zemtab-cli").string();
+    const std::string cliPath = kit::test::BinaryPath("loader/cli/zemtab-cli").string();
     const auto write = [&](const char* code, int length, const std::string& bytes) {
-        const ProcessResult r = kit::test::runProgram(
+        const ProcessResult r = kit::test::RunProgram(
             cliPath, {"exchange", "--port", port, "--code", code, "--block", "--direction", "2",
                       "--length", std::to_string(length), "--data", bytes});
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -350,12 +350,12 @@ TEST(UnitCommands, ReadRefusesTablesAProjectCannotLoad) {
 TEST(UnitCommands, ReadNeverReplacesAFileItWasNotGiven) {
     kit::test::TempDir dir;
     UnitProcess unit({"--row", "30", "--load", kSample});
-    kit::test::writeFile(dir / "unit.fs", "kept");
+    kit::test::WriteFile(dir / "unit.fs", "kept");
     ProcessResult r = cli({"read", (dir / "unit.f1").string()}, unit.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("which exists"), std::string::npos) << r.err;
-    EXPECT_EQ(kit::test::readFile(dir / "unit.fs"), "kept");
+    EXPECT_EQ(kit::test::ReadFile(dir / "unit.fs"), "kept");
     r = cli({"read", ""}, unit.path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
@@ -385,22 +385,22 @@ TEST(UnitCommands, LostOutputFails) {
         const std::string errPath = (dir / "err").string();
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(err, 0);
-        const int pid = kit::test::spawnProgram(
-            kit::test::binaryPath("loader/cli/zemtab-cli").string(), args, -1, full, err);
+        const int pid = kit::test::SpawnProgram(
+            kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args, -1, full, err);
         close(full);
         close(err);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << args[0];
         EXPECT_EQ(WEXITSTATUS(status), 1) << args[0];
-        EXPECT_NE(kit::test::readFile(errPath).find("standard output cannot be written"),
+        EXPECT_NE(kit::test::ReadFile(errPath).find("standard output cannot be written"),
                   std::string::npos)
             << args[0];
     }
 }
 
 TEST(UnitCommands, OptionValuesAndUnknownOptions) {
-    const std::string cliPath = kit::test::binaryPath("loader/cli/zemtab-cli").string();
+    const std::string cliPath = kit::test::BinaryPath("loader/cli/zemtab-cli").string();
     const std::vector<std::vector<std::string>> cases = {
         {"identify", "--timeout", "0"},    {"identify", "--timeout", "-5"},
         {"identify", "--timeout", "+5"},   {"identify", "--timeout", " 5"},
@@ -412,7 +412,7 @@ TEST(UnitCommands, OptionValuesAndUnknownOptions) {
         {"read", "out.fs", "--port=COM2"}, {"exchange", "--code", "7", "--length", "0", "--x"},
     };
     for (const auto& args : cases) {
-        const ProcessResult r = kit::test::runProgram(cliPath, args);
+        const ProcessResult r = kit::test::RunProgram(cliPath, args);
         EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[1];
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("usage: zemtab-cli " + args[0]), std::string::npos) << r.err;

@@ -40,7 +40,7 @@ std::string sampleFile() {
 int main() {
     kit::test::TempDir dir;
     const std::string path = (dir / "bench.fs").string();
-    kit::test::writeFile(path, sampleFile());
+    kit::test::WriteFile(path, sampleFile());
 
     double best = 1e9;
     double total = 0;
@@ -65,7 +65,7 @@ int main() {
     std::string dense = "# dense\n|";
     for (int i = 0; i < 5 << 20; ++i) dense += " 1";
     const std::string densePath = (dir / "dense.fs").string();
-    kit::test::writeFile(densePath, dense);
+    kit::test::WriteFile(densePath, dense);
     const std::size_t denseBytes = dense.size();
     dense = std::string();
     const auto denseStart = std::chrono::steady_clock::now();
@@ -80,7 +80,7 @@ int main() {
             .count();
     getrusage(RUSAGE_SELF, &usage);
     std::printf("form file: %d tables x %d rows, %zu bytes\n", kTables, kRows,
-                kit::test::readFile(path).size());
+                kit::test::ReadFile(path).size());
     std::printf(
         "read + check: best %.2f ms, mean %.2f ms per file (%d rounds, %d tables converted)\n",
         best, total / kRounds, kRounds, marks);

@@ -17,9 +17,9 @@
 namespace zemtab {
 namespace {
 
-using kit::test::readFile;
+using kit::test::ReadFile;
 using kit::test::TempDir;
-using kit::test::writeFile;
+using kit::test::WriteFile;
 
 TEST(FormFile, DetectKindByExactExtension) {
     struct Case {
@@ -111,7 +111,7 @@ TEST_F(FormFileIo, WrittenLayoutOfEachKind) {
         std::string p = path(c.name);
         ASSERT_TRUE(set.Write(p));
         EXPECT_EQ(p, path(c.written));
-        EXPECT_EQ(readFile(p), c.bytes) << c.kind;
+        EXPECT_EQ(ReadFile(p), c.bytes) << c.kind;
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(FormFileIo, KindOneWritesTenVolumesALine) {
     for (int j = 0; j < 25; ++j) f.AppendRow({}, std::to_string(j));
     std::string p = path("x.fs");
     ASSERT_TRUE(set.Write(p));
-    const std::string text = readFile(p);
+    const std::string text = ReadFile(p);
     std::vector<std::size_t> perLine;
     std::size_t at = 0;
     while ((at = text.find("\r\n|", at)) != std::string::npos) {
@@ -165,7 +165,7 @@ TEST_F(FormFileIo, ReadsLfAndCrLfAlike) {
     std::string crlf;
     for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     for (const std::string& text : {lf, crlf, crlf.substr(0, crlf.size() - 2)}) {
-        writeFile(dir / "a.fs", text);
+        WriteFile(dir / "a.fs", text);
         FDATA set;
         ASSERT_TRUE(set.Read(path("a.fs")));
         ASSERT_EQ(set.Count(), 2);
@@ -183,7 +183,7 @@ TEST_F(FormFileIo, LongLineIsReadWhole) {
     std::string line = "|";
     for (int i = 0; i < 120; ++i) line += " " + std::to_string(1000 + i);
     line += " #9 77";
-    writeFile(dir / "a.fs", "# T\r\n" + line + "\r\n");
+    WriteFile(dir / "a.fs", "# T\r\n" + line + "\r\n");
     FDATA set;
     ASSERT_TRUE(set.Read(path("a.fs")));
     ASSERT_EQ(set.Count(), 1);
@@ -197,7 +197,7 @@ TEST_F(FormFileIo, SeventeenHeadersGiveSixteenForms) {
     std::string text = "| 99\r\n";  // data before the first header is ignored
     for (int i = 1; i <= 17; ++i)
         text += "# f" + std::to_string(i) + "\r\n| " + std::to_string(i) + " 0\r\n";
-    writeFile(dir / "a.fs", text);
+    WriteFile(dir / "a.fs", text);
     FDATA set;
     ASSERT_TRUE(set.Read(path("a.fs")));
     ASSERT_EQ(set.Count(), 16);
@@ -208,7 +208,7 @@ TEST_F(FormFileIo, SeventeenHeadersGiveSixteenForms) {
 }
 
 TEST_F(FormFileIo, FileWithoutHeaderIsAnEmptySet) {
-    writeFile(dir / "a.fs1", std::string("1.5\r\n\0\xff binary", 14));
+    WriteFile(dir / "a.fs1", std::string("1.5\r\n\0\xff binary", 14));
     FDATA set;
     EXPECT_TRUE(set.Read(path("a.fs1")));
     EXPECT_EQ(set.Count(), 0);
@@ -216,13 +216,13 @@ TEST_F(FormFileIo, FileWithoutHeaderIsAnEmptySet) {
 }
 
 TEST_F(FormFileIo, ReadFailures) {
-    writeFile(dir / "a.FS", "# T\r\n| 1 2\r\n");
+    WriteFile(dir / "a.FS", "# T\r\n| 1 2\r\n");
     std::filesystem::create_directory(dir / "folder.fs");
     // Neither a FIFO nor a device is read (one waits for ever, the other never ends), nor a file
     // beyond the size cap (made sparse, so that it takes no room).
     ASSERT_EQ(mkfifo(path("fifo.fs").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir / "zero.fs1");
-    writeFile(dir / "huge.f1", "# T\r\n| 0 0\r\n| 10 10\r\n");
+    WriteFile(dir / "huge.f1", "# T\r\n| 0 0\r\n| 10 10\r\n");
     std::filesystem::resize_file(dir / "huge.f1", sork::kMaxInputFile + 1);
     struct Case {
         const char* name;
@@ -265,7 +265,7 @@ TEST_F(FormFileIo, FailedWriteKeepsTheOldFile) {
     for (int i = 0; i < 300; ++i) f.AppendRow({}, std::to_string(100 * i));
     std::string written = p;
     ASSERT_TRUE(old.Write(written));
-    const std::string before = readFile(p);
+    const std::string before = ReadFile(p);
     ASSERT_GT(before.size(), 2000u);
 
     const pid_t child = fork();
@@ -288,7 +288,7 @@ TEST_F(FormFileIo, FailedWriteKeepsTheOldFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: reported as written, 11: no message";
-    EXPECT_EQ(readFile(p), before);
+    EXPECT_EQ(ReadFile(p), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
@@ -300,7 +300,7 @@ TEST_F(FormFileIo, FailedWriteKeepsTheOldFile) {
 TEST_F(FormFileIo, FileTooBigForMemoryIsBroken) {
     std::string text = "# t\n|";
     for (int i = 0; i < 4 << 20; ++i) text += " 1";
-    writeFile(dir / "dense.fs", text);
+    WriteFile(dir / "dense.fs", text);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -323,7 +323,7 @@ TEST_F(FormFileIo, FileTooBigForMemoryIsBroken) {
 // Saving over a linked file replaces the file the link names, with its permissions.
 TEST_F(FormFileIo, WriteKeepsLinkAndPermissions) {
     std::filesystem::create_directory(dir / "store");
-    writeFile(dir / "store" / "tank.fs", "old");
+    WriteFile(dir / "store" / "tank.fs", "old");
     ASSERT_EQ(chmod(path("store/tank.fs").c_str(), 0600), 0);
     std::filesystem::create_symlink("store/tank.fs", dir / "tank.fs");
     FDATA set;
@@ -331,7 +331,7 @@ TEST_F(FormFileIo, WriteKeepsLinkAndPermissions) {
     std::string p = path("tank.fs");
     ASSERT_TRUE(set.Write(p));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "tank.fs"));
-    EXPECT_EQ(readFile(dir / "store" / "tank.fs"), FormFileText(set));
+    EXPECT_EQ(ReadFile(dir / "store" / "tank.fs"), FormFileText(set));
     struct stat st {};
     ASSERT_EQ(stat(path("store/tank.fs").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -363,7 +363,7 @@ TEST_F(FormFileIo, MixedKindsAreWrittenInFirstFormsLayout) {
     std::string p = path("m.fs");
     ASSERT_TRUE(set.Write(p));
     EXPECT_EQ(p, path("m.f1"));
-    EXPECT_EQ(readFile(p), "\r\n\r\n# \r\n\r\n|     10      1\r\n\r\n# \r\n\r\n|      0      5");
+    EXPECT_EQ(ReadFile(p), "\r\n\r\n# \r\n\r\n|     10      1\r\n\r\n# \r\n\r\n|      0      5");
 }
 
 }  // namespace

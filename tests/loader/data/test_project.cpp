@@ -9,9 +9,9 @@
 namespace zemtab {
 namespace {
 
-using kit::test::readFile;
+using kit::test::ReadFile;
 using kit::test::TempDir;
-using kit::test::writeFile;
+using kit::test::WriteFile;
 
 class Project : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ TEST_F(Project, NewProjectSavedAsFormFile) {
     EXPECT_EQ(out, path("a.fs"));
     EXPECT_FALSE(p.Modified());
     EXPECT_EQ(p.Name(), "NONAME");
-    EXPECT_EQ(readFile(out), "\r\n\r\n# \r\n\r\n|       0      1      2");
+    EXPECT_EQ(ReadFile(out), "\r\n\r\n# \r\n\r\n|       0      1      2");
 }
 
 TEST_F(Project, FailedSaveKeepsModified) {
@@ -61,7 +61,7 @@ TEST_F(Project, LoadNeedsTwoRowsPerForm) {
     };
     for (const Case& c : cases) {
         prompt.shown.clear();
-        writeFile(dir / "p.fs", c.text);
+        WriteFile(dir / "p.fs", c.text);
         EPROJECT p;
         p.SetName("old");
         EXPECT_EQ(p.Load(path("p.fs")), c.ok) << c.text;
@@ -85,7 +85,7 @@ TEST_F(Project, ImportRebuildsKindOneFormsWithTitles) {
     const std::string title =
         "\xD0\xC3\xD1-50 \xB9"
         "2";  // "РГС-50 №2" in 1251
-    writeFile(
+    WriteFile(
         dir / "k.f1",
         "# " + title + "\r\n| 0 0\r\n| 1000 100\r\n| 2000 300\r\n# B\r\n| 0 5\r\n| 200 7\r\n");
     EPROJECT source;
@@ -209,7 +209,7 @@ TEST_F(Project, ClipboardCopyAndPaste) {
 }
 
 TEST_F(Project, CheckFlagsAndLastCells) {
-    writeFile(dir / "c.fs", "# ok\r\n| 0 100 300 400\r\n# wide\r\n| 0 100 329\r\n");
+    WriteFile(dir / "c.fs", "# ok\r\n| 0 100 300 400\r\n# wide\r\n| 0 100 329\r\n");
     EPROJECT p;
     ASSERT_TRUE(p.Load(path("c.fs")));
     p.Check();

@@ -42,7 +42,7 @@ struct MainWindowKit {
                            bool showTraffic = false, bool lockOut = false) {
         ::setenv("ZEMTAB_CONFIG", (dir / "zemtab.cfg").c_str(), 1);
         ::setenv("SORK_COM1", device.empty() ? line.slavePath().c_str() : device.c_str(), 1);
-        kit::test::writeFile(dir / "zemtab.cfg", SettingsRecord(timeoutMs, showTraffic));
+        kit::test::WriteFile(dir / "zemtab.cfg", SettingsRecord(timeoutMs, showTraffic));
         main = std::make_unique<zemtab::ui::TPrjForm>(prompt);
         editBox = std::make_unique<zemtab::ui::TEditDlg>();
         editor = std::make_unique<zemtab::ui::TEditTabForm>(*editBox, prompt);

@@ -51,7 +51,7 @@ void shootNextModal(const char* name, bool accept = false) {
 }
 
 void importSample(uitest::MainWindowKit& k, const char* shot) {
-    k.prompt.files.push_back(kit::test::sourcePath("examples/tank.fs").string());
+    k.prompt.files.push_back(kit::test::SourcePath("examples/tank.fs").string());
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, shot] {
         QWidget* w = QApplication::activeModalWidget();

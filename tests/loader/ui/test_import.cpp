@@ -179,7 +179,7 @@ void TestImport::correctingATableEnablesOk() {
 void TestImport::emptyFile() {
     kit::test::TempDir dir;
     const auto path = dir / "empty.fs";
-    kit::test::writeFile(path, "\r\n");
+    kit::test::WriteFile(path, "\r\n");
     Import im;
     if (!im.dialog.Project().Load(path.string())) QSKIP("a file without tables does not load");
     const auto run = uitest::RunModal(
@@ -226,7 +226,7 @@ void TestImport::renamingAloneAsksNothing() {
 void TestImport::changedTableAsksOnClosing() {
     kit::test::TempDir dir;
     const std::string path = writeForms(dir.path(), "one.fs", {1});
-    const std::string before = kit::test::readFile(path);
+    const std::string before = kit::test::ReadFile(path);
     Import im;
     QVERIFY(im.dialog.Project().Load(path));
     im.prompt.answers = {PromptAnswer::Cancel, PromptAnswer::No};
@@ -248,7 +248,7 @@ void TestImport::changedTableAsksOnClosing() {
     QVERIFY(!run.hung);
     QCOMPARE(run.result, int(QDialog::Rejected));
     QCOMPARE(im.prompt.shown, (std::vector<std::string>{"Сохранить форму?", "Сохранить форму?"}));
-    QCOMPARE(kit::test::readFile(path), before);
+    QCOMPARE(kit::test::ReadFile(path), before);
 }
 
 void TestImport::savingKeepsTheKindsExtension() {

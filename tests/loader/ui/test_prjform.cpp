@@ -221,7 +221,7 @@ private slots:
         k.Trigger("NPrjNew");
         for (int i = 0; i < 15; ++i) k.Trigger("NTabNew");
         const std::string old = "# old\r\n|0 1 2\r\n";
-        kit::test::writeFile(k.dir / "p.fs", old);
+        kit::test::WriteFile(k.dir / "p.fs", old);
         // A file size limit the new content does not fit in, and a process that takes the
         // write's error rather than the signal.
         rlimit before{};
@@ -235,7 +235,7 @@ private slots:
         k.Trigger("NPrjNew");
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, previous);
-        QCOMPARE(kit::test::readFile(k.dir / "p.fs"), old);
+        QCOMPARE(kit::test::ReadFile(k.dir / "p.fs"), old);
         QCOMPARE(k.prompt.shown.back(), std::string("Невозможно записать файл!"));
         // Not saved: the command stopped and the project still counts as modified.
         QCOMPARE(k.main->Project().Count(), 16);
@@ -450,7 +450,7 @@ private slots:
         k.Trigger("Nfolder");
         QCOMPARE(k.prompt.shown, Strings{"Открыть папку"});
         QCOMPARE(k.settings->FormsFolder(), std::string("/srv/forms/"));
-        const std::string file = kit::test::readFile(k.dir / "zemtab.cfg");
+        const std::string file = kit::test::ReadFile(k.dir / "zemtab.cfg");
         QCOMPARE(file.substr(kFolderOffset, 12), std::string("/srv/forms/") + '\0');
         // Cancelled: nothing changes.
         k.Trigger("Nfolder");
@@ -461,7 +461,7 @@ private slots:
         MainWindowKit k;
         setTables(k, {{"0", "1", "2"}});
         // A form without rows: reported, no import dialog, the project as it was.
-        kit::test::writeFile(k.dir / "bad.fs", "# title\r\n");
+        kit::test::WriteFile(k.dir / "bad.fs", "# title\r\n");
         k.prompt.files.push_back((k.dir / "bad.fs").string());
         QVERIFY(!runRejectingModals(k, "NFormRead"));
         QCOMPARE(k.prompt.shown.back(), std::string(" Ошибка формы! "));
@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(k.main->Project().Name(), std::string("/x/tanks.fs"));
 
         // The sample, its import dialog cancelled: the project as it was.
-        k.prompt.files.push_back(kit::test::sourcePath("examples/tank.fs").string());
+        k.prompt.files.push_back(kit::test::SourcePath("examples/tank.fs").string());
         QVERIFY(runRejectingModals(k, "NFormRead"));
         QCOMPARE(k.main->Project().Count(), 1);
 
@@ -477,7 +477,7 @@ private slots:
         k.Trigger("NTabNew");
         k.prompt.shown.clear();
         k.prompt.answers = {PromptAnswer::Cancel};
-        k.prompt.files.push_back(kit::test::sourcePath("examples/tank.fs").string());
+        k.prompt.files.push_back(kit::test::SourcePath("examples/tank.fs").string());
         QVERIFY(!runRejectingModals(k, "NFormRead"));
         QCOMPARE(k.prompt.shown, Strings{"Сохранить проект?"});
         QCOMPARE(k.prompt.files.size(), std::size_t{1});

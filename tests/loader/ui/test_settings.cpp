@@ -23,9 +23,9 @@
 
 using namespace zemtab;
 using namespace zemtab::ui;
-using kit::test::readFile;
+using kit::test::ReadFile;
 using kit::test::TempDir;
-using kit::test::writeFile;
+using kit::test::WriteFile;
 
 namespace {
 
@@ -97,7 +97,7 @@ private slots:
         s.open();
         QVERIFY(s.prompt.shown.empty());
         const std::string expected = record(0, 0, 7, 2000, s.dir.path().string() + "/");
-        QCOMPARE(readFile(s.cfg), expected);
+        QCOMPARE(ReadFile(s.cfg), expected);
         QVERIFY(s.traffic->isHidden());
         QCOMPARE(s.form->FormsFolder(), s.dir.path().string() + "/");
     }
@@ -115,27 +115,27 @@ private slots:
     void damagedFileIsReportedAndReplaced() {
         QFETCH(QByteArray, contents);
         Setup s;
-        writeFile(s.cfg, contents.toStdString());
+        WriteFile(s.cfg, contents.toStdString());
         s.open();
         QCOMPARE(s.prompt.shown, std::vector<std::string>{kSettingsCorrupt});
-        QCOMPARE(readFile(s.cfg), record(0, 0, 7, 2000, s.dir.path().string() + "/"));
+        QCOMPARE(ReadFile(s.cfg), record(0, 0, 7, 2000, s.dir.path().string() + "/"));
         QVERIFY(s.traffic->isHidden());
     }
 
     void longerFileIsReadAndKeepsItsTail() {
         Setup s;
-        writeFile(s.cfg, record(0, 1, 7, 900, "/forms/") + "tail");
+        WriteFile(s.cfg, record(0, 1, 7, 900, "/forms/") + "tail");
         s.open();
         QVERIFY(s.prompt.shown.empty());
         QCOMPARE(s.form->Settings().timeoutMs, 900);
         s.form->SetFormsFolder("/other/place/tank.fs");
-        QCOMPARE(readFile(s.cfg), record(0, 1, 7, 900, "/other/place/") + "tail");
+        QCOMPARE(ReadFile(s.cfg), record(0, 1, 7, 900, "/other/place/") + "tail");
         QCOMPARE(s.form->FormsFolder(), std::string("/other/place/"));
     }
 
     void fileThatCannotBeCreatedIsReported() {
         Setup s;
-        writeFile(s.dir / "plain", "x");
+        WriteFile(s.dir / "plain", "x");
         ::setenv("ZEMTAB_CONFIG", (s.dir / "plain" / "zemtab.cfg").c_str(), 1);
         s.open();
         ::unsetenv("ZEMTAB_CONFIG");
@@ -177,7 +177,7 @@ private slots:
         LinkSettings settings(program, prompt);
         settings.Load();
         QVERIFY(prompt.shown.empty());
-        QCOMPARE(readFile(dir / "xdg/zemtab/zemtab.cfg"), record(0, 0, 7, 2000, "/proc/self/"));
+        QCOMPARE(ReadFile(dir / "xdg/zemtab/zemtab.cfg"), record(0, 0, 7, 2000, "/proc/self/"));
         qputenv("HOME", home);
         if (xdg.isNull())
             qunsetenv("XDG_CONFIG_HOME");
@@ -189,7 +189,7 @@ private slots:
         Setup s;
         kit::test::PtyPair line;
         ::setenv("SORK_COM1", line.slavePath().c_str(), 1);
-        writeFile(s.cfg, record(1, 0, 7, 100, "/f/"));
+        WriteFile(s.cfg, record(1, 0, 7, 100, "/f/"));
         s.open();
         QVERIFY(!s.traffic->isHidden());
         s.form->show();
@@ -212,7 +212,7 @@ private slots:
         Setup s;
         kit::test::PtyPair line;
         ::setenv("SORK_COM1", line.slavePath().c_str(), 1);
-        writeFile(s.cfg, record(0, 0, 7, 50, "/f/"));
+        WriteFile(s.cfg, record(0, 0, 7, 50, "/f/"));
         s.open();
         s.traffic->OpenLink();
         const std::uint8_t none = 0;
@@ -248,7 +248,7 @@ private slots:
         names->setCurrentIndex(2);
         QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
         QVERIFY(s.form->isHidden());
-        QCOMPARE(readFile(s.cfg)[5], '\x02');
+        QCOMPARE(ReadFile(s.cfg)[5], '\x02');
         sork::PCI& pci = s.traffic->Channel();
         QVERIFY(pci.IsOpen());
         QCOMPARE(pci.DevicePath(), line.slavePath());
@@ -264,7 +264,7 @@ private slots:
         Setup s;
         kit::test::PtyPair line;
         ::setenv("SORK_COM2", line.slavePath().c_str(), 1);
-        writeFile(s.cfg, record(0, 1, 9, 2000, "/f/"));
+        WriteFile(s.cfg, record(0, 1, 9, 2000, "/f/"));
         s.open();
         s.form->ApplyLink();
         QVERIFY(s.traffic->Channel().IsOpen());
@@ -286,7 +286,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, stored);
         Setup s;
-        writeFile(s.cfg, record(0, 0, 7, 700, "/f/"));
+        WriteFile(s.cfg, record(0, 0, 7, 700, "/f/"));
         s.open();
         s.form->show();
         auto* edit = s.form->findChild<QLineEdit*>("TOEdit");
@@ -294,7 +294,7 @@ private slots:
         edit->setText(typed);
         QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
         QCOMPARE(s.form->Settings().timeoutMs, stored);
-        const std::string file = readFile(s.cfg);
+        const std::string file = ReadFile(s.cfg);
         std::int32_t onDisk = 0;
         std::memcpy(&onDisk, file.data() + 11, 4);
         QCOMPARE(onDisk, stored);
@@ -302,14 +302,14 @@ private slots:
 
     void cancelChangesNothing() {
         Setup s;
-        writeFile(s.cfg, record(0, 0, 7, 700, "/f/"));
+        WriteFile(s.cfg, record(0, 0, 7, 700, "/f/"));
         s.open();
         s.form->show();
         s.form->findChild<QComboBox*>("NameBox")->setCurrentIndex(5);
         s.form->findChild<QLineEdit*>("TOEdit")->setText("5");
         QTest::keyClick(s.form.get(), Qt::Key_Escape);
         QVERIFY(s.form->isHidden());
-        QCOMPARE(readFile(s.cfg), record(0, 0, 7, 700, "/f/"));
+        QCOMPARE(ReadFile(s.cfg), record(0, 0, 7, 700, "/f/"));
         QCOMPARE(int(s.form->Settings().port), 0);
         // Shown again, it shows the stored settings, not what was typed.
         s.form->show();

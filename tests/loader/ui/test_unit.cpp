@@ -27,7 +27,7 @@ QString panelText(const MainWindowKit& k, const char* name) {
 
 // "Чтение" of the sample file through the import dialog, closed with OK.
 bool importSample(MainWindowKit& k) {
-    k.prompt.files.push_back(kit::test::sourcePath("examples/tank.fs").string());
+    k.prompt.files.push_back(kit::test::SourcePath("examples/tank.fs").string());
     uitest::NextModal next(nullptr, [](QWidget* dialog) {
         auto* ok = dialog->findChild<QPushButton*>("OkButton");
         if (ok != nullptr && ok->isEnabled())
