@@ -20,27 +20,11 @@
 #include "protocol/Commands.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TmuxSession.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 int envNumber(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -71,25 +55,6 @@ bool readByte(int fd, std::uint8_t& byte, int timeoutMs) {
     return ::read(fd, &byte, 1) == 1;
 }
 
-class Tmux {
-public:
-    explicit Tmux(const std::string& socket) : socket_(socket) {}
-    ~Tmux() { run("kill-server 2>/dev/null"); }
-    std::string run(const std::string& args) const {
-        return shell("tmux -L " + socket_ + " " + args);
-    }
-    bool waitFor(const std::string& text) const {
-        for (int i = 0; i < 200; ++i) {
-            if (run("capture-pane -p 2>/dev/null").find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    std::string socket_;
-};
-
 }  // namespace
 
 int main() {
@@ -102,18 +67,18 @@ int main() {
     }
     kit::test::TempDir dir;
     kit::test::PtyPair line;
-    const Tmux tmux("bench-kordo-server-" + std::to_string(getpid()));
-    tmux.run("-f /dev/null new-session -d -x 80 -y 25 -c " + quoted(dir.path().string()) + " " +
-             quoted("exec env TERM=tmux-256color LANG=C.UTF-8 SORK_COM1=" +
-                    quoted(line.slavePath()) + " " + quoted(kordo)));
-    const int pid = std::atoi(tmux.run("display-message -p -t 0 '#{pane_pid}'").c_str());
+    const kit::test::TmuxSession tmux("exec env TERM=tmux-256color LANG=C.UTF-8 SORK_COM1=" +
+                                          kit::test::ShellQuoted(line.slavePath()) + " " +
+                                          kit::test::ShellQuoted(kordo),
+                                      dir.path());
+    const int pid = tmux.PanePid();
     // The service menu opens by itself; its second item is the server.
-    if (pid <= 0 || !tmux.waitFor("Сервер (Сорк)")) {
+    if (pid <= 0 || !tmux.WaitForText("Сервер (Сорк)")) {
         std::fprintf(stderr, "bench_kordo_server: kordo did not start\n");
         return 1;
     }
-    tmux.run("send-keys Down Enter");
-    if (!tmux.waitFor("ДАННЫЕ КАНАЛА")) {
+    tmux.Keys("Down Enter");
+    if (!tmux.WaitForText("ДАННЫЕ КАНАЛА")) {
         std::fprintf(stderr, "bench_kordo_server: the server window did not open\n");
         return 1;
     }
