@@ -9,33 +9,9 @@
 #include "protocol/Constants.h"
 #include "protocol/KMaster.h"
 #include "protocol/Status.h"
+#include "tests/support/FuzzLine.h"
 
-namespace {
-
-class FuzzLine : public sork::ByteChannel {
-public:
-    FuzzLine(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool WriteByte(std::uint8_t) override { return true; }
-    std::uint8_t ReadByte(int& status) override {
-        if (at_ >= size_) {
-            status = sork::kReadNothing;
-            return 0;
-        }
-        const std::uint8_t b = data_[at_++];
-        // Every 0xFE stands for a byte that came with a line error.
-        status = b == 0xFE ? sork::kReadError : sork::kReadOk;
-        return b;
-    }
-    void Purge() override {}
-    bool ByteReady() override { return at_ < size_; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-}  // namespace
+using kit::test::FuzzLine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;

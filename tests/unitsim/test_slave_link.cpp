@@ -6,42 +6,12 @@
 
 #include "protocol/Slave.h"
 #include "protocol/Status.h"
+#include "tests/support/MemoryLine.h"
 
 namespace {
 
-using Line = std::vector<std::uint8_t>;
-
-// What the master sent, with the read status each byte comes with; the slave's bytes in sent.
-class MemoryLine final : public sork::ByteChannel {
-public:
-    struct In {
-        std::uint8_t byte;
-        int status;
-    };
-    bool WriteByte(std::uint8_t byte) override {
-        sent.push_back(byte);
-        return true;
-    }
-    std::uint8_t ReadByte(int& status) override {
-        if (incoming.empty()) {
-            status = sork::kReadNothing;
-            return 0;
-        }
-        const In in = incoming.front();
-        incoming.pop_front();
-        status = in.status;
-        return in.status == sork::kReadOk ? in.byte : 0;
-    }
-    void Purge() override { incoming.clear(); }
-    bool ByteReady() override { return !incoming.empty(); }
-
-    void give(const Line& bytes) {
-        for (std::uint8_t b : bytes) incoming.push_back({b, sork::kReadOk});
-    }
-
-    std::deque<In> incoming;
-    Line sent;
-};
+using kit::test::Line;
+using kit::test::MemoryLine;
 
 TEST(SlaveLink, CommandByte) {
     MemoryLine line;

@@ -13,39 +13,11 @@
 #include "protocol/Commands.h"
 #include "protocol/Constants.h"
 #include "protocol/Status.h"
+#include "tests/support/FuzzLine.h"
 
 namespace {
 
-// The master's bytes; every 0xFE stands for a byte that came with a line error.
-class FuzzLine final : public sork::ByteChannel {
-public:
-    FuzzLine(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool WriteByte(std::uint8_t) override {
-        ++written;
-        return true;
-    }
-    std::uint8_t ReadByte(int& status) override {
-        ++read;
-        if (at_ >= size_) {
-            status = sork::kReadNothing;
-            return 0;
-        }
-        const std::uint8_t b = data_[at_++];
-        status = b == 0xFE ? sork::kReadError : sork::kReadOk;
-        return b;
-    }
-    void Purge() override {}
-    bool ByteReady() override { return at_ < size_; }
-    std::size_t Left() const { return size_ - at_; }
-
-    std::size_t written = 0;
-    std::size_t read = 0;
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+using kit::test::FuzzLine;
 
 // The emulated system behind the engine; data requests may be moved to a block to the slave.
 class FuzzServer final : public kordo::SORK_SRVR {

@@ -6,12 +6,12 @@
 
 #include "dispatcher/link/ClientEngine.h"
 #include "protocol/Status.h"
-#include "tests/dispatcher/link/MemoryLine.h"
+#include "tests/support/MemoryLine.h"
 
 namespace {
 
-using kordo::test::Line;
-using kordo::test::MemoryLine;
+using kit::test::Line;
+using kit::test::MemoryLine;
 
 TEST(ClientEngine, Requests) {
     struct Case {

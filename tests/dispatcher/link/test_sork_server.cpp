@@ -11,13 +11,13 @@
 #include "protocol/Checksum.h"
 #include "protocol/Constants.h"
 #include "protocol/Status.h"
-#include "tests/dispatcher/link/MemoryLine.h"
+#include "tests/support/MemoryLine.h"
 #include "tests/support/Pty.h"
 
 namespace {
 
-using kordo::test::Line;
-using kordo::test::MemoryLine;
+using kit::test::Line;
+using kit::test::MemoryLine;
 
 // Answers the data requests (class 2) with the status and bytes it was given; a code can be
 // moved to another direction and length, as a derived server may.

@@ -1,6 +1,6 @@
-// An in-memory serial line for kordo's engines, for what a pseudo-terminal cannot show: bytes that
-// arrive with a line error. The far end's bytes wait in incoming, each with its read status;
-// what the engine wrote collects in sent.
+// An in-memory serial line for the engines of both sides, for what a pseudo-terminal cannot show:
+// bytes that arrive with a line error. The far end's bytes wait in incoming, each with its read
+// status; what the engine wrote collects in sent.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "protocol/Channel.h"
 
-namespace kordo::test {
+namespace kit::test {
 
 using Line = std::vector<std::uint8_t>;
 
@@ -37,6 +37,7 @@ public:
         const In in = incoming.front();
         incoming.pop_front();
         status = in.status;
+        // A byte with a line error comes as the line gave it, as kordo's UART hands it on.
         return in.byte;
     }
     void Purge() override {
@@ -64,4 +65,4 @@ public:
     int purges = 0;
 };
 
-}  // namespace kordo::test
+}  // namespace kit::test
