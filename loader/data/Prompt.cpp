@@ -23,6 +23,10 @@ PromptAnswer negativeOf(PromptButtons buttons) {
     return PromptAnswer::Cancel;
 }
 
+std::string joined(const DetailedText& m) {
+    return m.detail.empty() ? m.text : m.text + "\n" + m.detail;
+}
+
 }  // namespace
 
 Prompt& CurrentPrompt() {
@@ -33,6 +37,14 @@ Prompt* InstallPrompt(Prompt* p) {
     Prompt* previous = current;
     current = p;
     return previous;
+}
+
+void Prompt::MessageDetailed(const DetailedText& m) {
+    Message(joined(m));
+}
+
+PromptAnswer Prompt::ConfirmDetailed(const DetailedText& m, PromptButtons buttons) {
+    return Confirm(joined(m), buttons);
 }
 
 void StderrPrompt::Message(const std::string& text) {
@@ -50,11 +62,21 @@ std::string StderrPrompt::ChooseFile(const std::string&, const std::string&, boo
 }
 
 void ScriptedPrompt::Message(const std::string& text) {
-    shown.push_back(text);
+    MessageDetailed({text, {}});
 }
 
 PromptAnswer ScriptedPrompt::Confirm(const std::string& text, PromptButtons buttons) {
-    shown.push_back(text);
+    return ConfirmDetailed({text, {}}, buttons);
+}
+
+void ScriptedPrompt::MessageDetailed(const DetailedText& m) {
+    shown.push_back(m.text);
+    details.push_back(m.detail);
+}
+
+PromptAnswer ScriptedPrompt::ConfirmDetailed(const DetailedText& m, PromptButtons buttons) {
+    shown.push_back(m.text);
+    details.push_back(m.detail);
     if (answers.empty()) return negativeOf(buttons);
     PromptAnswer a = answers.front();
     answers.pop_front();
@@ -63,6 +85,7 @@ PromptAnswer ScriptedPrompt::Confirm(const std::string& text, PromptButtons butt
 
 std::string ScriptedPrompt::ChooseFile(const std::string& title, const std::string&, bool) {
     shown.push_back(title);
+    details.emplace_back();
     if (files.empty()) return {};
     std::string f = files.front();
     files.pop_front();

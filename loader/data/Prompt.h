@@ -13,6 +13,14 @@ enum class PromptAnswer { Ok, Cancel, Yes, No };
 
 enum class PromptButtons { Ok, YesNo, YesNoCancel, OkCancel };
 
+// A text of the system's own with more below it: what a command acts on ("Удалить таблицу?" and
+// the table it names), or why it failed (the device and the system's reason). The text stays as it
+// is; the detail may hold several lines.
+struct DetailedText {
+    std::string text;
+    std::string detail;
+};
+
 class Prompt {
 public:
     virtual ~Prompt() = default;
@@ -20,6 +28,10 @@ public:
     virtual void Message(const std::string& text) = 0;
     // A question; returns the button the operator chose.
     virtual PromptAnswer Confirm(const std::string& text, PromptButtons buttons) = 0;
+    // The same with the detail below the text (in a box, its informative text). By default the
+    // detail follows the text on a line of its own; with no detail these are Message and Confirm.
+    virtual void MessageDetailed(const DetailedText& m);
+    virtual PromptAnswer ConfirmDetailed(const DetailedText& m, PromptButtons buttons);
     // A file choice: returns the path chosen, or an empty text when the operator cancelled.
     virtual std::string ChooseFile(const std::string& title, const std::string& filter,
                                    bool forSaving) = 0;
@@ -41,14 +53,18 @@ public:
 };
 
 // For tests: records every text shown and hands out queued answers (Cancel when none is left).
+// details[i] is the detail shown below shown[i] (empty for a plain text or a file choice).
 class ScriptedPrompt : public Prompt {
 public:
     void Message(const std::string& text) override;
     PromptAnswer Confirm(const std::string& text, PromptButtons buttons) override;
+    void MessageDetailed(const DetailedText& m) override;
+    PromptAnswer ConfirmDetailed(const DetailedText& m, PromptButtons buttons) override;
     std::string ChooseFile(const std::string& title, const std::string& filter,
                            bool forSaving) override;
 
     std::vector<std::string> shown;    // messages and questions, in order
+    std::vector<std::string> details;  // one per entry of shown
     std::deque<PromptAnswer> answers;  // for Confirm
     std::deque<std::string> files;     // for ChooseFile
 };

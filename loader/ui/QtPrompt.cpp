@@ -61,11 +61,19 @@ std::string QtFilter(const std::string& filter) {
 }
 
 void QtPrompt::Message(const std::string& text) {
-    onWindowThread([this, &text] { message(text); });
+    MessageDetailed({text, {}});
 }
 
 PromptAnswer QtPrompt::Confirm(const std::string& text, PromptButtons buttons) {
-    return onWindowThread([this, &text, buttons] { return confirm(text, buttons); });
+    return ConfirmDetailed({text, {}}, buttons);
+}
+
+void QtPrompt::MessageDetailed(const DetailedText& m) {
+    onWindowThread([this, &m] { message(m); });
+}
+
+PromptAnswer QtPrompt::ConfirmDetailed(const DetailedText& m, PromptButtons buttons) {
+    return onWindowThread([this, &m, buttons] { return confirm(m, buttons); });
 }
 
 std::string QtPrompt::ChooseFile(const std::string& title, const std::string& filter,
@@ -74,12 +82,13 @@ std::string QtPrompt::ChooseFile(const std::string& title, const std::string& fi
         [this, &title, &filter, forSaving] { return chooseFile(title, filter, forSaving); });
 }
 
-void QtPrompt::message(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, qt(text), QMessageBox::Ok, parent_);
+void QtPrompt::message(const DetailedText& m) {
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, qt(m.text), QMessageBox::Ok, parent_);
+    if (!m.detail.empty()) box.setInformativeText(qt(m.detail));
     box.exec();
 }
 
-PromptAnswer QtPrompt::confirm(const std::string& text, PromptButtons buttons) {
+PromptAnswer QtPrompt::confirm(const DetailedText& m, PromptButtons buttons) {
     QMessageBox::StandardButtons set = QMessageBox::Ok;
     switch (buttons) {
         case PromptButtons::Ok: set = QMessageBox::Ok; break;
@@ -89,7 +98,8 @@ PromptAnswer QtPrompt::confirm(const std::string& text, PromptButtons buttons) {
             break;
         case PromptButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
     }
-    QMessageBox box(QMessageBox::Question, kApplicationTitle, qt(text), set, parent_);
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, qt(m.text), set, parent_);
+    if (!m.detail.empty()) box.setInformativeText(qt(m.detail));
     switch (box.exec()) {
         case QMessageBox::Ok: return PromptAnswer::Ok;
         case QMessageBox::Yes: return PromptAnswer::Yes;

@@ -42,13 +42,15 @@ public:
 
     void Message(const std::string& text) override;
     PromptAnswer Confirm(const std::string& text, PromptButtons buttons) override;
+    void MessageDetailed(const DetailedText& m) override;
+    PromptAnswer ConfirmDetailed(const DetailedText& m, PromptButtons buttons) override;
     std::string ChooseFile(const std::string& title, const std::string& filter,
                            bool forSaving) override;
     void NextFileDialog(const FileDialogHint& hint) override { hint_ = hint; }
 
 private:
-    void message(const std::string& text);
-    PromptAnswer confirm(const std::string& text, PromptButtons buttons);
+    void message(const DetailedText& m);
+    PromptAnswer confirm(const DetailedText& m, PromptButtons buttons);
     std::string chooseFile(const std::string& title, const std::string& filter, bool forSaving);
 
     QWidget* parent_;
