@@ -8,7 +8,7 @@
 #                                   fuzz_*.cpp libFuzzer targets when KIT_FUZZ is on.
 
 function(kit_compile_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
   if(KIT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

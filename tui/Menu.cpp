@@ -36,8 +36,8 @@ TMenuItem& newLine() {
     return *new TMenuItem("", 0, 0, hcNoContext, "", nullptr);
 }
 
-TSubMenu::TSubMenu(std::string_view nm, ushort key, ushort helpCtx)
-    : TMenuItem(nm, 0, key, helpCtx) {}
+TSubMenu::TSubMenu(std::string_view nm, ushort key, ushort aHelpCtx)
+    : TMenuItem(nm, 0, key, aHelpCtx) {}
 
 TSubMenu& operator+(TSubMenu& s, TMenuItem& i) {
     TMenuItem* sub = &s;

@@ -59,8 +59,8 @@ void ServerTickTask::tick() {
     window_.Poll();
 }
 
-TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& emulator)
-    : TGridDialog(desktopExtent(), "Сервер"), emulator(&emulator), task(*this) {
+TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
+    : TGridDialog(desktopExtent(), "Сервер"), emulator(&anEmulator), task(*this) {
     shownChannel_.fill(-1);
 
     auto* system = new TTableView({kMarginColumns, kMarginRows});
@@ -138,10 +138,10 @@ void TEmulatorWindow::Poll() {
 }
 
 void TEmulatorWindow::showSystem() {
-    const std::uint16_t state = model().state;
-    initField->setValue((state & kStateInitDone) == 0 ? 1 : 0);
-    unitReadyField->setValue((state & kStateUnitReady) != 0 ? 1 : 0);
-    readyField->setValue((state & kStateGaugeReady) != 0 ? 1 : 0);
+    const std::uint16_t system = model().state;
+    initField->setValue((system & kStateInitDone) == 0 ? 1 : 0);
+    unitReadyField->setValue((system & kStateUnitReady) != 0 ? 1 : 0);
+    readyField->setValue((system & kStateGaugeReady) != 0 ? 1 : 0);
 }
 
 void TEmulatorWindow::showChannelBits() {
@@ -165,9 +165,9 @@ void TEmulatorWindow::showData() {
 }
 
 void TEmulatorWindow::storeSystem() {
-    std::uint16_t& state = model().state;
-    setBit(state, kStateInitDone, initField->value() == 0);
-    setBit(state, kStateUnitReady, unitReadyField->value() != 0);
+    std::uint16_t& system = model().state;
+    setBit(system, kStateInitDone, initField->value() == 0);
+    setBit(system, kStateUnitReady, unitReadyField->value() != 0);
 }
 
 void TEmulatorWindow::storeChannelBits() {

@@ -15,8 +15,8 @@ void TSlaveExchange::PutByte(std::uint8_t byte) {
     answerLog.Append(byte);
 }
 
-std::uint8_t TSlaveExchange::GetByte(int& flags) {
-    const std::uint8_t byte = SORK_SRVR::GetByte(flags);
+std::uint8_t TSlaveExchange::GetByte(int& errorFlags) {
+    const std::uint8_t byte = SORK_SRVR::GetByte(errorFlags);
     requestLog.Append(byte);
     return byte;
 }

@@ -15,8 +15,8 @@ TEditPopup::TEditPopup(const tui::TRect& bounds) : TFieldDialog(bounds, "") {
     state &= ~tui::sfShadow;
 }
 
-TValueInputLine::TValueInputLine(const tui::TRect& bounds, int maxLen)
-    : tui::TInputLine(bounds, maxLen) {}
+TValueInputLine::TValueInputLine(const tui::TRect& bounds, int aMaxLen)
+    : tui::TInputLine(bounds, aMaxLen) {}
 
 void TValueInputLine::restore() {
     setText(saved.view());
@@ -83,12 +83,12 @@ double readNumber(std::string_view text, bool* ok) {
     return negative ? -v : v;
 }
 
-TRealInputLine::TRealInputLine(const tui::TRect& bounds, int maxLen, float minimum, float maximum,
-                               int decimals, FormatFlags set, FormatFlags clear)
-    : TValueInputLine(bounds, maxLen),
-      maximum(maximum),
-      minimum(minimum),
-      decimals(static_cast<std::int16_t>(decimals)),
+TRealInputLine::TRealInputLine(const tui::TRect& bounds, int aMaxLen, float aMinimum,
+                               float aMaximum, int aDecimals, FormatFlags set, FormatFlags clear)
+    : TValueInputLine(bounds, aMaxLen),
+      maximum(aMaximum),
+      minimum(aMinimum),
+      decimals(static_cast<std::int16_t>(aDecimals)),
       setFlags(set),
       clearFlags(clear) {}
 
@@ -111,10 +111,10 @@ float TRealInputLine::value() {
     return static_cast<float>(readNumber(data));
 }
 
-TListButton::TListButton(const tui::TRect& bounds, tui::TInputLine* line, const THCollection& list,
-                         bool apply, std::int32_t value)
-    : tui::TView(bounds), line(line), apply(apply ? 1 : 0), value(value) {
-    this->list.assign(list);
+TListButton::TListButton(const tui::TRect& bounds, tui::TInputLine* aLine,
+                         const THCollection& aList, bool anApply, std::int32_t aValue)
+    : tui::TView(bounds), line(aLine), apply(anApply ? 1 : 0), value(aValue) {
+    list.assign(aList);
     options |= tui::ofPostProcess;
 }
 

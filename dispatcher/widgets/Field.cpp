@@ -30,8 +30,8 @@ std::int32_t wholePart(float v) {
 
 }  // namespace
 
-TField::TField(const tui::TRect& bounds, const char* text, int id)
-    : tui::TView(bounds), id(static_cast<std::int16_t>(id)) {
+TField::TField(const tui::TRect& bounds, const char* text, int anId)
+    : tui::TView(bounds), id(static_cast<std::int16_t>(anId)) {
     options |= tui::ofSelectable | tui::ofFirstClick | tui::ofPostProcess;
     eventMask |= tui::evBroadcast;
     if (text == nullptr) {
@@ -88,12 +88,12 @@ void TField::handleEvent(tui::TEvent& event) {
 }
 
 TChoiceField::TChoiceField(const tui::TRect& bounds, const THCollection& list, std::int32_t value,
-                           int id)
-    : TField(bounds, "", id), value_(value) {
+                           int anId)
+    : TField(bounds, "", anId), value_(value) {
     setList(list);
 }
 
-TChoiceField::TChoiceField(const tui::TRect& bounds, int id) : TField(bounds, nullptr, id) {}
+TChoiceField::TChoiceField(const tui::TRect& bounds, int anId) : TField(bounds, nullptr, anId) {}
 
 void TChoiceField::setList(const THCollection& list) {
     list_.reset();

@@ -5,8 +5,8 @@
 
 namespace kordo {
 
-TFieldDialog::TFieldDialog(const tui::TRect& bounds, const char* title)
-    : tui::TDialog(bounds, title) {}
+TFieldDialog::TFieldDialog(const tui::TRect& bounds, const char* aTitle)
+    : tui::TDialog(bounds, aTitle) {}
 
 void TFieldDialog::fieldChanged(int /*id*/) {}
 
@@ -33,8 +33,8 @@ bool TFieldDialog::valid(std::uint16_t command) {
     return true;
 }
 
-TGridDialog::TGridDialog(const tui::TRect& bounds, const char* title)
-    : TFieldDialog(bounds, title) {}
+TGridDialog::TGridDialog(const tui::TRect& bounds, const char* aTitle)
+    : TFieldDialog(bounds, aTitle) {}
 
 void TGridDialog::handleEvent(tui::TEvent& event) {
     if (event.what == tui::evCommand && event.message.command == tui::cmCancel) {

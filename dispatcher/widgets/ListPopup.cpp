@@ -8,9 +8,9 @@
 
 namespace kordo {
 
-TValueListBox::TValueListBox(const tui::TRect& bounds, tui::ushort numCols,
+TValueListBox::TValueListBox(const tui::TRect& bounds, tui::ushort aNumCols,
                              tui::TScrollBar* scrollBar, const THCollection& list)
-    : tui::TListBox(bounds, numCols, scrollBar) {
+    : tui::TListBox(bounds, aNumCols, scrollBar) {
     values_.assign(list);
     setRange(values_.count());
 }

@@ -4,11 +4,11 @@
 
 namespace kordo {
 
-TLiveText::TLiveText(const tui::TRect& bounds, std::string_view text)
-    : tui::TStaticText(bounds, text) {}
+TLiveText::TLiveText(const tui::TRect& bounds, std::string_view aText)
+    : tui::TStaticText(bounds, aText) {}
 
-void TLiveText::setText(std::string_view text) {
-    this->text = std::string(text);
+void TLiveText::setText(std::string_view aText) {
+    text = std::string(aText);
     drawView();
 }
 

@@ -25,7 +25,8 @@ TextMeasure measureText(std::string_view text) {
     return m;
 }
 
-TTableView::TTableView(tui::TPoint origin) : tui::TView(tui::TRect(0, 0, 0, 0)), origin(origin) {
+TTableView::TTableView(tui::TPoint anOrigin)
+    : tui::TView(tui::TRect(0, 0, 0, 0)), origin(anOrigin) {
     columns.add(0, "");
 }
 

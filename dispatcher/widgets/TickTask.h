@@ -35,8 +35,8 @@ private:
 // one-shot task leaves the list after its first run.
 class TTickTask {
 public:
-    explicit TTickTask(std::uint16_t period = 1, bool oneShot = false)
-        : countdown(period), period(period), oneShot(oneShot ? 1 : 0) {}
+    explicit TTickTask(std::uint16_t aPeriod = 1, bool anOneShot = false)
+        : countdown(aPeriod), period(aPeriod), oneShot(anOneShot ? 1 : 0) {}
     virtual ~TTickTask() = default;
     TTickTask(const TTickTask&) = delete;
     TTickTask& operator=(const TTickTask&) = delete;

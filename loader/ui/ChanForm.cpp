@@ -46,9 +46,9 @@ void TChanForm::CloseLink() {
 }
 
 bool TChanForm::Transaction(LinkMode mode, std::uint8_t code, std::uint8_t address,
-                            const std::uint8_t* data, std::uint32_t length,
+                            const std::uint8_t* bytes, std::uint32_t length,
                             std::uint8_t direction) {
-    return link_.Transaction(mode, code, address, data, length, direction);
+    return link_.Transaction(mode, code, address, bytes, length, direction);
 }
 
 void TChanForm::AddTraffic(const std::string& text) {

@@ -99,7 +99,7 @@ TEST_P(CommandTable, EveryEntryOfMainAndSubTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CommandTable, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param == 0 ? "zemtab" : "kordo"; });
+                         [](const auto& test) { return test.param == 0 ? "zemtab" : "kordo"; });
 
 TEST(CommandTable, KordoMainClassesReadDownTheTable) {
     const int expected[16] = {16, 16, 2, 2, 2, 2, 2, 2, 2, 1, 1, 2, 0, 0, 4, 4};

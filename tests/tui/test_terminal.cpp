@@ -89,10 +89,11 @@ TEST_F(TerminalTest, DrawsUnicodeFramesMenusAndColours) {
 
     // Alt+F drops the menu down, Esc closes it.
     session->Send({"M-f"});
-    EXPECT_TRUE(
-        session->WaitFor([](const std::string& s) { return contains(s, "│ Dialog...  F2 │"); }));
+    EXPECT_TRUE(session->WaitFor(
+        [](const std::string& text) { return contains(text, "│ Dialog...  F2 │"); }));
     session->Send({"Escape"});
-    EXPECT_TRUE(session->WaitFor([](const std::string& s) { return !contains(s, "Dialog..."); }));
+    EXPECT_TRUE(
+        session->WaitFor([](const std::string& text) { return !contains(text, "Dialog..."); }));
 }
 
 TEST_F(TerminalTest, KeysArriveWithTheirCodes) {

@@ -12,8 +12,9 @@ namespace {
 
 // Records every run in a shared journal.
 struct CountingTask : TTickTask {
-    CountingTask(std::vector<int>& journal, int name, std::uint16_t period, bool oneShot = false)
-        : TTickTask(period, oneShot), journal(journal), name(name) {}
+    CountingTask(std::vector<int>& runs, int taskName, std::uint16_t aPeriod,
+                 bool anOneShot = false)
+        : TTickTask(aPeriod, anOneShot), journal(runs), name(taskName) {}
     void tick() override { journal.push_back(name); }
     std::vector<int>& journal;
     int name;
@@ -74,7 +75,7 @@ TEST_F(TickTasks, PeriodCountsPasses) {
 
 // A task whose tick runs a nested loop that calls runTickTasks again, as a message box does.
 struct NestingTask : TTickTask {
-    NestingTask(std::vector<int>& journal) : TTickTask(1), journal(journal) {}
+    NestingTask(std::vector<int>& runs) : TTickTask(1), journal(runs) {}
     void tick() override {
         journal.push_back(busy);
         if (journal.size() == 1) runTickTasks();
