@@ -19,7 +19,7 @@ std::uint8_t requestOf(std::uint8_t code) {
 
 // The stream's general format: up to six significant digits, no trailing zeros.
 std::string general(float v) {
-    return formatNumber(v, 0, {}, {}, 0);
+    return FormatNumber(v, 0, {}, {}, 0);
 }
 
 const char* readiness(bool ready) {
@@ -103,7 +103,7 @@ std::string TClientModel::text(int channel, std::uint8_t code) const {
         case 0x14:
             return std::string("БВ ") + readiness((state & 0x80) != 0) + ", уровнемер " +
                    readiness((state & 0x40) != 0);
-        case 0x20: return formatNumber(c.level, 1, std::ios_base::fixed, {}, 0) + " мм";
+        case 0x20: return FormatNumber(c.level, 1, std::ios_base::fixed, {}, 0) + " мм";
         case 0x30:
             return "Т1 / Т2 / Т3 / Тср (гр.Ц) - " + general(c.t1) + " / " + general(c.t2) + " / " +
                    general(c.t3) + " / " + general(c.meanTemp);

@@ -9,7 +9,7 @@
 
 namespace kordo {
 
-const THCollection& clientCommandList() {
+const THCollection& ClientCommandList() {
     static const THCollection list{
         {0x10, "Проверка связи"},
         {0x14, "Состояние уровнемера"},
@@ -27,21 +27,21 @@ const THCollection& clientCommandList() {
 }
 
 TClientWindow::TClientWindow(ClientEngine& engine)
-    : TGridDialog(desktopExtent(), "Клиент"), model(&engine, &engine.Answer()) {
+    : TGridDialog(DesktopExtent(), "Клиент"), model(&engine, &engine.Answer()) {
     TLayoutGrid grid(2, 2);
     insert(new tui::TStaticText(grid.cell(0, 0, 8, 1), "Канал"));
-    channelField = new TChoiceField(grid.cell(8, 0, 6, 1), channelNumberList(), 0, fidChannel);
+    channelField = new TChoiceField(grid.cell(8, 0, 6, 1), ChannelNumberList(), 0, fidChannel);
     insert(channelField);
     insert(new tui::TStaticText(grid.cell(0, 1, 8, 1), "Команда"));
-    commandField = new TChoiceField(grid.cell(8, 1, 30, 1), clientCommandList(),
-                                    clientCommandList().valueAt(0), fidCommand);
+    commandField = new TChoiceField(grid.cell(8, 1, 30, 1), ClientCommandList(),
+                                    ClientCommandList().valueAt(0), fidCommand);
     insert(commandField);
     insert(new tui::TButton(grid.cell(39, 1, 13, 2), "ПУСК (Ins)", cmRunRequest, tui::bfNormal));
     insert(new tui::TStaticText(grid.cell(0, 3, 8, 1), "Ответ:"));
     answerField = new TField(grid.cell(8, 3, 60, 1), "??");
     answerField->options &= static_cast<tui::ushort>(~tui::ofSelectable);
     insert(answerField);
-    fit(this, grid.extent(), 2, 2);
+    FitDialog(this, grid.extent(), 2, 2);
     channelField->select();
 }
 

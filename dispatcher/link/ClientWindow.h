@@ -39,6 +39,6 @@ public:
 
 // The command field's list: the texts and the request codes sent (the channel requests by their
 // high nibble).
-const THCollection& clientCommandList();
+const THCollection& ClientCommandList();
 
 }  // namespace kordo

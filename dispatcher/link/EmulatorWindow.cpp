@@ -44,7 +44,7 @@ void formatRow(TRealField* field, int row) {
 }
 
 TToggleField* checkBox(const tui::TRect& r, int id, bool changeable = true) {
-    auto* f = new TToggleField(r, checkList(), 0, id);
+    auto* f = new TToggleField(r, CheckList(), 0, id);
     if (!changeable) f->options &= static_cast<tui::ushort>(~tui::ofSelectable);
     return f;
 }
@@ -60,7 +60,7 @@ void ServerTickTask::tick() {
 }
 
 TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
-    : TGridDialog(desktopExtent(), "Сервер"), emulator(&anEmulator), task(*this) {
+    : TGridDialog(DesktopExtent(), "Сервер"), emulator(&anEmulator), task(*this) {
     shownChannel_.fill(-1);
 
     auto* system = new TTableView({kMarginColumns, kMarginRows});
@@ -81,7 +81,7 @@ TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
         channelTable->addRow(row, 1);
     channelTable->insertInto(this);
     numberField =
-        new TChoiceField(channelTable->cellRect(0, 0), channelNumberList(), 0, fidChannelNumber);
+        new TChoiceField(channelTable->cellRect(0, 0), ChannelNumberList(), 0, fidChannelNumber);
     insert(numberField);
     for (std::size_t i = 0; i < bitFields.size(); ++i) {
         bitFields[i] = checkBox(channelTable->cellRect(0, static_cast<int>(i) + 1), fidChannelBits);
@@ -109,13 +109,13 @@ TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
         }
     }
 
-    const tui::TRect tables = rectUnion(
-        rectUnion(system->totalBounds(), channelTable->totalBounds()), data->totalBounds());
-    fit(this, tables, kMarginColumns, kMarginRows);
+    const tui::TRect tables = RectUnion(
+        RectUnion(system->totalBounds(), channelTable->totalBounds()), data->totalBounds());
+    FitDialog(this, tables, kMarginColumns, kMarginRows);
     // Centred in the room above the exchange window, or at the top of the desktop when the room
     // is too low, so that the exchange's rows stay in sight.
     options &= static_cast<tui::ushort>(~tui::ofCenterY);
-    const tui::TRect desk = desktopExtent();
+    const tui::TRect desk = DesktopExtent();
     const int room = desk.b.y - desk.a.y - kExchangeRows;
     moveTo(origin.x, std::max(0, (room - size.y) / 2));
 

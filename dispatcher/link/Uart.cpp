@@ -38,7 +38,7 @@ std::int64_t nowMs() {
 
 // Milliseconds until the tick count reaches deadline; 0 once it has.
 int msUntil(std::int32_t deadline) {
-    const std::int64_t left = static_cast<std::int64_t>(deadline) * tickMs - nowMs();
+    const std::int64_t left = static_cast<std::int64_t>(deadline) * kTickMs - nowMs();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -128,7 +128,7 @@ bool Uart::RxReady() {
 
 void Uart::SendByte(std::uint8_t byte) {
     if (fd_ < 0) return;
-    const std::int32_t deadline = tickCount() + kSendWaitTicks;
+    const std::int32_t deadline = TickCount() + kSendWaitTicks;
     for (;;) {
         // After the wait the byte goes out regardless, as into a transmitter still busy; a full
         // queue then drops it.
@@ -172,7 +172,7 @@ bool Uart::awaitInput(std::int32_t deadline) {
 
 std::uint8_t Uart::RecvByte(int& flags) {
     flags = 0;
-    const std::int32_t deadline = tickCount() + kRecvWaitTicks;
+    const std::int32_t deadline = TickCount() + kRecvWaitTicks;
     if (fd_ < 0) {
         sleepUntil(deadline);
         flags = kRecvTimedOut;

@@ -5,7 +5,7 @@
 
 namespace kordo {
 
-const THCollection& channelNumberList() {
+const THCollection& ChannelNumberList() {
     static THCollection list;
     if (list.empty()) {
         for (int i = 0; i < 16; ++i) list.addNumber(i, i + 1);
@@ -13,7 +13,7 @@ const THCollection& channelNumberList() {
     return list;
 }
 
-tui::TRect desktopExtent() {
+tui::TRect DesktopExtent() {
     if (tui::TProgram::deskTop != nullptr) return tui::TProgram::deskTop->getExtent();
     return tui::TRect(0, 0, 80, 23);
 }

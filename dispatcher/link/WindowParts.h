@@ -7,9 +7,9 @@
 namespace kordo {
 
 // The channel numbers "1" to "16" with the values 0 to 15.
-const THCollection& channelNumberList();
+const THCollection& ChannelNumberList();
 
 // The desktop's extent (80 x 23 before there is a desktop).
-tui::TRect desktopExtent();
+tui::TRect DesktopExtent();
 
 }  // namespace kordo

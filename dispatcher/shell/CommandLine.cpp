@@ -31,7 +31,7 @@ bool isOption(const std::string& arg) {
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     long override = -1;
     for (const std::string& arg : args) {
@@ -56,7 +56,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-const std::string& usageText() {
+const std::string& UsageText() {
     static const std::string text =
         "\n\n\n"
         "Использовать: kordo [ /опции ]\n"
@@ -66,8 +66,8 @@ const std::string& usageText() {
     return text;
 }
 
-void showUsage() {
-    std::fwrite(usageText().data(), 1, usageText().size(), stdout);
+void ShowUsage() {
+    std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
     std::fflush(stdout);
     if (isatty(STDIN_FILENO) == 0) return;
     termios saved{};

@@ -14,14 +14,14 @@ struct CommandLine {
 };
 
 // Scans the arguments after the program name, left to right.
-CommandLine parseCommandLine(const std::vector<std::string>& args);
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text exactly as the program prints it.
-const std::string& usageText();
+const std::string& UsageText();
 
 // Prints the usage text and waits for one key when standard input is a terminal. A signal to
 // end (SIGTERM, SIGHUP, SIGINT from outside) ends the wait too, with the terminal's modes put
 // back.
-void showUsage();
+void ShowUsage();
 
 }  // namespace kordo

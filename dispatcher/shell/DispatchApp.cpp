@@ -25,7 +25,7 @@ namespace {
 constexpr std::int32_t kClientTimeoutMs = 500;
 }  // namespace
 
-TAppPalette& currentAppPalette() {
+TAppPalette& CurrentAppPalette() {
     const int n = tui::TProgram::appPalette;
     return appPalettes[static_cast<std::size_t>(n >= 0 && n < 3 ? n : 0)];
 }
@@ -43,7 +43,7 @@ void waitMouseRelease() {
         if (event.what == tui::evMouseUp) return;
         if (event.what != tui::evNothing) continue;  // any other mouse event is discarded
         if (!(timer.running() || (downAtStart && longest.running()))) return;
-        tui::TEventQueue::waitForInput(tickMs);
+        tui::TEventQueue::waitForInput(kTickMs);
     }
 }
 
@@ -63,7 +63,7 @@ TDispatchApp::TDispatchApp(std::optional<ShadowSize> storedShadow)
     insert(clockGadget);
     heapGadget = new THeapGadget(tui::TRect(r.b.x - 13, r.b.y - 1, r.b.x, r.b.y));
     insert(heapGadget);
-    tickTimer = std::make_unique<TTickTimer>(tickMs);
+    tickTimer = std::make_unique<TTickTimer>(kTickMs);
     // The screen was first drawn before this object's palette was in place.
     redraw();
 }
@@ -92,7 +92,7 @@ void TDispatchApp::handleEvent(tui::TEvent& event) {
     tui::TApplication::handleEvent(event);
     if (event.what == tui::evCommand) {
         switch (event.message.command) {
-            case cmEnvironment: runEnvironment(); break;
+            case cmEnvironment: RunEnvironment(); break;
             case cmEmulateDevice: emulateDevice(); break;
             case cmPollDevice: pollDevice(); break;
             default: break;
@@ -148,8 +148,8 @@ void TDispatchApp::emulateDevice() {
 }
 
 tui::TPalette& TDispatchApp::getPalette() const {
-    const TAppPalette& p = currentAppPalette();
-    if (palette_.size() != appPaletteSize || !std::equal(p.begin(), p.end(), palette_.data())) {
+    const TAppPalette& p = CurrentAppPalette();
+    if (palette_.size() != kAppPaletteSize || !std::equal(p.begin(), p.end(), palette_.data())) {
         palette_ = tui::TPalette(reinterpret_cast<const char*>(p.data()),
                                  static_cast<tui::ushort>(p.size()));
     }

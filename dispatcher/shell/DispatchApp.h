@@ -26,7 +26,7 @@ enum : std::uint16_t { cmEnvironment = 134, cmEmulateDevice = 179, cmPollDevice 
 extern std::uint16_t outsideEvent;
 
 // The palette of appPalettes that the toolkit's application palette number selects.
-TAppPalette& currentAppPalette();
+TAppPalette& CurrentAppPalette();
 
 // Drains the mouse events a command left behind: up to the first button release, for 200 ms or
 // while a button that was down at the start stays down.

@@ -8,14 +8,14 @@
 
 namespace kordo {
 
-int kordoMain(const std::vector<std::string>& args) {
-    const CommandLine line = parseCommandLine(args);
+int KordoMain(const std::vector<std::string>& args) {
+    const CommandLine line = ParseCommandLine(args);
     if (line.help) {
-        std::fwrite(usageText().data(), 1, usageText().size(), stdout);
+        std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
         return 0;
     }
     if (line.usage) {
-        showUsage();
+        ShowUsage();
         return 0;
     }
     const std::optional<ShadowSize> shadow = loadEnvironment(line.channelOverride);

@@ -7,6 +7,6 @@
 namespace kordo {
 
 // Runs kordo with the arguments after the program name; the exit code is 0 in every case.
-int kordoMain(const std::vector<std::string>& args);
+int KordoMain(const std::vector<std::string>& args);
 
 }  // namespace kordo

@@ -79,15 +79,15 @@ void redrawScreen() {
 }
 
 void runColors() {
-    tui::TPalette palette(reinterpret_cast<const char*>(currentAppPalette().data()),
-                          static_cast<tui::ushort>(appPaletteSize));
-    auto* dialog = new tui::TColorDialog(nullptr, environmentColorGroups());
+    tui::TPalette palette(reinterpret_cast<const char*>(CurrentAppPalette().data()),
+                          static_cast<tui::ushort>(kAppPaletteSize));
+    auto* dialog = new tui::TColorDialog(nullptr, EnvironmentColorGroups());
     dialog->setData(&palette);
-    runModal(dialog, [&](tui::TColorDialog* d, tui::ushort command) {
+    RunModal(dialog, [&](tui::TColorDialog* d, tui::ushort command) {
         if (command == tui::cmCancel) return;
         d->getData(&palette);
-        TAppPalette& current = currentAppPalette();
-        for (int i = 0; i < appPaletteSize && i < palette.size(); ++i) {
+        TAppPalette& current = CurrentAppPalette();
+        for (int i = 0; i < kAppPaletteSize && i < palette.size(); ++i) {
             current[static_cast<std::size_t>(i)] = palette[i + 1];
         }
         redrawScreen();
@@ -96,7 +96,7 @@ void runColors() {
 
 }  // namespace
 
-tui::TColorGroup* environmentColorGroups() {
+tui::TColorGroup* EnvironmentColorGroups() {
     tui::TColorGroup* first = nullptr;
     for (const ColorGroupDef& g : colorGroupDefs) {
         auto* group = new tui::TColorGroup(g.name);
@@ -122,15 +122,15 @@ TEnvDialog::TEnvDialog() : TGridDialog(tui::TRect(0, 0, 40, 20), "Environment") 
     communication =
         new TChoiceField(grid.cell(15, 4, 11, 1), comList(), channelIndex, fidCommunication);
     insert(communication);
-    exchangeWindow = new TToggleField(grid.cell(15, 5, 11, 1), noYesList(), 0);
+    exchangeWindow = new TToggleField(grid.cell(15, 5, 11, 1), NoYesList(), 0);
     insert(exchangeWindow);
-    report = new TToggleField(grid.cell(15, 6, 11, 1), noYesList(), reportEnabled ? 1 : 0);
+    report = new TToggleField(grid.cell(15, 6, 11, 1), NoYesList(), reportEnabled ? 1 : 0);
     insert(report);
 
     TLayoutGrid buttons(grid.extent().a.x + 5, grid.extent().b.y + 2);
     insert(new tui::TButton(buttons.cell(0, 0, 12, 2), "O~K~", tui::cmOK, tui::bfDefault));
 
-    fit(this, rectUnion(grid.extent(), buttons.extent()), 3, 3);
+    FitDialog(this, RectUnion(grid.extent(), buttons.extent()), 3, 3);
     display->select();
 }
 
@@ -156,8 +156,8 @@ void TEnvDialog::fieldChanged(int id) {
     }
 }
 
-void runEnvironment() {
-    runModal(new TEnvDialog(),
+void RunEnvironment() {
+    RunModal(new TEnvDialog(),
              [](TEnvDialog* d, tui::ushort) { reportEnabled = d->report->value() != 0; });
     saveEnvironment({static_cast<std::int16_t>(tui::TView::shadowSize.x),
                      static_cast<std::int16_t>(tui::TView::shadowSize.y)});

@@ -28,9 +28,9 @@ public:
 };
 
 // The colour groups of the "Colors..." dialog; the caller owns the chain.
-tui::TColorGroup* environmentColorGroups();
+tui::TColorGroup* EnvironmentColorGroups();
 
 // Runs the Environment dialog on the desktop, then writes "kordo.env".
-void runEnvironment();
+void RunEnvironment();
 
 }  // namespace kordo

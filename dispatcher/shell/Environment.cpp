@@ -40,12 +40,12 @@ const std::array<TAppPalette, 3> factoryPalettes = {{
 // clang-format on
 
 // Byte offsets in the file.
-constexpr std::size_t offMode = 0;
-constexpr std::size_t offPalettes = 2;
-constexpr std::size_t offShadowWidth = offPalettes + 3 * appPaletteSize;
-constexpr std::size_t offShadowHeight = offShadowWidth + 2;
-constexpr std::size_t offChannel = offShadowHeight + 2;
-static_assert(offChannel + 2 == EnvironmentRecord::fileSize);
+constexpr std::size_t kOffMode = 0;
+constexpr std::size_t kOffPalettes = 2;
+constexpr std::size_t kOffShadowWidth = kOffPalettes + 3 * kAppPaletteSize;
+constexpr std::size_t kOffShadowHeight = kOffShadowWidth + 2;
+constexpr std::size_t kOffChannel = kOffShadowHeight + 2;
+static_assert(kOffChannel + 2 == EnvironmentRecord::kFileSize);
 
 void putWord(std::string& out, std::size_t at, std::uint16_t w) {
     sork::PutLe16(reinterpret_cast<std::uint8_t*>(out.data() + at), w);
@@ -68,38 +68,38 @@ bool reportEnabled = false;
 
 const char* const environmentFileName = "kordo.env";
 
-const std::array<TAppPalette, 3>& defaultPalettes() {
+const std::array<TAppPalette, 3>& DefaultPalettes() {
     return factoryPalettes;
 }
 
 std::string EnvironmentRecord::toBytes() const {
-    std::string out(fileSize, '\0');
-    putWord(out, offMode, displayMode);
+    std::string out(kFileSize, '\0');
+    putWord(out, kOffMode, displayMode);
     for (std::size_t p = 0; p < palettes.size(); ++p) {
-        for (std::size_t i = 0; i < appPaletteSize; ++i) {
-            out[offPalettes + p * appPaletteSize + i] = static_cast<char>(palettes[p][i]);
+        for (std::size_t i = 0; i < kAppPaletteSize; ++i) {
+            out[kOffPalettes + p * kAppPaletteSize + i] = static_cast<char>(palettes[p][i]);
         }
     }
-    putWord(out, offShadowWidth, static_cast<std::uint16_t>(shadowWidth));
-    putWord(out, offShadowHeight, static_cast<std::uint16_t>(shadowHeight));
-    putWord(out, offChannel, channelIndex);
+    putWord(out, kOffShadowWidth, static_cast<std::uint16_t>(shadowWidth));
+    putWord(out, kOffShadowHeight, static_cast<std::uint16_t>(shadowHeight));
+    putWord(out, kOffChannel, channelIndex);
     return out;
 }
 
 std::optional<EnvironmentRecord> EnvironmentRecord::fromBytes(const std::string& bytes) {
-    if (bytes.size() < fileSize) return std::nullopt;
+    if (bytes.size() < kFileSize) return std::nullopt;
     EnvironmentRecord r;
-    r.displayMode = getWord(bytes, offMode);
+    r.displayMode = getWord(bytes, kOffMode);
     if (!knownDisplayMode(r.displayMode)) r.displayMode = dmAuto;
     for (std::size_t p = 0; p < r.palettes.size(); ++p) {
-        for (std::size_t i = 0; i < appPaletteSize; ++i) {
+        for (std::size_t i = 0; i < kAppPaletteSize; ++i) {
             r.palettes[p][i] =
-                static_cast<std::uint8_t>(bytes[offPalettes + p * appPaletteSize + i]);
+                static_cast<std::uint8_t>(bytes[kOffPalettes + p * kAppPaletteSize + i]);
         }
     }
-    r.shadowWidth = static_cast<std::int16_t>(getWord(bytes, offShadowWidth));
-    r.shadowHeight = static_cast<std::int16_t>(getWord(bytes, offShadowHeight));
-    r.channelIndex = getWord(bytes, offChannel);
+    r.shadowWidth = static_cast<std::int16_t>(getWord(bytes, kOffShadowWidth));
+    r.shadowHeight = static_cast<std::int16_t>(getWord(bytes, kOffShadowHeight));
+    r.channelIndex = getWord(bytes, kOffChannel);
     if (r.channelIndex > 3) r.channelIndex = 0;
     return r;
 }

@@ -9,8 +9,8 @@
 namespace kordo {
 
 // Entries 1 to 63 of the toolkit's application palette and 64 to 71 for help windows.
-constexpr int appPaletteSize = 71;
-using TAppPalette = std::array<std::uint8_t, appPaletteSize>;
+constexpr int kAppPaletteSize = 71;
+using TAppPalette = std::array<std::uint8_t, kAppPaletteSize>;
 
 // Application palette numbers of the toolkit, the index into appPalettes.
 enum : int { apColorIndex = 0, apBlackWhiteIndex = 1, apMonochromeIndex = 2 };
@@ -26,13 +26,13 @@ extern std::uint16_t channelIndex;  // 0..3 for COM1..COM4
 extern bool reportEnabled;
 
 // The factory palettes: colour, black-and-white, monochrome.
-const std::array<TAppPalette, 3>& defaultPalettes();
+const std::array<TAppPalette, 3>& DefaultPalettes();
 
 // The settings as the file holds them.
 struct EnvironmentRecord {
-    static constexpr std::size_t fileSize = 221;
+    static constexpr std::size_t kFileSize = 221;
     std::uint16_t displayMode = dmAuto;
-    std::array<TAppPalette, 3> palettes = defaultPalettes();
+    std::array<TAppPalette, 3> palettes = DefaultPalettes();
     std::int16_t shadowWidth = 2;
     std::int16_t shadowHeight = 1;
     std::uint16_t channelIndex = 0;

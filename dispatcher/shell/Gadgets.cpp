@@ -11,10 +11,10 @@ namespace kordo {
 namespace {
 
 // Colour entry 2 of the application palette: the menu bar's normal colour.
-constexpr tui::uchar gadgetColor = 2;
+constexpr tui::uchar kGadgetColor = 2;
 
 void drawText(tui::TView& view, const char* text) {
-    const auto color = static_cast<tui::ushort>(view.getColor(gadgetColor) & 0xFF);
+    const auto color = static_cast<tui::ushort>(view.getColor(kGadgetColor) & 0xFF);
     tui::TDrawBuffer b;
     b.moveChar(0, U' ', color, view.size.x);
     b.moveStr(0, text, color);
@@ -23,7 +23,7 @@ void drawText(tui::TView& view, const char* text) {
 
 }  // namespace
 
-std::string timeOfDayText() {
+std::string TimeOfDayText() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -51,14 +51,14 @@ void TClockGadget::draw() {
 
 THeapGadget::THeapGadget(const tui::TRect& bounds) : tui::TView(bounds) {
     growMode = tui::gfGrowAll;
-    totalSource = &heapTotal;
+    totalSource = &HeapTotal;
 }
 
 void THeapGadget::update() {
     newTotal = totalSource();
     if (newTotal != oldTotal || text[0] == 0) {
         oldTotal = newTotal;
-        std::snprintf(text, sizeof text, "%s", heapText(newTotal).c_str());
+        std::snprintf(text, sizeof text, "%s", HeapText(newTotal).c_str());
         drawView();
     }
 }

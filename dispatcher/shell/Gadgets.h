@@ -10,7 +10,7 @@
 namespace kordo {
 
 // The time of day as "HH:MM:SS".
-std::string timeOfDayText();
+std::string TimeOfDayText();
 
 class TClockGadget : public tui::TView {
 public:
@@ -20,7 +20,7 @@ public:
     void draw() override;
 
     // Where the time comes from (tests put their own clock here).
-    std::string (*timeSource)() = &timeOfDayText;
+    std::string (*timeSource)() = &TimeOfDayText;
     char lastTime[9] = {};
     char curTime[9] = {};
 };

@@ -29,14 +29,14 @@ std::int64_t systemAvailable() {
 
 }  // namespace
 
-std::int64_t heapTotal() {
+std::int64_t HeapTotal() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::int64_t>(info.fordblks) + systemAvailable();
 }
 
-std::string heapText(std::int64_t total) {
-    if (total == heapCorrupt) return "Heap corrupt";
-    if (total == heapMissing) return "     No heap";
+std::string HeapText(std::int64_t total) {
+    if (total == kHeapCorrupt) return "Heap corrupt";
+    if (total == kHeapMissing) return "     No heap";
     char text[32];
     std::snprintf(text, sizeof text, "%12lld", static_cast<long long>(total));
     return text;

@@ -7,14 +7,14 @@
 namespace kordo {
 
 // Totals with a meaning of their own.
-constexpr std::int64_t heapCorrupt = -2;
-constexpr std::int64_t heapMissing = -1;
+constexpr std::int64_t kHeapCorrupt = -2;
+constexpr std::int64_t kHeapMissing = -1;
 
 // Free bytes the allocator holds plus the memory the system reports available.
-std::int64_t heapTotal();
+std::int64_t HeapTotal();
 
 // The gadget's text for a total: "Heap corrupt", "     No heap", or the total right-aligned in
 // 12 columns.
-std::string heapText(std::int64_t total);
+std::string HeapText(std::int64_t total);
 
 }  // namespace kordo

@@ -4,5 +4,5 @@
 #include "dispatcher/shell/Entry.h"
 
 int main(int argc, char** argv) {
-    return kordo::kordoMain(std::vector<std::string>(argv + 1, argv + argc));
+    return kordo::KordoMain(std::vector<std::string>(argv + 1, argv + argc));
 }

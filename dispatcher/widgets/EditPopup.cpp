@@ -44,7 +44,7 @@ tui::TPalette& TValueInputLine::getPalette() const {
     return palette;
 }
 
-double readNumber(std::string_view text, bool* ok) {
+double ReadNumber(std::string_view text, bool* ok) {
     if (ok != nullptr) *ok = !text.empty();
     std::size_t i = 0;
     auto digitAt = [&](std::size_t k) {
@@ -94,7 +94,7 @@ TRealInputLine::TRealInputLine(const tui::TRect& bounds, int aMaxLen, float aMin
 
 bool TRealInputLine::check() {
     bool ok = false;
-    const double v = readNumber(data, &ok);
+    const double v = ReadNumber(data, &ok);
     if (ok && (v > maximum || v < minimum || !std::isfinite(v))) ok = false;
     outOfRange = ok ? 0 : 1;
     if (!ok) restore();
@@ -108,7 +108,7 @@ void TRealInputLine::handleEvent(tui::TEvent& event) {
 
 float TRealInputLine::value() {
     check();
-    return static_cast<float>(readNumber(data));
+    return static_cast<float>(ReadNumber(data));
 }
 
 TListButton::TListButton(const tui::TRect& bounds, tui::TInputLine* aLine,
@@ -144,7 +144,7 @@ void TListButton::openList() {
     line->select();
     std::int32_t chosen = value;
     bool ok = false;
-    runModal(new TListPopup(desktopRect(line), list, value),
+    RunModal(new TListPopup(DesktopRect(line), list, value),
              [&](TListPopup* popup, tui::ushort command) {
                  ok = command == tui::cmOK;
                  chosen = popup->chosen;

@@ -35,7 +35,7 @@ public:
 // The number at the start of a text as the line reads it: blanks, a sign, digits with one decimal
 // point and an exponent; reading stops at the first character that cannot continue the number,
 // and a text that does not begin with one reads as 0. ok is false for an empty text.
-double readNumber(std::string_view text, bool* ok = nullptr);
+double ReadNumber(std::string_view text, bool* ok = nullptr);
 
 // A value line that takes only numbers within its range: after every event it handles, a text
 // that is empty or reads outside the range is replaced by the saved text.

@@ -16,9 +16,9 @@ namespace kordo {
 namespace {
 
 // Colours in the owning dialog's palette.
-constexpr tui::uchar colorStatic = 6;
-constexpr tui::uchar colorNormal = 26;
-constexpr tui::uchar colorFocused = 27;
+constexpr tui::uchar kColorStatic = 6;
+constexpr tui::uchar kColorNormal = 26;
+constexpr tui::uchar kColorFocused = 27;
 
 // The integer part of a bound, held within 32 bits (the default maximum, 2^31, is one beyond).
 std::int32_t wholePart(float v) {
@@ -48,11 +48,11 @@ void TField::setText(std::string_view text) {
 }
 
 void TField::draw() {
-    tui::uchar index = colorNormal;
+    tui::uchar index = kColorNormal;
     if ((options & tui::ofSelectable) == 0) {
-        index = colorStatic;
+        index = kColorStatic;
     } else if ((state & tui::sfFocused) != 0) {
-        index = colorFocused;
+        index = kColorFocused;
     }
     const auto color = static_cast<tui::ushort>(getColor(index) & 0xFF);
     tui::TDrawBuffer b;
@@ -120,7 +120,7 @@ void TChoiceField::action() {
     if (!list_) return;
     std::int32_t chosen = value_;
     bool ok = false;
-    runModal(new TListPopup(desktopRect(this), *list_, value_),
+    RunModal(new TListPopup(DesktopRect(this), *list_, value_),
              [&](TListPopup* popup, tui::ushort command) {
                  ok = command == tui::cmOK;
                  chosen = popup->chosen;
@@ -135,7 +135,7 @@ void TToggleField::action() {
     setValue(list_->valueAt(i));
 }
 
-std::string formatNumber(double v, int decimals, FormatFlags set, FormatFlags clear, int width) {
+std::string FormatNumber(double v, int decimals, FormatFlags set, FormatFlags clear, int width) {
     std::ostringstream out;
     out.imbue(std::locale::classic());  // the same digits in every locale
     if (decimals != 0) out.precision(decimals);
@@ -160,7 +160,7 @@ void TRealField::setFormat(int decimals, FormatFlags set, FormatFlags clear) {
 }
 
 std::string TRealField::format(float v, int width) const {
-    return formatNumber(v, decimals_, set_, clear_, width);
+    return FormatNumber(v, decimals_, set_, clear_, width);
 }
 
 void TRealField::setValue(float v) {
@@ -169,7 +169,7 @@ void TRealField::setValue(float v) {
 }
 
 void TRealField::action() {
-    tui::TRect r = desktopRect(this);
+    tui::TRect r = DesktopRect(this);
     r.b.x += 1;
     auto* popup = new TEditPopup(r);
     const tui::TRect lineRect(0, 0, size.x, 1);
@@ -188,7 +188,7 @@ void TRealField::action() {
 
     float chosen = value_;
     bool ok = false;
-    runModal(popup, [&](TEditPopup*, tui::ushort command) {
+    RunModal(popup, [&](TEditPopup*, tui::ushort command) {
         ok = command == tui::cmOK;
         chosen = line->value();
     });

@@ -94,6 +94,6 @@ private:
 
 // The standard output formatting of a number: the decimals as precision (when not 0), the flags to
 // set and to clear (each when not 0), and the width.
-std::string formatNumber(double v, int decimals, FormatFlags set, FormatFlags clear, int width);
+std::string FormatNumber(double v, int decimals, FormatFlags set, FormatFlags clear, int width);
 
 }  // namespace kordo

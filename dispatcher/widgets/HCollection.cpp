@@ -54,7 +54,7 @@ void THCollection::setValueAt(int index, std::int32_t value) {
 
 int THCollection::widest() const {
     int w = 0;
-    for (int i = 0; i < count(); ++i) w = std::max(w, textColumns(item(i).text.view()));
+    for (int i = 0; i < count(); ++i) w = std::max(w, TextColumns(item(i).text.view()));
     return w;
 }
 
@@ -64,17 +64,17 @@ void THCollection::assign(const THCollection& other) {
     for (int i = 0; i < other.count(); ++i) add(other.valueAt(i), other.item(i).text.view());
 }
 
-const THCollection& noYesList() {
+const THCollection& NoYesList() {
     static const THCollection list{{0, "нет"}, {1, "есть"}};
     return list;
 }
 
-const THCollection& checkList() {
+const THCollection& CheckList() {
     static const THCollection list{{0, "[ ]"}, {1, "[X]"}};
     return list;
 }
 
-int textColumns(std::string_view text) {
+int TextColumns(std::string_view text) {
     int n = 0;
     for (const char c : text) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;

@@ -51,10 +51,10 @@ protected:
 };
 
 // The fixed lists of the toggle and choice fields: "нет"/"есть" and "[ ]"/"[X]".
-const THCollection& noYesList();
-const THCollection& checkList();
+const THCollection& NoYesList();
+const THCollection& CheckList();
 
 // Characters of a UTF-8 text as the screen shows them (one column each).
-int textColumns(std::string_view text);
+int TextColumns(std::string_view text);
 
 }  // namespace kordo

@@ -19,12 +19,12 @@ tui::TRect TLayoutGrid::cell(int column, int row, int width, int height) {
     return r;
 }
 
-tui::TRect rectUnion(const tui::TRect& a, const tui::TRect& b) {
+tui::TRect RectUnion(const tui::TRect& a, const tui::TRect& b) {
     return tui::TRect(std::min(a.a.x, b.a.x), std::min(a.a.y, b.a.y), std::max(a.b.x, b.b.x),
                       std::max(a.b.y, b.b.y));
 }
 
-void fit(tui::TDialog* dialog, const tui::TRect& r, int marginColumns, int marginRows) {
+void FitDialog(tui::TDialog* dialog, const tui::TRect& r, int marginColumns, int marginRows) {
     tui::TRect bounds = r;
     bounds.grow(marginColumns, marginRows);
     // The controls are already in place: only the frame follows the new size.

@@ -23,10 +23,10 @@ private:
 };
 
 // The smallest rectangle holding both.
-tui::TRect rectUnion(const tui::TRect& a, const tui::TRect& b);
+tui::TRect RectUnion(const tui::TRect& a, const tui::TRect& b);
 
 // The dialog's bounds become the rectangle grown by the margins on each side; it is centred when
 // inserted and moves with its owner's lower right corner.
-void fit(tui::TDialog* dialog, const tui::TRect& r, int marginColumns, int marginRows);
+void FitDialog(tui::TDialog* dialog, const tui::TRect& r, int marginColumns, int marginRows);
 
 }  // namespace kordo

@@ -34,12 +34,12 @@ void TValueListBox::handleEvent(tui::TEvent& event) {
     clearEvent(event);
 }
 
-ListPopupShape listPopupShape(int n, int w) {
+ListPopupShape ShapeListPopup(int n, int w) {
     if (n > 10) return {10, 2 * w + 1, 2, n > 20};
     return {n, w, 1, false};
 }
 
-tui::TRect listPopupBounds(const tui::TRect& fieldRect, const ListPopupShape& shape,
+tui::TRect ListPopupBounds(const tui::TRect& fieldRect, const ListPopupShape& shape,
                            tui::TPoint deskSize) {
     tui::TRect r = fieldRect;
     r.b.y = r.a.y + shape.rows;
@@ -51,11 +51,11 @@ tui::TRect listPopupBounds(const tui::TRect& fieldRect, const ListPopupShape& sh
 }
 
 TListPopup::TListPopup(const tui::TRect& fieldRect, const THCollection& list, std::int32_t value)
-    : TFieldDialog(listPopupBounds(fieldRect, listPopupShape(list.count(), list.widest()),
+    : TFieldDialog(ListPopupBounds(fieldRect, ShapeListPopup(list.count(), list.widest()),
                                    tui::TProgram::deskTop->size),
                    ""),
       chosen(value) {
-    const ListPopupShape shape = listPopupShape(list.count(), list.widest());
+    const ListPopupShape shape = ShapeListPopup(list.count(), list.widest());
     tui::TScrollBar* bar =
         shape.scrollBar ? standardScrollBar(tui::sbVertical | tui::sbHandleKeyboard) : nullptr;
     tui::TRect inside = getExtent();

@@ -31,11 +31,11 @@ struct ListPopupShape {
     int columns;
     bool scrollBar;
 };
-ListPopupShape listPopupShape(int n, int w);
+ListPopupShape ShapeListPopup(int n, int w);
 
 // The popup's bounds under a field at fieldRect (desktop coordinates), kept inside a desktop of
 // deskSize.
-tui::TRect listPopupBounds(const tui::TRect& fieldRect, const ListPopupShape& shape,
+tui::TRect ListPopupBounds(const tui::TRect& fieldRect, const ListPopupShape& shape,
                            tui::TPoint deskSize);
 
 // A framed list under a field; OK stores the focused item's value as the chosen value.

@@ -56,7 +56,7 @@ void TStr::set(const char* text) {
 }
 
 void TStr::set(std::string_view text) {
-    if (text.size() > maxChars) text = text.substr(0, maxChars);
+    if (text.size() > kMaxChars) text = text.substr(0, kMaxChars);
     // The text may live inside this very block: copy it out before the block is replaced.
     const std::string copy(text);
     resize(static_cast<std::uint16_t>(copy.size() + 1));

@@ -35,14 +35,14 @@ private:
 class TStr : public TMem {
 public:
     // Longest text a TStr holds: its NUL must still fit the 16-bit length.
-    static constexpr std::size_t maxChars = 0xFFFE;
+    static constexpr std::size_t kMaxChars = 0xFFFE;
 
     TStr() { set(nullptr); }
     TStr(const char* text) { set(text); }       // NOLINT: a TStr stands in for a C text
     TStr(std::string_view text) { set(text); }  // NOLINT
 
     // Copies the text with its NUL; no text stores the single zero byte. A longer text than
-    // maxChars is cut there.
+    // kMaxChars is cut there.
     void set(const char* text);
     void set(std::string_view text);
     TStr& operator=(const char* text) {

@@ -11,7 +11,7 @@ namespace kordo {
 // the view has ended and before it is destroyed, to collect its results; the view is destroyed
 // in every case.
 template <typename V, typename F>
-tui::ushort runModal(V* view, F take) {
+tui::ushort RunModal(V* view, F take) {
     if (tui::TProgram::application->validView(view) == nullptr) return tui::cmCancel;
     const tui::ushort command = tui::TProgram::deskTop->execView(view);
     take(view, command);
@@ -20,6 +20,6 @@ tui::ushort runModal(V* view, F take) {
 }
 
 // The rectangle of a view in the desktop's coordinates.
-tui::TRect desktopRect(const tui::TView* view);
+tui::TRect DesktopRect(const tui::TView* view);
 
 }  // namespace kordo

@@ -9,7 +9,7 @@
 
 namespace kordo {
 
-TextMeasure measureText(std::string_view text) {
+TextMeasure MeasureText(std::string_view text) {
     if (text.empty()) return {0, 0};
     TextMeasure m{0, 1};
     int line = 0;
@@ -31,7 +31,7 @@ TTableView::TTableView(tui::TPoint anOrigin)
 }
 
 void TTableView::setCorner(std::string_view text, int minWidth) {
-    const TextMeasure m = measureText(text);
+    const TextMeasure m = MeasureText(text);
     columns.setTextAt(0, text);
     columns.setValueAt(0, std::max(m.width, minWidth));
     headingHeight = static_cast<std::uint16_t>(std::max<int>(headingHeight, m.height));
@@ -39,14 +39,14 @@ void TTableView::setCorner(std::string_view text, int minWidth) {
 }
 
 void TTableView::addColumn(std::string_view text, int minWidth) {
-    const TextMeasure m = measureText(text);
+    const TextMeasure m = MeasureText(text);
     columns.add(std::max(m.width, minWidth), text);
     headingHeight = static_cast<std::uint16_t>(std::max<int>(headingHeight, m.height));
     flags |= tfColumnHeadings;
 }
 
 void TTableView::addRow(std::string_view text, int minHeight) {
-    const TextMeasure m = measureText(text);
+    const TextMeasure m = MeasureText(text);
     rows.add(std::max(minHeight, m.height), text);
     if (columns.valueAt(0) < m.width) columns.setValueAt(0, m.width);
     flags |= tfRowHeadings;

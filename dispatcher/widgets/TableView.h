@@ -19,7 +19,7 @@ struct TextMeasure {
     int width;
     int height;
 };
-TextMeasure measureText(std::string_view text);
+TextMeasure MeasureText(std::string_view text);
 
 class TTableView : public tui::TView {
 public:

@@ -6,22 +6,22 @@ namespace kordo {
 
 TTickTaskList tickTasks;
 
-std::int32_t tickCount() {
+std::int32_t TickCount() {
     using namespace std::chrono;
     const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<std::int32_t>(ms / tickMs);
+    return static_cast<std::int32_t>(ms / kTickMs);
 }
 
-TTickTimer::TTickTimer(std::int32_t milliseconds) : period_(milliseconds / tickMs) {
+TTickTimer::TTickTimer(std::int32_t milliseconds) : period_(milliseconds / kTickMs) {
     start();
 }
 
 void TTickTimer::start() {
-    deadline_ = tickCount() + period_;
+    deadline_ = TickCount() + period_;
 }
 
 bool TTickTimer::running() const {
-    return tickCount() < deadline_;
+    return TickCount() < deadline_;
 }
 
 namespace {
@@ -36,7 +36,7 @@ int indexOfTask(const TTickTask* task) {
 }  // namespace
 
 int registerTickTask(TTickTask* task) {
-    if (tickTasks.count >= TTickTaskList::capacity) return 0;
+    if (tickTasks.count >= TTickTaskList::kCapacity) return 0;
     tickTasks.tasks[tickTasks.count++] = task;
     return 1;
 }

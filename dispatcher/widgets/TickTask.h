@@ -8,10 +8,10 @@
 namespace kordo {
 
 // Milliseconds in one clock tick.
-constexpr std::int32_t tickMs = 55;
+constexpr std::int32_t kTickMs = 55;
 
 // The clock tick count: 55 ms ticks of the monotonic clock. It does not wrap at midnight.
-std::int32_t tickCount();
+std::int32_t TickCount();
 
 // A deadline in clock ticks.
 class TTickTimer {
@@ -51,8 +51,8 @@ public:
 
 // The registered tasks, live entries 0 .. count - 1 in order of registration.
 struct TTickTaskList {
-    static constexpr int capacity = 5;
-    std::array<TTickTask*, capacity> tasks{};
+    static constexpr int kCapacity = 5;
+    std::array<TTickTask*, kCapacity> tasks{};
     std::uint16_t count = 0;
 };
 

@@ -35,7 +35,7 @@ bool takesLink(std::string_view usage) {
 }
 
 // "usage: zemtab-cli ..." for one command, or for every command when command is empty.
-std::string usageText(const std::string& command) {
+std::string UsageText(const std::string& command) {
     std::string text;
     bool link = false;
     for (const CommandLineOf& c : kUsages) {
@@ -89,12 +89,12 @@ std::string CommandUsage(const std::string& command) {
 
 int UsageError(const std::string& command, const std::string& reason) {
     if (!reason.empty()) std::fprintf(stderr, "zemtab-cli: %s\n", PrintableText(reason).c_str());
-    std::fputs(usageText(command).c_str(), stderr);
+    std::fputs(UsageText(command).c_str(), stderr);
     return kExitUsage;
 }
 
 int ShowHelp(const std::string& command) {
-    return Print(usageText(command)) ? kExitOk : kExitFailed;
+    return Print(UsageText(command)) ? kExitOk : kExitFailed;
 }
 
 bool Print(const std::string& text) {

@@ -94,7 +94,7 @@ TEST(Uart, SilentLineTimesOutAfterNineTicks) {
     EXPECT_EQ(uart.RecvByte(flags), 0);
     EXPECT_EQ(flags, kordo::kRecvTimedOut);
     // The deadline is 9 ticks on from the current one, so at least 8 whole ticks pass.
-    EXPECT_GE(msSince(start), 8 * kordo::tickMs);
+    EXPECT_GE(msSince(start), 8 * kordo::kTickMs);
 
     int status = -1;
     EXPECT_EQ(uart.ReadByte(status), 0);
@@ -113,7 +113,7 @@ TEST(Uart, APortThatCannotBeOpenedWritesNothingAndTimesOut) {
     int flags = -1;
     EXPECT_EQ(uart.RecvByte(flags), 0);
     EXPECT_EQ(flags, kordo::kRecvTimedOut);
-    EXPECT_GE(msSince(start), 8 * kordo::tickMs);
+    EXPECT_GE(msSince(start), 8 * kordo::kTickMs);
 }
 
 TEST(Uart, ALineHeldByAnotherIsNotTaken) {

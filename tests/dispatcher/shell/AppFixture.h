@@ -25,7 +25,7 @@ protected:
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
         displayMode = dmAuto;
-        appPalettes = defaultPalettes();
+        appPalettes = DefaultPalettes();
         channelIndex = 0;
         reportEnabled = false;
         tui::TScreen::setTerminal(&terminal);

@@ -40,7 +40,7 @@ TEST(CommandLine, OptionsTable) {
     for (const LineCase& c : cases) {
         std::string name;
         for (const auto& a : c.args) name += "[" + a + "]";
-        const CommandLine line = parseCommandLine(c.args);
+        const CommandLine line = ParseCommandLine(c.args);
         EXPECT_EQ(line.usage, c.usage) << name;
         if (!c.usage) {
             EXPECT_EQ(line.channelOverride, c.override) << name;
@@ -60,18 +60,18 @@ TEST(CommandLine, HelpAsksForTheTextAlone) {
         {{"--helper"}, false},     {{"--HELP"}, false},
     };
     for (const auto& c : cases) {
-        const CommandLine line = parseCommandLine(c.args);
+        const CommandLine line = ParseCommandLine(c.args);
         EXPECT_EQ(line.help, c.help) << c.args[0] << " " << c.args.size();
         if (c.help) {
             EXPECT_TRUE(line.usage);
         }
     }
-    EXPECT_FALSE(parseCommandLine({"--helper"}).usage);
-    EXPECT_EQ(parseCommandLine({"--h", "/c3"}).channelOverride, 2);
+    EXPECT_FALSE(ParseCommandLine({"--helper"}).usage);
+    EXPECT_EQ(ParseCommandLine({"--h", "/c3"}).channelOverride, 2);
 }
 
 TEST(CommandLine, UsageTextBytes) {
-    EXPECT_EQ(usageText(),
+    EXPECT_EQ(UsageText(),
               "\n\n\n"
               "\xD0\x98\xD1\x81\xD0\xBF\xD0\xBE\xD0\xBB\xD1\x8C\xD0\xB7\xD0\xBE\xD0\xB2\xD0\xB0\xD1"
               "\x82\xD1\x8C: kordo [ /\xD0\xBE\xD0\xBF\xD1\x86\xD0\xB8\xD0\xB8 ]\n"

@@ -36,18 +36,18 @@ TEST_F(DispatchApp, MenuBarAndGadgetsTakeTheirPlaces) {
 
 TEST_F(DispatchApp, HeapGadgetShowsTheFailureTexts) {
     start();
-    app->heapGadget->totalSource = [] { return heapCorrupt; };
+    app->heapGadget->totalSource = [] { return kHeapCorrupt; };
     app->heapGadget->update();
     EXPECT_EQ(row(24, 67, 12), "Heap corrupt");
     EXPECT_EQ(app->heapGadget->newTotal, -2);
-    app->heapGadget->totalSource = [] { return heapMissing; };
+    app->heapGadget->totalSource = [] { return kHeapMissing; };
     app->heapGadget->update();
     EXPECT_EQ(row(24, 67, 12), "     No heap");
 }
 
 TEST(HeapFigures, TotalIsPositive) {
-    EXPECT_GT(heapTotal(), 0);
-    EXPECT_EQ(heapText(42), "          42");
+    EXPECT_GT(HeapTotal(), 0);
+    EXPECT_EQ(HeapText(42), "          42");
 }
 
 TEST_F(DispatchApp, ClockRedrawsOnlyWhenItsTextChanges) {
@@ -99,16 +99,16 @@ TEST_F(DispatchApp, IdleRunsTheTickTasksOncePerTickAlsoInsideAModalLoop) {
     ASSERT_EQ(registerTickTask(&task), 1);
 
     // However often the idle routine runs, the task runs at most once per tick that passed.
-    const std::int32_t first = tickCount();
+    const std::int32_t first = TickCount();
     for (int i = 0; i < 1000; ++i) app->idle();
-    EXPECT_LE(task.runs, tickCount() - first + 1);
+    EXPECT_LE(task.runs, TickCount() - first + 1);
 
     // A modal loop (a message box here, the server window in use) runs the same idle routine:
     // each tick that passes while it waits for a key runs the task.
     const int before = task.runs;
     int during = -1;
     const auto tickPasses = [] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(tickMs + 15));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs + 15));
     };
     script({tickPasses, tickPasses, tickPasses, [&] {
                 during = task.runs - before;

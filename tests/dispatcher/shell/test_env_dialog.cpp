@@ -68,7 +68,7 @@ TEST_F(EnvDialog, ChoosingComThreeAndEscSavesTheFile) {
     terminal.pushKey(tui::kbDown);
     terminal.pushKey(tui::kbEnter);
     terminal.pushKey(tui::kbEsc);
-    runEnvironment();
+    RunEnvironment();
     EXPECT_EQ(channelIndex, 2);
     const std::string b = file("kordo.env");
     ASSERT_EQ(b.size(), 221u);
@@ -83,7 +83,7 @@ TEST_F(EnvDialog, ReportSwitchIsKeptForTheRun) {
     for (int i = 0; i < 5; ++i) terminal.pushKey(tui::kbDown);
     terminal.pushKey(tui::kbEnter);
     terminal.pushKey(tui::kbEsc);
-    runEnvironment();
+    RunEnvironment();
     EXPECT_TRUE(reportEnabled);
     TEnvDialog* shown = nullptr;
     script({[&] {
@@ -92,7 +92,7 @@ TEST_F(EnvDialog, ReportSwitchIsKeptForTheRun) {
         EXPECT_STREQ(shown->report->text(), "есть");
         terminal.pushKey(tui::kbEsc);
     }});
-    runEnvironment();
+    RunEnvironment();
     EXPECT_TRUE(reportEnabled);
 }
 
@@ -141,11 +141,11 @@ TEST_F(EnvDialog, ColoursConfirmedChangeThePaletteAndCancelKeepsIt) {
     start();
     auto* d = new TEnvDialog();
     app->deskTop->insert(d);
-    const TAppPalette before = currentAppPalette();
+    const TAppPalette before = CurrentAppPalette();
 
     script({[&] { terminal.pushKey(tui::kbEsc); }});
     d->fieldChanged(fidColors);
-    EXPECT_EQ(currentAppPalette(), before);
+    EXPECT_EQ(CurrentAppPalette(), before);
 
     std::vector<std::string> groups;
     script({[&] {
@@ -160,7 +160,7 @@ TEST_F(EnvDialog, ColoursConfirmedChangeThePaletteAndCancelKeepsIt) {
         app->putEvent(ok);
     }});
     d->fieldChanged(fidColors);
-    EXPECT_EQ(currentAppPalette()[1], 0x4E);
+    EXPECT_EQ(CurrentAppPalette()[1], 0x4E);
     EXPECT_EQ(app->getPalette()[2], 0x4E);
     EXPECT_EQ(groups.size(), 14u);
     EXPECT_EQ(groups.front(), "Desktop");
@@ -168,13 +168,13 @@ TEST_F(EnvDialog, ColoursConfirmedChangeThePaletteAndCancelKeepsIt) {
 
     // Saved and loaded again at the next start.
     saveEnvironment({2, 1});
-    appPalettes = defaultPalettes();
+    appPalettes = DefaultPalettes();
     loadEnvironment(-1);
-    EXPECT_EQ(currentAppPalette()[1], 0x4E);
+    EXPECT_EQ(CurrentAppPalette()[1], 0x4E);
 }
 
 TEST(ColorGroups, ItemsEditTheirPaletteEntries) {
-    tui::TColorGroup* groups = environmentColorGroups();
+    tui::TColorGroup* groups = EnvironmentColorGroups();
     int items = 0;
     int errorView = 0;
     for (tui::TColorGroup* g = groups; g != nullptr; g = g->next) {

@@ -18,7 +18,7 @@ protected:
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
         displayMode = dmAuto;
-        appPalettes = defaultPalettes();
+        appPalettes = DefaultPalettes();
         channelIndex = 0;
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
@@ -54,7 +54,7 @@ TEST(EnvironmentRecord, ByteLayout) {
 }
 
 TEST(EnvironmentRecord, FactoryPalettesEnds) {
-    const auto& p = defaultPalettes();
+    const auto& p = DefaultPalettes();
     EXPECT_EQ(p[0][0], 0x71);
     EXPECT_EQ(p[0][70], 0x1E);
     EXPECT_EQ(p[1][0], 0x70);

@@ -66,7 +66,7 @@ TEST_F(Fields, ChoiceFieldWithAMissingValueTakesTheFirstItem) {
 }
 
 TEST_F(Fields, ToggleWrapsFromItsLastItem) {
-    auto* t = place(new TToggleField(tui::TRect(2, 2, 13, 3), noYesList(), 1));
+    auto* t = place(new TToggleField(tui::TRect(2, 2, 13, 3), NoYesList(), 1));
     EXPECT_STREQ(t->text(), "есть");
     t->action();
     EXPECT_EQ(t->value(), 0);
@@ -121,7 +121,7 @@ TEST(ListPopupShape, ColumnsRowsAndScrollBar) {
         {20, 3, {10, 7, 2, false}}, {21, 3, {10, 7, 2, true}},
     };
     for (const Case& c : cases) {
-        const ListPopupShape s = listPopupShape(c.n, c.w);
+        const ListPopupShape s = ShapeListPopup(c.n, c.w);
         EXPECT_EQ(s.rows, c.want.rows) << c.n;
         EXPECT_EQ(s.textWidth, c.want.textWidth) << c.n;
         EXPECT_EQ(s.columns, c.want.columns) << c.n;
@@ -131,20 +131,20 @@ TEST(ListPopupShape, ColumnsRowsAndScrollBar) {
 
 TEST(ListPopupBounds, StaysInsideTheDesktop) {
     const tui::TPoint desk{80, 23};
-    const ListPopupShape four = listPopupShape(4, 6);
+    const ListPopupShape four = ShapeListPopup(4, 6);
     // Under a wide field: the field's width, four rows, one more on every side.
-    EXPECT_EQ(listPopupBounds(tui::TRect(10, 5, 21, 6), four, desk), tui::TRect(9, 4, 22, 10));
+    EXPECT_EQ(ListPopupBounds(tui::TRect(10, 5, 21, 6), four, desk), tui::TRect(9, 4, 22, 10));
     // A narrow field is widened to the text and the frame.
-    EXPECT_EQ(listPopupBounds(tui::TRect(10, 5, 13, 6), four, desk), tui::TRect(9, 4, 19, 10));
+    EXPECT_EQ(ListPopupBounds(tui::TRect(10, 5, 13, 6), four, desk), tui::TRect(9, 4, 19, 10));
     // At the right and bottom edges the popup moves left and up by what sticks out.
-    EXPECT_EQ(listPopupBounds(tui::TRect(75, 21, 80, 22), four, desk), tui::TRect(70, 17, 80, 23));
+    EXPECT_EQ(ListPopupBounds(tui::TRect(75, 21, 80, 22), four, desk), tui::TRect(70, 17, 80, 23));
 }
 
 TEST_F(Fields, PopupOfElevenAndTwentyOneItems) {
     THCollection eleventh;
     fillNumbered(eleventh, 11);
     auto* f = place(new TChoiceField(tui::TRect(2, 2, 13, 3), eleventh, 70, 1));
-    TListPopup eleven(desktopRect(f), *f->list(), 70);
+    TListPopup eleven(DesktopRect(f), *f->list(), 70);
     EXPECT_EQ(eleven.listBox->numCols, 2);
     EXPECT_EQ(eleven.listBox->size.y, 10);
     EXPECT_EQ(eleven.listBox->vScrollBar, nullptr);
@@ -152,7 +152,7 @@ TEST_F(Fields, PopupOfElevenAndTwentyOneItems) {
 
     THCollection many;
     fillNumbered(many, 21);
-    TListPopup more(desktopRect(f), many, 12345);
+    TListPopup more(DesktopRect(f), many, 12345);
     EXPECT_NE(more.listBox->vScrollBar, nullptr);
     EXPECT_EQ(more.listBox->focused, 0);  // no item has the value: the first
 }

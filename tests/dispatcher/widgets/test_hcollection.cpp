@@ -27,8 +27,8 @@ TEST(HCollection, AddsInOrderWithTheirValues) {
 }
 
 TEST(HCollection, WidestCountsScreenColumns) {
-    EXPECT_EQ(noYesList().widest(), 4);  // "есть" is four columns, eight bytes
-    EXPECT_EQ(checkList().widest(), 3);
+    EXPECT_EQ(NoYesList().widest(), 4);  // "есть" is four columns, eight bytes
+    EXPECT_EQ(CheckList().widest(), 3);
     EXPECT_EQ(THCollection().widest(), 0);
 }
 
@@ -45,7 +45,7 @@ TEST(HCollection, AssignCopiesEveryItem) {
 }
 
 TEST(HCollection, AnIndexOutsideTheListReachesTheCollectionsIndexError) {
-    const THCollection& list = noYesList();
+    const THCollection& list = NoYesList();
     EXPECT_THROW(list.textAt(2), std::out_of_range);
     EXPECT_THROW(list.valueAt(-1), std::out_of_range);
 }

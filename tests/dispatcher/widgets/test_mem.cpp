@@ -54,7 +54,7 @@ TEST(Str, ATextBeyondTheLengthLimitIsCut) {
     const std::string huge(70000, 'x');
     TStr s(huge);
     EXPECT_EQ(s.length(), 0xFFFF);
-    EXPECT_EQ(s.view().size(), TStr::maxChars);
+    EXPECT_EQ(s.view().size(), TStr::kMaxChars);
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ protected:
 std::unique_ptr<kit::test::TempDir> DecimalCommaLocale::folder_;
 
 TEST_F(DecimalCommaLocale, NumbersReadWithAPoint) {
-    EXPECT_EQ(readNumber("50.5"), 50.5);
-    EXPECT_EQ(readNumber("-1.25e2"), -125);
-    EXPECT_EQ(readNumber("50,5"), 50);  // a comma ends the number, as in the C locale
+    EXPECT_EQ(ReadNumber("50.5"), 50.5);
+    EXPECT_EQ(ReadNumber("-1.25e2"), -125);
+    EXPECT_EQ(ReadNumber("50,5"), 50);  // a comma ends the number, as in the C locale
 }
 
 TEST_F(DecimalCommaLocale, RangeCheckSeesTheFraction) {
@@ -70,8 +70,8 @@ TEST_F(DecimalCommaLocale, RangeCheckSeesTheFraction) {
 }
 
 TEST_F(DecimalCommaLocale, FieldsShowAPoint) {
-    EXPECT_EQ(formatNumber(50.5, 1, std::ios::fixed, {}, 0), "50.5");
-    EXPECT_EQ(formatNumber(1234.5, 0, {}, {}, 0), "1234.5");
+    EXPECT_EQ(FormatNumber(50.5, 1, std::ios::fixed, {}, 0), "50.5");
+    EXPECT_EQ(FormatNumber(1234.5, 0, {}, {}, 0), "1234.5");
     TRealField field(tui::TRect(0, 0, 10, 1));
     field.setFormat(1, std::ios::fixed | std::ios::left, {});
     field.setValue(573.8F);

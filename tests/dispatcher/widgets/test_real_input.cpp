@@ -27,7 +27,7 @@ TEST(ReadNumber, StopsWhereTheNumberEnds) {
     };
     for (const Case& c : cases) {
         bool ok = true;
-        EXPECT_EQ(readNumber(c.text, &ok), c.value) << c.text;
+        EXPECT_EQ(ReadNumber(c.text, &ok), c.value) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
     }
 }

@@ -9,9 +9,9 @@ namespace kordo {
 namespace {
 
 TEST(TextMeasure, LinesAndCentringMarks) {
-    EXPECT_EQ(measureText("").height, 0);
-    EXPECT_EQ(measureText("Канал").width, 5);
-    const TextMeasure two = measureText("\x03Уровень\n\x03мм");
+    EXPECT_EQ(MeasureText("").height, 0);
+    EXPECT_EQ(MeasureText("Канал").width, 5);
+    const TextMeasure two = MeasureText("\x03Уровень\n\x03мм");
     EXPECT_EQ(two.width, 7);
     EXPECT_EQ(two.height, 2);
 }

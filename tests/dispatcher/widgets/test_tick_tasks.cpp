@@ -103,15 +103,15 @@ TEST(TickTimer, PeriodIsWholeTicks) {
 }
 
 TEST(TickTimer, RunsUntilItsDeadline) {
-    const std::int32_t before = tickCount();
+    const std::int32_t before = TickCount();
     TTickTimer minute(60000);
     EXPECT_TRUE(minute.running());
     EXPECT_GE(minute.deadline(), before + minute.period());
 
     TTickTimer shortOne(110);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * tickMs + 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTickMs + 20));
     EXPECT_FALSE(shortOne.running());
-    const std::int32_t restart = tickCount();
+    const std::int32_t restart = TickCount();
     shortOne.start();
     EXPECT_GE(shortOne.deadline(), restart + shortOne.period());
 }
