@@ -37,7 +37,7 @@ std::vector<PeerStep> UnitSide(std::uint8_t direction, const Bytes& block) {
 bool Run(std::uint8_t direction) {
     kit::test::PtyPair line;
     sork::PCI pci;
-    pci.SetDevicePath(line.slavePath());
+    pci.SetDevicePath(line.SlavePath());
     if (pci.Open() != sork::kOpenOk) return false;
     sork::KMASTER master(&pci, 500);
     master.Setup(&pci, 2000, false);

@@ -28,7 +28,7 @@ struct EngineOnPty : ::testing::Test {
     sork::KMASTER master{&pci, 500};
 
     void SetUp() override {
-        pci.SetDevicePath(line.slavePath());
+        pci.SetDevicePath(line.SlavePath());
         ASSERT_EQ(pci.Open(), sork::kOpenOk);
         // Long enough for the peer's thread to answer on a loaded machine; only the exchanges
         // that are meant to go unanswered wait it out.
@@ -36,7 +36,7 @@ struct EngineOnPty : ::testing::Test {
     }
 
     // Bytes the engine sent after the script ended (nothing is expected).
-    Bytes Leftover() { return line.drain(80); }
+    Bytes Leftover() { return line.Drain(80); }
 };
 
 // The records of a traffic line, each "#ms > sent < received".
@@ -66,7 +66,7 @@ TEST_F(EngineOnPty, SilentLineTimesOutWithStatusSixAndTheWaitInTheRecord) {
     EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
     EXPECT_GE(master.Engine().StatusWait(), 200);
     EXPECT_EQ(master.Traffic(), "#" + std::to_string(master.Engine().StatusWait()) + " >14  <");
-    EXPECT_EQ(line.read(1), (Bytes{0x14}));
+    EXPECT_EQ(line.Read(1), (Bytes{0x14}));
 }
 
 TEST_F(EngineOnPty, StatusThatComesLateWithinTheTimeOutIsTaken) {
@@ -172,7 +172,7 @@ TEST_F(EngineOnPty, NonZeroStatusEndsTheExchange) {
 }
 
 TEST_F(EngineOnPty, StaleInputIsPurgedBeforeTheCommand) {
-    line.write({0x00, 0x99});
+    line.Write({0x00, 0x99});
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ScriptedPeer peer(line, {{1, {0x00, 0x5A}}});
     EXPECT_TRUE(master.Request(0x10, 0, nullptr, 1, sork::kDirFromSlave));

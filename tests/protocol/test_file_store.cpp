@@ -52,7 +52,7 @@ TEST(ReplaceFile, NewFileTakesTheUmask) {
     ASSERT_TRUE(sork::ReplaceFile(p, "abc"));
     EXPECT_EQ(ReadFile(p), "abc");
     EXPECT_EQ(modeOf(p), 0640u);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"new.fs"});
+    EXPECT_EQ(namesIn(dir.Path()), std::vector<std::string>{"new.fs"});
 }
 
 TEST(ReplaceFile, KeepsThePermissionsOfTheOldFile) {
@@ -121,7 +121,7 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile) {
     }
     EXPECT_EQ(ReadFile(dir / "folder" / "inside"), "kept");
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(namesIn(dir.path()).size(), 2u);
+    EXPECT_EQ(namesIn(dir.Path()).size(), 2u);
 }
 
 // A write that fails half-way (here: a file size limit, as a full disk would) leaves the old file
@@ -145,7 +145,7 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: reported as written, 11: another errno";
     EXPECT_EQ(ReadFile(p), old);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"tank.fs"});
+    EXPECT_EQ(namesIn(dir.Path()), std::vector<std::string>{"tank.fs"});
 }
 
 TEST(ReadRegularFile, ReadsRegularFilesUpToTheCap) {

@@ -41,7 +41,7 @@ long MsSince(Clock::time_point start) {
 struct PciOnPty : ::testing::Test {
     kit::test::PtyPair line;
     sork::PCI pci;
-    void SetUp() override { pci.SetDevicePath(line.slavePath()); }
+    void SetUp() override { pci.SetDevicePath(line.SlavePath()); }
 };
 
 TEST_F(PciOnPty, DefaultsAndOpen) {
@@ -69,7 +69,7 @@ TEST_F(PciOnPty, ReadOnQuietLineWaitsThenReportsNothing) {
 
 TEST_F(PciOnPty, ReadReturnsWaitingBytesInOrderAndWriteReachesThePeer) {
     ASSERT_EQ(pci.Open(), sork::kOpenOk);
-    line.write({0x41, 0x00, 0x7F});
+    line.Write({0x41, 0x00, 0x7F});
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(pci.ByteReady());
     for (std::uint8_t expected : {0x41, 0x00, 0x7F}) {
@@ -80,7 +80,7 @@ TEST_F(PciOnPty, ReadReturnsWaitingBytesInOrderAndWriteReachesThePeer) {
     EXPECT_FALSE(pci.ByteReady());
     EXPECT_TRUE(pci.WriteByte(0x14));
     EXPECT_TRUE(pci.WriteByte(0xFF));
-    EXPECT_EQ(line.read(2), (Bytes{0x14, 0xFF}));
+    EXPECT_EQ(line.Read(2), (Bytes{0x14, 0xFF}));
 }
 
 TEST_F(PciOnPty, WriteToALineThatStaysFullFailsAndLosesNothingWritten) {
@@ -99,9 +99,9 @@ TEST_F(PciOnPty, WriteToALineThatStaysFullFailsAndLosesNothingWritten) {
     EXPECT_FALSE(pci.WriteByte(0x00));
     EXPECT_GE(MsSince(start), 45);
     EXPECT_LT(MsSince(start), 5000);
-    EXPECT_EQ(line.drain(200), written);
+    EXPECT_EQ(line.Drain(200), written);
     EXPECT_TRUE(pci.WriteByte(0x5A));
-    EXPECT_EQ(line.read(1), (Bytes{0x5A}));
+    EXPECT_EQ(line.Read(1), (Bytes{0x5A}));
 }
 
 TEST_F(PciOnPty, ByteFFSurvivesEveryParity) {
@@ -112,7 +112,7 @@ TEST_F(PciOnPty, ByteFFSurvivesEveryParity) {
         SCOPED_TRACE(int(parity));
         ASSERT_EQ(pci.Configure(0, 7, parity, 4, sork::kStopOne, 0), sork::kOpenOk);
         const Bytes sent = {0xFF, 0x00, 0xFF, 0xFF, 0x01, 0xFF};
-        line.write(sent);
+        line.Write(sent);
         Bytes got;
         for (std::size_t i = 0; i < sent.size(); ++i) {
             int status = -1;
@@ -128,13 +128,13 @@ TEST_F(PciOnPty, ByteFFSurvivesEveryParity) {
 
 TEST_F(PciOnPty, PurgeDiscardsWaitingInputOnly) {
     ASSERT_EQ(pci.Open(), sork::kOpenOk);
-    line.write({1, 2, 3});
+    line.Write({1, 2, 3});
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     pci.Purge();
     int status = -1;
     pci.ReadByte(status);
     EXPECT_EQ(status, sork::kReadNothing);
-    line.write({4});
+    line.Write({4});
     EXPECT_EQ(pci.ReadByte(status), 4);
     EXPECT_EQ(status, sork::kReadOk);
 }
@@ -169,14 +169,14 @@ TEST(Pci, LineHungUpByTheFarEndFailsTheReadAtOnce) {
 TEST_F(PciOnPty, SecondOpenOfAHeldDeviceFails) {
     ASSERT_EQ(pci.Open(), sork::kOpenOk);
     sork::PCI other;
-    other.SetDevicePath(line.slavePath());
+    other.SetDevicePath(line.SlavePath());
     EXPECT_EQ(other.Open(), sork::kOpenNoPort);
     EXPECT_FALSE(other.IsOpen());
     // Once the holder lets go, the next byte operation of the other opens the port by itself.
     pci.Close();
     EXPECT_TRUE(other.WriteByte(0x5A));
     EXPECT_TRUE(other.IsOpen());
-    EXPECT_EQ(line.read(1), (Bytes{0x5A}));
+    EXPECT_EQ(line.Read(1), (Bytes{0x5A}));
     // And the holder, closed now, is kept out in turn.
     EXPECT_EQ(pci.Open(), sork::kOpenNoPort);
 }
@@ -200,7 +200,7 @@ TEST_F(PciOnPty, LockDecidesOwnershipAndAFlagLeftByAKilledHolderIsCleared) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         sork::PCI mine;
-        mine.SetDevicePath(line.slavePath());
+        mine.SetDevicePath(line.SlavePath());
         const char opened = mine.Open() == sork::kOpenOk ? 'y' : 'n';
         mine.WriteByte(0x31);
         (void)!::write(ready[1], &opened, 1);
@@ -219,15 +219,15 @@ TEST_F(PciOnPty, LockDecidesOwnershipAndAFlagLeftByAKilledHolderIsCleared) {
     kill(holder, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(holder, &status, 0), holder);
-    ASSERT_TRUE(ExclusiveFlag(line.slavePath()));
+    ASSERT_TRUE(ExclusiveFlag(line.SlavePath()));
     if (geteuid() != 0) GTEST_SKIP() << "only root may open a line left in exclusive mode";
 
     EXPECT_EQ(pci.Open(), sork::kOpenOk) << pci.OpenFailure();
     EXPECT_EQ(pci.OpenFailure(), "");
     EXPECT_TRUE(pci.WriteByte(0x32));
-    EXPECT_EQ(line.drain(100), (Bytes{0x31, 0x32}));
+    EXPECT_EQ(line.Drain(100), (Bytes{0x31, 0x32}));
     pci.Close();
-    EXPECT_FALSE(ExclusiveFlag(line.slavePath()));
+    EXPECT_FALSE(ExclusiveFlag(line.SlavePath()));
 }
 
 // The settings of a line that matter to its other users, read through a descriptor of its own.
@@ -263,8 +263,8 @@ void MakeCooked(const std::string& path) {
 }
 
 TEST_F(PciOnPty, LineSettingsBeforeOpenAreBackAfterClose) {
-    MakeCooked(line.slavePath());
-    const LineState before = StateOf(line.slavePath());
+    MakeCooked(line.SlavePath());
+    const LineState before = StateOf(line.SlavePath());
     struct Case {
         const char* what;
         std::uint8_t dataBits;
@@ -278,19 +278,19 @@ TEST_F(PciOnPty, LineSettingsBeforeOpenAreBackAfterClose) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(pci.Configure(0, 13, sork::kParityNone, c.dataBits, sork::kStopTwo, 0), c.result);
         if (c.result == sork::kOpenOk) {
-            EXPECT_NE(StateOf(line.slavePath()), before);
-            EXPECT_EQ(StateOf(line.slavePath()).lflag & ICANON, 0u);
+            EXPECT_NE(StateOf(line.SlavePath()), before);
+            EXPECT_EQ(StateOf(line.SlavePath()).lflag & ICANON, 0u);
         }
         pci.Close();
-        EXPECT_EQ(StateOf(line.slavePath()), before);
+        EXPECT_EQ(StateOf(line.SlavePath()), before);
     }
     // The destructor closes as well.
     {
         sork::PCI other;
-        other.SetDevicePath(line.slavePath());
+        other.SetDevicePath(line.SlavePath());
         ASSERT_EQ(other.Open(), sork::kOpenOk);
     }
-    EXPECT_EQ(StateOf(line.slavePath()), before);
+    EXPECT_EQ(StateOf(line.SlavePath()), before);
 }
 
 // Runs body in a child process of its own and returns its exit code (-1 when it did not exit,
@@ -314,28 +314,28 @@ TEST(Pci, TheProgramsOwnTerminalIsNoPort) {
     // A loader started from a terminal and pointed at it, as /dev/tty or by its own name: the
     // terminal must keep its settings. The child makes a pseudo-terminal its controlling one.
     kit::test::PtyPair terminal;
-    MakeCooked(terminal.slavePath());
-    const LineState before = StateOf(terminal.slavePath());
+    MakeCooked(terminal.SlavePath());
+    const LineState before = StateOf(terminal.SlavePath());
     const int result = InChild([&] {
         if (setsid() < 0) return 10;
-        const int fd = ::open(terminal.slavePath().c_str(), O_RDWR);
+        const int fd = ::open(terminal.SlavePath().c_str(), O_RDWR);
         if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return 11;
         int step = 20;
-        for (const std::string& path : {std::string("/dev/tty"), terminal.slavePath()}) {
+        for (const std::string& path : {std::string("/dev/tty"), terminal.SlavePath()}) {
             sork::PCI pci;
             pci.SetDevicePath(path);
             if (pci.Open() != sork::kOpenNoPort) return step;
             if (pci.OpenFailure().find("own terminal") == std::string::npos) return step + 1;
             if (pci.WriteByte(0x41) || pci.IsOpen()) return step + 2;
-            if (!(StateOf(terminal.slavePath()) == before)) return step + 3;
+            if (!(StateOf(terminal.SlavePath()) == before)) return step + 3;
             step += 10;
         }
         return 0;
     });
     EXPECT_EQ(result, 0) << "10, 11: no controlling terminal; 20-23 /dev/tty, 30-33 its name: "
                             "opened, no cause, a byte went out, settings changed";
-    EXPECT_EQ(StateOf(terminal.slavePath()), before);
-    EXPECT_EQ(terminal.drain(50), Bytes{});
+    EXPECT_EQ(StateOf(terminal.SlavePath()), before);
+    EXPECT_EQ(terminal.Drain(50), Bytes{});
 }
 
 TEST(Pci, OpenFailureNamesItsCause) {
@@ -345,7 +345,7 @@ TEST(Pci, OpenFailureNamesItsCause) {
     kit::test::WriteFile(plain, "x");
     kit::test::PtyPair line;
     sork::PCI holder;
-    holder.SetDevicePath(line.slavePath());
+    holder.SetDevicePath(line.SlavePath());
     ASSERT_EQ(holder.Open(), sork::kOpenOk);
     kit::test::PtyPair free;
 
@@ -357,10 +357,10 @@ TEST(Pci, OpenFailureNamesItsCause) {
     };
     const Case cases[] = {
         {missing, 4, sork::kOpenNoPort, "no such device"},
-        {line.slavePath(), 4, sork::kOpenNoPort, "held by another program"},
+        {line.SlavePath(), 4, sork::kOpenNoPort, "held by another program"},
         {plain, 4, sork::kOpenRefused, "not a serial line"},
-        {free.slavePath(), 0, sork::kOpenRefused, "the line refuses the settings"},
-        {free.slavePath(), 4, sork::kOpenOk, ""},
+        {free.SlavePath(), 0, sork::kOpenRefused, "the line refuses the settings"},
+        {free.SlavePath(), 4, sork::kOpenOk, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -375,13 +375,13 @@ TEST(Pci, OpenFailureNamesItsCause) {
 
     // A user who may not open the device: a child that has given up root, on a line only its
     // owner may use.
-    ASSERT_EQ(chmod(free.slavePath().c_str(), 0600), 0);
+    ASSERT_EQ(chmod(free.SlavePath().c_str(), 0600), 0);
     const std::string permission = "permission denied (is the user in the dialout group?)";
     const int result = InChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
         if (geteuid() == 0) return 11;
         sork::PCI pci;
-        pci.SetDevicePath(free.slavePath());
+        pci.SetDevicePath(free.SlavePath());
         if (pci.Open() != sork::kOpenNoPort) return 20;
         return pci.OpenFailure() == permission ? 0 : 21;
     });
@@ -397,7 +397,7 @@ TEST_F(PciOnPty, LineErrorsAreMarkedWithEveryParity) {
                                 sork::kParityMark, sork::kParitySpace}) {
         SCOPED_TRACE(int(parity));
         ASSERT_EQ(pci.Configure(0, 7, parity, 4, sork::kStopOne, 0), sork::kOpenOk);
-        const LineState state = StateOf(line.slavePath());
+        const LineState state = StateOf(line.SlavePath());
         EXPECT_EQ(state.iflag & (INPCK | PARMRK), tcflag_t{INPCK | PARMRK});
         EXPECT_EQ(state.iflag & (IGNPAR | IGNBRK | BRKINT | ISTRIP), 0u);
     }
@@ -453,7 +453,7 @@ TEST_F(PciOnPty, SettingsTheLineCannotTakeOrTheTablesLack) {
     // A failed Open left no handle behind: another channel can take the port.
     EXPECT_EQ(pci.Configure(0, 7, 2, 0, 0, 0), sork::kOpenRefused);
     sork::PCI other;
-    other.SetDevicePath(line.slavePath());
+    other.SetDevicePath(line.SlavePath());
     EXPECT_EQ(other.Open(), sork::kOpenOk);
 }
 
@@ -473,19 +473,19 @@ TEST(Pci, MissingDeviceStaysClosedAndEveryByteOperationTriesAgain) {
 
     // Each byte operation reopens on its own once the device is there.
     kit::test::PtyPair line;
-    std::filesystem::create_symlink(line.slavePath(), path);
+    std::filesystem::create_symlink(line.SlavePath(), path);
     pci.Purge();
     EXPECT_TRUE(pci.IsOpen());
     pci.Close();
     // Opening discards what was waiting, so the read finds a quiet line on an open port.
-    line.write({0x33});
+    line.Write({0x33});
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(pci.ReadByte(status), 0);
     EXPECT_EQ(status, sork::kReadNothing);
     EXPECT_TRUE(pci.IsOpen());
     pci.Close();
     EXPECT_TRUE(pci.WriteByte(0x44));
-    EXPECT_EQ(line.read(1), (Bytes{0x44}));
+    EXPECT_EQ(line.Read(1), (Bytes{0x44}));
 }
 
 }  // namespace

@@ -42,12 +42,12 @@ TEST(PortName, NamesAndDevices) {
 TEST(PortName, TheChannelOpensTheDeviceBehindTheName) {
     // The port rule reaches the channel: COM4 behind a pseudo-terminal.
     kit::test::PtyPair line;
-    setenv("SORK_COM4", line.slavePath().c_str(), 1);
+    setenv("SORK_COM4", line.SlavePath().c_str(), 1);
     sork::PCI pci;
     EXPECT_EQ(pci.Configure(3, 7, 2, 4, 0, 0), sork::kOpenOk);
-    EXPECT_EQ(pci.DevicePath(), line.slavePath());
+    EXPECT_EQ(pci.DevicePath(), line.SlavePath());
     EXPECT_TRUE(pci.WriteByte(0x10));
-    EXPECT_EQ(line.read(1), (sork::Bytes{0x10}));
+    EXPECT_EQ(line.Read(1), (sork::Bytes{0x10}));
     unsetenv("SORK_COM4");
 }
 

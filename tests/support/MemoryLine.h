@@ -46,13 +46,13 @@ public:
     }
     bool ByteReady() override { return !incoming.empty(); }
 
-    void give(const Line& bytes) {
+    void Give(const Line& bytes) {
         for (std::uint8_t b : bytes) incoming.push_back({b, sork::kReadOk});
     }
-    void giveError(std::uint8_t byte) { incoming.push_back({byte, sork::kReadError}); }
+    void GiveError(std::uint8_t byte) { incoming.push_back({byte, sork::kReadError}); }
     // The far end's answer: it arrives once the engine has written a byte. The byte at errorAt
     // (if any) comes with a line error.
-    void answer(const Line& bytes, int errorAt = -1) {
+    void Answer(const Line& bytes, int errorAt = -1) {
         for (std::size_t i = 0; i < bytes.size(); ++i)
             onWrite.push_back(
                 {bytes[i], static_cast<int>(i) == errorAt ? sork::kReadError : sork::kReadOk});

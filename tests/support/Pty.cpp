@@ -31,7 +31,7 @@ PtyPair::~PtyPair() {
     if (master_ >= 0) close(master_);
 }
 
-void PtyPair::write(const std::vector<std::uint8_t>& bytes) const {
+void PtyPair::Write(const std::vector<std::uint8_t>& bytes) const {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
@@ -40,7 +40,7 @@ void PtyPair::write(const std::vector<std::uint8_t>& bytes) const {
     }
 }
 
-std::vector<std::uint8_t> PtyPair::read(std::size_t n, int timeoutMs) const {
+std::vector<std::uint8_t> PtyPair::Read(std::size_t n, int timeoutMs) const {
     std::vector<std::uint8_t> out;
     while (out.size() < n) {
         pollfd p{master_, POLLIN, 0};
@@ -55,7 +55,7 @@ std::vector<std::uint8_t> PtyPair::read(std::size_t n, int timeoutMs) const {
     return out;
 }
 
-std::vector<std::uint8_t> PtyPair::drain(int quietMs) const {
+std::vector<std::uint8_t> PtyPair::Drain(int quietMs) const {
     std::vector<std::uint8_t> out;
     for (;;) {
         pollfd p{master_, POLLIN, 0};

@@ -15,15 +15,15 @@ public:
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
-    int master() const { return master_; }
-    const std::string& slavePath() const { return path_; }
+    int Master() const { return master_; }
+    const std::string& SlavePath() const { return path_; }
 
-    void write(const std::vector<std::uint8_t>& bytes) const;
+    void Write(const std::vector<std::uint8_t>& bytes) const;
     // Reads exactly n bytes from the master side, waiting at most timeoutMs for each; returns
     // what arrived (fewer bytes on a time-out).
-    std::vector<std::uint8_t> read(std::size_t n, int timeoutMs = 1000) const;
+    std::vector<std::uint8_t> Read(std::size_t n, int timeoutMs = 1000) const;
     // Everything that arrives until the line has been quiet for quietMs.
-    std::vector<std::uint8_t> drain(int quietMs = 100) const;
+    std::vector<std::uint8_t> Drain(int quietMs = 100) const;
 
 private:
     int master_ = -1;

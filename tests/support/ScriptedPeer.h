@@ -43,12 +43,12 @@ public:
 private:
     void Run() {
         for (const PeerStep& step : steps_) {
-            const std::vector<std::uint8_t> got = line_.read(step.expect, byteTimeoutMs_);
+            const std::vector<std::uint8_t> got = line_.Read(step.expect, byteTimeoutMs_);
             heard_.insert(heard_.end(), got.begin(), got.end());
             if (got.size() < step.expect) return;
             if (step.delayMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));
-            if (!step.reply.empty()) line_.write(step.reply);
+            if (!step.reply.empty()) line_.Write(step.reply);
         }
         complete_ = true;
     }

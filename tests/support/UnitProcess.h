@@ -26,7 +26,7 @@ public:
         out_ = out[0];
         // The first line is the line's path.
         while (path_.empty() || path_.back() != '\n') {
-            const std::string more = readSome(5000);
+            const std::string more = ReadSome(5000);
             if (more.empty()) break;
             path_ += more;
         }
@@ -36,20 +36,20 @@ public:
             path_.resize(end);
         }
     }
-    ~UnitProcess() { stop(); }
+    ~UnitProcess() { Stop(); }
     UnitProcess(const UnitProcess&) = delete;
     UnitProcess& operator=(const UnitProcess&) = delete;
 
-    const std::string& path() const { return path_; }
-    bool running() const { return pid_ > 0 && exit_ < -1; }
+    const std::string& Path() const { return path_; }
+    bool Running() const { return pid_ > 0 && exit_ < -1; }
 
     // SIGTERM (or the signal given), then what the unit printed after its path (the summary);
-    // the exit code in exit().
-    std::string stop(int signal = SIGTERM) {
+    // the exit code in Exit().
+    std::string Stop(int signal = SIGTERM) {
         if (pid_ <= 0 || exit_ >= -1) return rest_;
         kill(pid_, signal);
         for (;;) {
-            const std::string more = readSome(5000);
+            const std::string more = ReadSome(5000);
             if (more.empty()) break;
             rest_ += more;
         }
@@ -59,10 +59,10 @@ public:
         close(out_);
         return rest_;
     }
-    int exit() const { return exit_; }
+    int Exit() const { return exit_; }
 
 private:
-    std::string readSome(int timeoutMs) {
+    std::string ReadSome(int timeoutMs) {
         pollfd p{out_, POLLIN, 0};
         if (poll(&p, 1, timeoutMs) <= 0) return {};
         char buf[4096];

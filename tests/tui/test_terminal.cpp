@@ -36,7 +36,7 @@ protected:
         if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
         const std::string demo = kit::test::BinaryPath("tests/tui/tui-demo").string();
         session = std::make_unique<TmuxSession>(
-            "env TERM=tmux-256color LANG=C.UTF-8 '" + demo + "'; echo $? > exit-code", dir.path());
+            "env TERM=tmux-256color LANG=C.UTF-8 '" + demo + "'; echo $? > exit-code", dir.Path());
         ASSERT_TRUE(
             session->WaitFor([](const std::string& s) { return contains(s, "press a key"); }));
     }
@@ -165,7 +165,7 @@ TEST(TerminalColours, EightColourTerminalsShowBrightColoursBold) {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;
     const std::string demo = kit::test::BinaryPath("tests/tui/tui-demo").string();
-    TmuxSession session("env TERM=screen LANG=C.UTF-8 '" + demo + "'", dir.path());
+    TmuxSession session("env TERM=screen LANG=C.UTF-8 '" + demo + "'", dir.Path());
     ASSERT_TRUE(session.WaitFor([](const std::string& s) { return contains(s, "press a key"); }));
     const Screen c = session.Rows(true);
     // The window frame (attribute 0x1F): bold white on blue; the menu bar as with 16 colours.

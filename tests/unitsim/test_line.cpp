@@ -48,7 +48,7 @@ TEST(UnitLine, DeviceTakesAnyRateAndTheFrameOfTheCommandLine) {
         SCOPED_TRACE(c.baud);
         kit::test::PtyPair pair;
         unitsim::Options options;
-        options.device = pair.slavePath();
+        options.device = pair.SlavePath();
         options.baud = c.baud;
         options.parity = c.parity;
         options.dataBits = c.dataBits;
@@ -56,7 +56,7 @@ TEST(UnitLine, DeviceTakesAnyRateAndTheFrameOfTheCommandLine) {
         unitsim::OpenLine line = unitsim::OpenDevice(options);
         ASSERT_GE(line.fd, 0) << line.error;
         EXPECT_EQ(line.error, "");
-        EXPECT_EQ(line.path, pair.slavePath());
+        EXPECT_EQ(line.path, pair.SlavePath());
 
         termios t{};
         ASSERT_EQ(tcgetattr(line.fd, &t), 0);
@@ -65,11 +65,11 @@ TEST(UnitLine, DeviceTakesAnyRateAndTheFrameOfTheCommandLine) {
         EXPECT_EQ(t.c_iflag & (PARMRK | ICRNL | IXON), 0u);
 
         // Bytes pass unchanged both ways; a 0xFF is not doubled for the unit.
-        pair.write({0xFF, 0x00, 0x0D, 0x11});
+        pair.Write({0xFF, 0x00, 0x0D, 0x11});
         EXPECT_EQ(Drain(line.fd), (Bytes{0xFF, 0x00, 0x0D, 0x11}));
         const std::uint8_t answer[] = {0xFF, 0x0A};
         ASSERT_EQ(::write(line.fd, answer, sizeof answer), 2);
-        EXPECT_EQ(pair.read(2), (Bytes{0xFF, 0x0A}));
+        EXPECT_EQ(pair.Read(2), (Bytes{0xFF, 0x0A}));
         unitsim::CloseLine(line);
         EXPECT_EQ(line.fd, -1);
     }
@@ -105,15 +105,15 @@ termios ModesOf(const std::string& path) {
 // The device's own settings come back when the unit lets it go, as the loader's port does.
 TEST(UnitLine, DeviceGetsItsSettingsBackOnClose) {
     kit::test::PtyPair pair;
-    const termios before = MakeCooked(pair.slavePath());
+    const termios before = MakeCooked(pair.SlavePath());
     unitsim::Options options;
-    options.device = pair.slavePath();
+    options.device = pair.SlavePath();
     options.baud = 19200;
     unitsim::OpenLine line = unitsim::OpenDevice(options);
     ASSERT_GE(line.fd, 0) << line.error;
-    EXPECT_FALSE(SameModes(ModesOf(pair.slavePath()), before));
+    EXPECT_FALSE(SameModes(ModesOf(pair.SlavePath()), before));
     unitsim::CloseLine(line);
-    EXPECT_TRUE(SameModes(ModesOf(pair.slavePath()), before));
+    EXPECT_TRUE(SameModes(ModesOf(pair.SlavePath()), before));
 }
 
 // A unit started from a terminal and pointed at it (as /dev/tty or by its name) would read the
@@ -121,22 +121,22 @@ TEST(UnitLine, DeviceGetsItsSettingsBackOnClose) {
 // child makes a pseudo-terminal its controlling terminal.
 TEST(UnitLine, TheProgramsOwnTerminalIsRefused) {
     kit::test::PtyPair terminal;
-    const termios before = MakeCooked(terminal.slavePath());
+    const termios before = MakeCooked(terminal.SlavePath());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (setsid() < 0) _exit(10);
-        const int fd = ::open(terminal.slavePath().c_str(), O_RDWR);
+        const int fd = ::open(terminal.SlavePath().c_str(), O_RDWR);
         if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) _exit(11);
         int step = 20;
-        for (const std::string& path : {std::string("/dev/tty"), terminal.slavePath()}) {
+        for (const std::string& path : {std::string("/dev/tty"), terminal.SlavePath()}) {
             unitsim::Options options;
             options.device = path;
             unitsim::OpenLine line = unitsim::OpenDevice(options);
             if (line.fd >= 0) _exit(step);
             if (line.error != path + ": the program's own terminal, not a serial line")
                 _exit(step + 1);
-            if (!SameModes(ModesOf(terminal.slavePath()), before)) _exit(step + 2);
+            if (!SameModes(ModesOf(terminal.SlavePath()), before)) _exit(step + 2);
             step += 10;
         }
         _exit(0);
@@ -151,7 +151,7 @@ TEST(UnitLine, TheProgramsOwnTerminalIsRefused) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: no controlling terminal; 20-22 /dev/tty, 30-32 "
                                          "its name: opened, other message, settings changed";
-    EXPECT_TRUE(SameModes(ModesOf(terminal.slavePath()), before));
+    EXPECT_TRUE(SameModes(ModesOf(terminal.SlavePath()), before));
 }
 
 TEST(UnitLine, MissingDeviceNamesItself) {

@@ -25,22 +25,22 @@ namespace {
 
 TEST(Program, PrintsThePathAndASummaryWhenStopped) {
     kit::test::UnitProcess unit({"--row", "29"});
-    EXPECT_EQ(unit.path().rfind("/dev/pts/", 0), 0u) << unit.path();
-    EXPECT_TRUE(unit.running());
-    const std::string summary = unit.stop();
-    EXPECT_EQ(unit.exit(), 0);
+    EXPECT_EQ(unit.Path().rfind("/dev/pts/", 0), 0u) << unit.Path();
+    EXPECT_TRUE(unit.Running());
+    const std::string summary = unit.Stop();
+    EXPECT_EQ(unit.Exit(), 0);
     EXPECT_NE(summary.find("row 29 \"518 \""), std::string::npos) << summary;
     EXPECT_NE(summary.find("bytes received 0, sent 0"), std::string::npos) << summary;
 }
 
 TEST(Program, ServesADeviceAndStopsOnSigint) {
     kit::test::PtyPair line;  // the unit takes the far end as its device
-    kit::test::UnitProcess unit({"--device", line.slavePath(), "--row", "4"});
-    EXPECT_EQ(unit.path(), line.slavePath());
-    line.write({0x0F});
-    EXPECT_EQ(line.read(1), std::vector<std::uint8_t>{0});
-    const std::string summary = unit.stop(SIGINT);
-    EXPECT_EQ(unit.exit(), 0);
+    kit::test::UnitProcess unit({"--device", line.SlavePath(), "--row", "4"});
+    EXPECT_EQ(unit.Path(), line.SlavePath());
+    line.Write({0x0F});
+    EXPECT_EQ(line.Read(1), std::vector<std::uint8_t>{0});
+    const std::string summary = unit.Stop(SIGINT);
+    EXPECT_EQ(unit.Exit(), 0);
     EXPECT_NE(summary.find("command byte 0x0F: 1\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("bytes received 1, sent 1"), std::string::npos) << summary;
 }
@@ -135,7 +135,7 @@ TEST(Program, KeepsTheImageLinkAndPermissions) {
     std::filesystem::create_symlink("kept.img", link);
     {
         kit::test::UnitProcess unit({"--row", "28", "--image", link.string(), "--memory", "4321"});
-        ASSERT_FALSE(unit.path().empty());
+        ASSERT_FALSE(unit.Path().empty());
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     struct stat st {};
@@ -147,7 +147,7 @@ TEST(Program, KeepsTheImageLinkAndPermissions) {
     EXPECT_EQ(memory.FreeMemory(), 4321u);
     // No temporary file is left beside it.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
         static_cast<void>(e);
         ++files;
     }
@@ -171,7 +171,7 @@ TEST(Program, CommandLineSetsTheMemoryOfAKeptImage) {
     {
         kit::test::UnitProcess unit(
             {"--row", "28", "--image", image, "--memory", "5000", "--codings", "1"});
-        ASSERT_FALSE(unit.path().empty());
+        ASSERT_FALSE(unit.Path().empty());
     }
     unitsim::UnitMemory memory(unitsim::ModelOfRow(28));
     std::string error;

@@ -20,7 +20,7 @@ TEST(SlaveLink, CommandByte) {
     EXPECT_EQ(slave.ReadCommand(command, 0), sork::kReadNothing);
     EXPECT_TRUE(line.sent.empty());
 
-    line.give({0x23});
+    line.Give({0x23});
     EXPECT_EQ(slave.ReadCommand(command, 0), sork::kReadOk);
     EXPECT_EQ(command, 0x23);
     EXPECT_TRUE(line.sent.empty());
@@ -70,14 +70,14 @@ TEST(SlaveLink, MastersData) {
     };
     for (const Case& c : cases) {
         MemoryLine line;
-        line.give(c.onLine);
+        line.Give(c.onLine);
         sork::SlaveLink slave(line);
         Line got(c.n);
         EXPECT_EQ(slave.ReceiveData(got.data(), c.n), c.ok) << c.what;
         EXPECT_TRUE(line.sent.empty()) << c.what;  // nothing is answered here
     }
     MemoryLine line;
-    line.give({1});
+    line.Give({1});
     line.incoming.push_back({2, sork::kReadError});
     sork::SlaveLink slave(line);
     Line got(2);

@@ -81,8 +81,8 @@ TEST(Unit, IdentificationAnswers) {
     };
     for (const Case& c : cases) {
         kit::test::UnitOnPty unit(c.row);
-        unit.start();
-        RawMaster m(unit.slavePath());
+        unit.Start();
+        RawMaster m(unit.SlavePath());
         EXPECT_EQ(m.ask({0x0F}), c.probe) << c.row;
         EXPECT_EQ(m.ask({0x07}), c.version) << c.row;
         EXPECT_EQ(m.ask({0x14}), (Line{0, kStateReady})) << c.row;  // one byte: no checksum
@@ -92,16 +92,16 @@ TEST(Unit, IdentificationAnswers) {
 
 TEST(Unit, CommandsARowDoesNotHave) {
     kit::test::UnitOnPty cfg(22);
-    cfg.start();
-    RawMaster m(cfg.slavePath());
+    cfg.Start();
+    RawMaster m(cfg.SlavePath());
     EXPECT_EQ(m.ask({0x08}), Line{12});
     EXPECT_EQ(m.ask({0x04}), Line{12});
     EXPECT_EQ(m.ask({0x01}), (Line{0, 0x55, 0xAA, 0xFF}));  // the confirmation word offered
-    cfg.stop();
+    cfg.Stop();
 
     kit::test::UnitOnPty dir(30);
-    dir.start();
-    RawMaster d(dir.slavePath());
+    dir.Start();
+    RawMaster d(dir.SlavePath());
     EXPECT_EQ(d.ask({0x01}), Line{12});
     EXPECT_EQ(d.ask({0x08}), (Line{0, 0x55, 0xAA, 0xFF}));
 }
@@ -110,22 +110,22 @@ TEST(Unit, CommandsARowDoesNotHave) {
 TEST(Unit, BlockTransferWithBothHandshakeWords) {
     {
         kit::test::UnitOnPty unit(30);
-        unit.memory().SetCodings(0x0203);
-        unit.start();
-        RawMaster m(unit.slavePath());
+        unit.Memory().SetCodings(0x0203);
+        unit.Start();
+        RawMaster m(unit.SlavePath());
         EXPECT_EQ(m.ask({0x08}), (Line{0, 0x55, 0xAA, 0xFF}));
         EXPECT_EQ(m.ask({0x08, 0x55, 0xAA}), (Line{0, 0}));  // echoed, no checksum
         EXPECT_EQ(m.ask({0x08, 0x55, 0xAA}), (Line{0, 0}));
         EXPECT_EQ(m.ask({0x08, 2, 0, 1, 0, xorOf({2, 0, 1, 0})}),
                   (Line{0, 0}));  // header with checksum
         EXPECT_EQ(m.ask({0x08}), (Line{0, 0x03, 0x02, 0x01}));
-        unit.stop();
-        EXPECT_EQ(unit.unit().Summary().transfers, 1);
+        unit.Stop();
+        EXPECT_EQ(unit.Unit().Summary().transfers, 1);
     }
     {
         kit::test::UnitOnPty unit(30, Handshake::Ready);
-        unit.start();
-        RawMaster m(unit.slavePath());
+        unit.Start();
+        RawMaster m(unit.SlavePath());
         EXPECT_EQ(m.ask({0x02}), (Line{0, 0xAA, 0x55, 0xFF}));
         EXPECT_EQ(m.ask({0x02}), (Line{0, 0xAA, 0x55, 0xFF}));
         EXPECT_EQ(m.ask({0x02, 4, 0, 1, 0, xorOf({4, 0, 1, 0})}), (Line{0, 0}));
@@ -135,8 +135,8 @@ TEST(Unit, BlockTransferWithBothHandshakeWords) {
 
 TEST(Unit, BlockWriteStoresOnlyWholeBlocks) {
     kit::test::UnitOnPty unit(30);
-    unit.start();
-    RawMaster m(unit.slavePath());
+    unit.Start();
+    RawMaster m(unit.SlavePath());
     const auto handshake = [&] {
         m.ask({0x03});
         m.ask({0x03, 0x55, 0xAA});
@@ -147,15 +147,15 @@ TEST(Unit, BlockWriteStoresOnlyWholeBlocks) {
     EXPECT_EQ(m.ask({0x03, 7, 8, 9, xorOf({7, 8, 9})}), (Line{0, 0}));
     handshake();
     EXPECT_EQ(m.ask({0x03, 1, 2, 3, 0x55}), Line{0});  // wrong checksum: nothing more
-    unit.stop();
-    EXPECT_EQ(unit.memory().Tables(), (Line{7, 8, 9}));
-    EXPECT_EQ(unit.unit().Summary().lineErrors, 1);
+    unit.Stop();
+    EXPECT_EQ(unit.Memory().Tables(), (Line{7, 8, 9}));
+    EXPECT_EQ(unit.Unit().Summary().lineErrors, 1);
 }
 
 TEST(Unit, TransfersAbandonedAndRefused) {
     kit::test::UnitOnPty unit(30);
-    unit.start();
-    RawMaster m(unit.slavePath());
+    unit.Start();
+    RawMaster m(unit.SlavePath());
     EXPECT_EQ(m.ask({0x04}), (Line{0, 0x55, 0xAA, 0xFF}));
     EXPECT_EQ(m.ask({0x0F}), Line{12});  // abandons: a fresh start follows
     EXPECT_EQ(m.ask({0x04}), (Line{0, 0x55, 0xAA, 0xFF}));
@@ -165,17 +165,17 @@ TEST(Unit, TransfersAbandonedAndRefused) {
     m.ask({0x08, 0x55, 0xAA});
     EXPECT_EQ(m.ask({0x08, 2, 0, 2, 0, 0}), (Line{0, 12}));  // the count cannot be written
     EXPECT_EQ(m.ask({0x08}), Line{12});
-    unit.stop();
-    EXPECT_EQ(unit.unit().Summary().abandoned, 2);
-    EXPECT_EQ(unit.unit().Summary().transfers, 0);
+    unit.Stop();
+    EXPECT_EQ(unit.Unit().Summary().abandoned, 2);
+    EXPECT_EQ(unit.Unit().Summary().transfers, 0);
 }
 
 TEST(Unit, ChosenStatusAndSpoiledChecksum) {
     kit::test::UnitOnPty unit(26);
-    unit.faults().status[0x14] = 254;
-    unit.faults().badChecksum.insert(0x07);
-    unit.start();
-    RawMaster m(unit.slavePath());
+    unit.Faults().status[0x14] = 254;
+    unit.Faults().badChecksum.insert(0x07);
+    unit.Start();
+    RawMaster m(unit.SlavePath());
     EXPECT_EQ(m.ask({0x14}), Line{254});
     const Line v = m.ask({0x07});
     ASSERT_EQ(v.size(), 5u);
@@ -184,9 +184,9 @@ TEST(Unit, ChosenStatusAndSpoiledChecksum) {
 
 TEST(Unit, SilenceAfterBytesSent) {
     kit::test::UnitOnPty unit(26);
-    unit.faults().silentAfter = 3;
-    unit.start();
-    RawMaster m(unit.slavePath());
+    unit.Faults().silentAfter = 3;
+    unit.Start();
+    RawMaster m(unit.SlavePath());
     EXPECT_EQ(m.ask({0x07}), (Line{0, 5, 1}));
     EXPECT_EQ(m.ask({0x0F}), Line{});
 }

@@ -68,9 +68,9 @@ int main() {
     kit::test::TempDir dir;
     kit::test::PtyPair line;
     const kit::test::TmuxSession tmux("exec env TERM=tmux-256color LANG=C.UTF-8 SORK_COM1=" +
-                                          kit::test::ShellQuoted(line.slavePath()) + " " +
+                                          kit::test::ShellQuoted(line.SlavePath()) + " " +
                                           kit::test::ShellQuoted(kordo),
-                                      dir.path());
+                                      dir.Path());
     const int pid = tmux.PanePid();
     // The service menu opens by itself; its second item is the server.
     if (pid <= 0 || !tmux.WaitForText("Сервер (Сорк)")) {
@@ -99,16 +99,16 @@ int main() {
         const std::uint8_t code = codes[static_cast<std::size_t>(i) % std::size(codes)];
         const sork::CMD_ENTRY& d = *table.Decode(code).descriptor;
         const auto start = Clock::now();
-        if (::write(line.master(), &code, 1) != 1) {
+        if (::write(line.Master(), &code, 1) != 1) {
             ++failed;
             continue;
         }
         std::uint8_t status = 0;
-        bool whole = readByte(line.master(), status, 2000);
+        bool whole = readByte(line.Master(), status, 2000);
         if (whole && status == 0 && d.direction == 1) {
             const int n = d.length + (d.length >= 2 ? 1 : 0);
             std::uint8_t b = 0;
-            for (int k = 0; k < n && whole; ++k) whole = readByte(line.master(), b, 2000);
+            for (int k = 0; k < n && whole; ++k) whole = readByte(line.Master(), b, 2000);
         }
         if (!whole) {
             ++failed;

@@ -53,8 +53,8 @@ TEST(ClientEngine, Requests) {
         SCOPED_TRACE(c.name);
         MemoryLine line;
         kordo::ClientEngine engine(line, 500);
-        line.give({0x99});  // stale input, dropped before the command byte goes out
-        line.answer(c.reply, c.errorAt);
+        line.Give({0x99});  // stale input, dropped before the command byte goes out
+        line.Answer(c.reply, c.errorAt);
         EXPECT_EQ(engine.DataRequest(c.code, c.address), c.status);
         EXPECT_EQ(line.sent, c.sent);
         EXPECT_EQ(engine.Answer(), c.answer);
@@ -66,7 +66,7 @@ TEST(ClientEngine, Requests) {
 TEST(ClientEngine, EveryExchangeStartsByInitialisingThePort) {
     MemoryLine line;
     kordo::ClientEngine engine(line, 500);
-    line.give({0x77});  // left over from an earlier exchange
+    line.Give({0x77});  // left over from an earlier exchange
     // The purge drops it; nothing else comes, so the status wait runs out.
     EXPECT_EQ(engine.DataRequest(0x10, 0), sork::kStatusFailure);
     EXPECT_EQ(line.purges, 1);

@@ -22,7 +22,7 @@ class ClientWindow : public test::ViewFixture {
 protected:
     void SetUp() override {
         test::ViewFixture::SetUp();
-        exchange = new TClientExchange(0, 500, pty.slavePath());
+        exchange = new TClientExchange(0, 500, pty.SlavePath());
         app->deskTop->insert(exchange);
         window = new TClientWindow(*exchange);
     }
@@ -101,7 +101,7 @@ TEST_F(ClientWindow, WrongLinkByteShowsNoLinkWhileTheStatusIsReady) {
 TEST_F(ClientWindow, SilentLineOrRefusedRequestShowsQuestionMarks) {
     const std::string silent = window->RunRequest(0, 0x14);
     EXPECT_EQ(silent, "?????");
-    EXPECT_EQ(pty.drain(), Line{0x14});
+    EXPECT_EQ(pty.Drain(), Line{0x14});
     kit::test::ScriptedPeer peer(pty, {{1, {0xFF}}});
     EXPECT_EQ(window->RunRequest(1, 0x21 & 0xF0), "?????");
     EXPECT_EQ(peer.Join(), Line{0x21});

@@ -23,7 +23,7 @@ class EmulatorWindow : public test::ViewFixture {
 protected:
     void SetUp() override {
         test::ViewFixture::SetUp();
-        emulator = new TDeviceEmulator(0, pty.slavePath());
+        emulator = new TDeviceEmulator(0, pty.SlavePath());
         app->deskTop->insert(emulator);
         window = new TEmulatorWindow(*emulator);
         app->deskTop->insert(window);
@@ -41,10 +41,10 @@ protected:
     std::string screenRow(int y) const { return trimmed(screenText(y, 0, 80)); }
     // Sends a request from the far end and lets the tick task answer it.
     Line request(const Line& bytes) {
-        pty.write(bytes);
+        pty.Write(bytes);
         for (int i = 0; i < 100 && !emulator->ByteReady(); ++i) usleep(1000);
         window->task.tick();
-        return pty.drain(50);
+        return pty.Drain(50);
     }
     // Flips a check box as a click does, with its report to the window.
     void flip(TToggleField* f) {
@@ -89,15 +89,15 @@ TEST_F(EmulatorWindow, RequestsAreAnsweredFromTheTickTask) {
     EXPECT_EQ(request({0x14}), (Line{0x00, 0xE0}));
     // Nothing waiting: the task sends nothing.
     window->task.tick();
-    EXPECT_EQ(pty.drain(50), Line{});
+    EXPECT_EQ(pty.Drain(50), Line{});
 }
 
 TEST_F(EmulatorWindow, TickTaskRunsEveryTickWhileRegisteredAndLeavesWithTheWindow) {
     ASSERT_EQ(registerTickTask(&window->task), 1);
-    pty.write({0x10});
+    pty.Write({0x10});
     for (int i = 0; i < 100 && !emulator->ByteReady(); ++i) usleep(1000);
     runTickTasks();
-    EXPECT_EQ(pty.drain(50), (Line{0x00, 0x5A}));
+    EXPECT_EQ(pty.Drain(50), (Line{0x00, 0x5A}));
     app->deskTop->remove(window);
     delete window;
     window = nullptr;

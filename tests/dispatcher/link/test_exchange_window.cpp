@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         test::ViewFixture::SetUp();
         previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        std::filesystem::current_path(dir_.Path());
     }
     void TearDown() override {
         test::ViewFixture::TearDown();
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(ExchangeWindow, StandsAboveTheStatusLineWithItsLabels) {
     kit::test::PtyPair pty;
-    auto* w = shown(new TClientExchange(0, 500, pty.slavePath()));
+    auto* w = shown(new TClientExchange(0, 500, pty.SlavePath()));
     const tui::TPoint origin = w->makeGlobal({0, 0});
     EXPECT_EQ(origin.x, 0);
     EXPECT_EQ(origin.y, 18);  // rows 17 to 23 of the desktop, the six lines above the status line
@@ -105,18 +105,18 @@ TEST_F(ExchangeWindow, StandsAboveTheStatusLineWithItsLabels) {
 
 TEST_F(ExchangeWindow, ClientLinkCheckOnASilentLine) {
     kit::test::PtyPair pty;
-    auto* w = shown(new TClientExchange(0, 500, pty.slavePath()));
+    auto* w = shown(new TClientExchange(0, 500, pty.SlavePath()));
     EXPECT_EQ(w->DataRequest(0x10, 0), sork::kStatusFailure);
     EXPECT_EQ(value(w, 1), " 10");
     EXPECT_EQ(value(w, 2), "");
     EXPECT_EQ(value(w, 3), " Проверка связи(кан.0)  ->  Сбой при обмене");
     EXPECT_EQ(value(w, 4), "     1 * 0");
-    EXPECT_EQ(pty.drain(20), Line{0x10});
+    EXPECT_EQ(pty.Drain(20), Line{0x10});
 }
 
 TEST_F(ExchangeWindow, ClientConfigurationShowsAllEighteenBytes) {
     kit::test::PtyPair pty;
-    auto* w = shown(new TClientExchange(0, 500, pty.slavePath()));
+    auto* w = shown(new TClientExchange(0, 500, pty.SlavePath()));
     Line answer{0x00};
     std::uint8_t x = 0;
     for (int i = 0; i < 16; ++i) {
@@ -135,7 +135,7 @@ TEST_F(ExchangeWindow, ClientConfigurationShowsAllEighteenBytes) {
 
 TEST_F(ExchangeWindow, ClientDataBytesThatTimedOutAreLoggedAsZeros) {
     kit::test::PtyPair pty;
-    auto* w = shown(new TClientExchange(0, 500, pty.slavePath()));
+    auto* w = shown(new TClientExchange(0, 500, pty.SlavePath()));
     kit::test::ScriptedPeer peer(pty, {{1, {0x00, 0x3D}}});
     EXPECT_EQ(w->DataRequest(0x20, 2), sork::kStatusFailure);
     EXPECT_EQ(peer.Join(), Line{0x22});
@@ -147,7 +147,7 @@ TEST_F(ExchangeWindow, ClientDataBytesThatTimedOutAreLoggedAsZeros) {
 
 TEST_F(ExchangeWindow, ClientStatusFromTheSystem) {
     kit::test::PtyPair pty;
-    auto* w = shown(new TClientExchange(0, 500, pty.slavePath()));
+    auto* w = shown(new TClientExchange(0, 500, pty.SlavePath()));
     kit::test::ScriptedPeer peer(pty, {{1, {0xFE}}});
     EXPECT_EQ(w->DataRequest(0x14, 0), sork::kStatusInitialising);
     peer.Join();
@@ -157,9 +157,9 @@ TEST_F(ExchangeWindow, ClientStatusFromTheSystem) {
 
 TEST_F(ExchangeWindow, ClientSendsNothingForACommandThatIsNoDataRequest) {
     kit::test::PtyPair pty;
-    auto* w = shown(new TClientExchange(0, 500, pty.slavePath()));
+    auto* w = shown(new TClientExchange(0, 500, pty.SlavePath()));
     EXPECT_EQ(w->DataRequest(0x90, 0), sork::kStatusUnknownCommand);
-    EXPECT_EQ(pty.drain(20), Line{});
+    EXPECT_EQ(pty.Drain(20), Line{});
     EXPECT_EQ(value(w, 3), " Ожидание команды пользователя");
 }
 
@@ -187,16 +187,16 @@ TEST_F(ExchangeWindow, ServerRows) {
          "     1 * 5"},
     };
     kit::test::PtyPair pty;
-    auto* w = shown(new FixedServer(0, pty.slavePath()));
+    auto* w = shown(new FixedServer(0, pty.SlavePath()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statusRow);
         w->status = c.status;
         w->reply = c.reply;
-        pty.write(c.request);
+        pty.Write(c.request);
         for (int i = 0; i < 1000 && !w->ByteReady(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         w->HandleRequest();
-        pty.drain(20);
+        pty.Drain(20);
         EXPECT_EQ(value(w, 1), hex(c.request));
         EXPECT_EQ(value(w, 2), c.answer);
         EXPECT_EQ(value(w, 3), c.statusRow);
@@ -208,11 +208,11 @@ TEST_F(ExchangeWindow, ServerRows) {
 TEST_F(ExchangeWindow, ReportFileByteForByte) {
     kit::test::WriteFile(dir_ / kReportFile, "earlier\n");
     kit::test::PtyPair pty;
-    auto* w = shown(new FixedServer(0, pty.slavePath()));
+    auto* w = shown(new FixedServer(0, pty.SlavePath()));
     w->report = 1;
     w->reply = {0xE0};
     for (const Line& request : {Line{0x14}, Line{0x90}}) {
-        pty.write(request);
+        pty.Write(request);
         for (int i = 0; i < 1000 && !w->ByteReady(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         w->HandleRequest();
@@ -222,7 +222,7 @@ TEST_F(ExchangeWindow, ReportFileByteForByte) {
 
 TEST_F(ExchangeWindow, ReportAndRowsKeepTwentyTwoBytesAndCountTheRest) {
     kit::test::PtyPair pty;
-    auto* w = shown(new FixedServer(0, pty.slavePath()));
+    auto* w = shown(new FixedServer(0, pty.SlavePath()));
     w->report = 1;
     for (int i = 0; i < 30; ++i) w->answerLog.Append(static_cast<std::uint8_t>(i));
     w->requestLog.Append(0x11);
@@ -243,7 +243,7 @@ TEST_F(ExchangeWindow, ReportAndRowsKeepTwentyTwoBytesAndCountTheRest) {
 TEST_F(ExchangeWindow, AReportFileThatCannotBeOpenedIsSkipped) {
     std::filesystem::create_directory(dir_ / kReportFile);  // a folder in its place
     kit::test::PtyPair pty;
-    auto* w = shown(new FixedServer(0, pty.slavePath()));
+    auto* w = shown(new FixedServer(0, pty.SlavePath()));
     w->report = 1;
     w->requestLog.Append(0x10);
     w->answerLog.Append(0x00);

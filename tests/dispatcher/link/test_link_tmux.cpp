@@ -97,7 +97,7 @@ TEST(LinkInTmux, ClientPollsTheServerOnEveryCommandAndSeesItsChanges) {
     if (!TmuxSession::Available() || !kit::test::HaveSocat())
         GTEST_SKIP() << "needs tmux and socat";
     kit::test::TempDir dir;
-    kit::test::SocatPair line(dir.path());
+    kit::test::SocatPair line(dir.Path());
     ASSERT_TRUE(line.Ready());
     const TmuxSession server(kordoOn(line.A()), folderIn(dir, "server"));
     startServer(server);
@@ -183,7 +183,7 @@ TEST(LinkInTmux, ZemtabCliExchangesWithTheServer) {
     if (!TmuxSession::Available() || !kit::test::HaveSocat())
         GTEST_SKIP() << "needs tmux and socat";
     kit::test::TempDir dir;
-    kit::test::SocatPair line(dir.path());
+    kit::test::SocatPair line(dir.Path());
     ASSERT_TRUE(line.Ready());
     const TmuxSession server(kordoOn(line.A()), folderIn(dir, "server"));
     startServer(server);

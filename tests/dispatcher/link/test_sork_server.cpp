@@ -171,7 +171,7 @@ TEST(SorkServer, AnswersOnAnInMemoryLine) {
         server.reply = c.reply;
         server.status = c.status;
         server.reroute = c.reroute;
-        line.give(c.fromMaster);
+        line.Give(c.fromMaster);
         server.HandleRequest();
         EXPECT_EQ(line.sent, c.answer);
         EXPECT_EQ(!server.answered.empty(), c.answered);
@@ -185,18 +185,18 @@ TEST(SorkServer, AnswersOnAnInMemoryLine) {
 TEST(SorkServer, StatusOfTheRequest) {
     MemoryLine line;
     TestServer server(line);
-    line.give({0x90});
+    line.Give({0x90});
     server.HandleRequest();
     EXPECT_EQ(server.Status(), sork::kStatusUnknownCommand);
 
     server.reroute[0x14] = {sork::kDirToSlave, 3};
-    line.give({0x14, 1, 2, 4, 0});  // wrong checksum
+    line.Give({0x14, 1, 2, 4, 0});  // wrong checksum
     server.HandleRequest();
     EXPECT_EQ(server.Status(), sork::kStatusFailure);
 
     server.status = 0x104;  // only the low byte goes on the line
     line.sent.clear();
-    line.give({0x21});
+    line.Give({0x21});
     server.HandleRequest();
     EXPECT_EQ(line.sent, Line{0x04});
     ASSERT_EQ(server.answered.size(), 1U);
@@ -206,8 +206,8 @@ TEST(SorkServer, StatusOfTheRequest) {
 TEST(SorkServer, CommandByteWithALineErrorIsAnswered6) {
     MemoryLine line;
     TestServer server(line);
-    line.giveError(0x14);
-    line.give({0x14});
+    line.GiveError(0x14);
+    line.Give({0x14});
     server.HandleRequest();
     EXPECT_EQ(line.sent, Line{sork::kStatusFailure});
     EXPECT_TRUE(server.answered.empty());
@@ -221,8 +221,8 @@ TEST(SorkServer, DataByteWithALineErrorEndsTheRequestSilently) {
     MemoryLine line;
     TestServer server(line);
     server.reroute[0x14] = {sork::kDirToSlave, 2};
-    line.give({0x14, 0x01});
-    line.giveError(0x02);
+    line.Give({0x14, 0x01});
+    line.GiveError(0x02);
     server.HandleRequest();
     EXPECT_EQ(line.sent, Line{0x00});
     EXPECT_TRUE(server.answered.empty());
@@ -236,28 +236,28 @@ TEST(SorkServer, AnswersOverAPseudoTerminal) {
         if (c.fromMaster.empty()) continue;  // a silent line is waited out in the UART tests
         SCOPED_TRACE(c.name);
         kit::test::PtyPair pty;
-        kordo::Uart uart(0, pty.slavePath());
+        kordo::Uart uart(0, pty.SlavePath());
         TestServer server(uart);
         ASSERT_TRUE(uart.IsOpen());
         server.reply = c.reply;
         server.status = c.status;
         server.reroute = c.reroute;
-        pty.write(c.fromMaster);
+        pty.Write(c.fromMaster);
         server.HandleRequest();
-        EXPECT_EQ(pty.drain(50), c.answer);
+        EXPECT_EQ(pty.Drain(50), c.answer);
     }
 }
 
 TEST(SorkServer, BytesMarkedByTheLineArriveWhole) {
     // 0xFF is doubled by the kernel when line errors are marked; the driver reads it as one byte.
     kit::test::PtyPair pty;
-    kordo::Uart uart(0, pty.slavePath());
+    kordo::Uart uart(0, pty.SlavePath());
     TestServer server(uart);
     server.reroute[0x14] = {sork::kDirToSlave, 3};
-    pty.write({0x14, 0xFF, 0x00, 0xFF, 0x00});
+    pty.Write({0x14, 0xFF, 0x00, 0xFF, 0x00});
     server.HandleRequest();
     EXPECT_EQ(server.received, (Line{0xFF, 0x00, 0xFF}));
-    EXPECT_EQ(pty.drain(50), (Line{0x00, 0x00}));
+    EXPECT_EQ(pty.Drain(50), (Line{0x00, 0x00}));
 }
 
 }  // namespace

@@ -43,17 +43,17 @@ long long msSince(Clock::time_point start) {
 
 TEST(Uart, EveryByteBothWays) {
     kit::test::PtyPair pty;
-    Uart uart(0, pty.slavePath());
+    Uart uart(0, pty.SlavePath());
     EXPECT_EQ(uart.InitPort(), 0);
     ASSERT_TRUE(uart.IsOpen());
     std::vector<std::uint8_t> all(256);
     for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
 
     for (std::uint8_t b : all) uart.SendByte(b);
-    EXPECT_EQ(pty.read(all.size()), all);
+    EXPECT_EQ(pty.Read(all.size()), all);
 
     // 0xFF arrives doubled from a line that marks errors; it is read as the byte it is.
-    pty.write(all);
+    pty.Write(all);
     ASSERT_TRUE(awaitReady(uart));
     std::vector<std::uint8_t> got;
     got.reserve(all.size());
@@ -68,9 +68,9 @@ TEST(Uart, EveryByteBothWays) {
 
 TEST(Uart, InitPortDiscardsAllWaitingInput) {
     kit::test::PtyPair pty;
-    Uart uart(0, pty.slavePath());
+    Uart uart(0, pty.SlavePath());
     uart.InitPort();
-    pty.write({0x11, 0x22, 0x33, 0xFF});
+    pty.Write({0x11, 0x22, 0x33, 0xFF});
     // All four have arrived (the 0xFF doubled, as a line that marks errors gives it).
     for (int i = 0; i < 1000 && waiting(uart) < 5; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -78,7 +78,7 @@ TEST(Uart, InitPortDiscardsAllWaitingInput) {
     uart.InitPort();
     EXPECT_FALSE(uart.RxReady());
     // What comes after is read again.
-    pty.write({0x44});
+    pty.Write({0x44});
     ASSERT_TRUE(awaitReady(uart));
     int flags = -1;
     EXPECT_EQ(uart.RecvByte(flags), 0x44);
@@ -87,7 +87,7 @@ TEST(Uart, InitPortDiscardsAllWaitingInput) {
 
 TEST(Uart, SilentLineTimesOutAfterNineTicks) {
     kit::test::PtyPair pty;
-    Uart uart(0, pty.slavePath());
+    Uart uart(0, pty.SlavePath());
     uart.InitPort();
     const auto start = Clock::now();
     int flags = -1;
@@ -118,10 +118,10 @@ TEST(Uart, APortThatCannotBeOpenedWritesNothingAndTimesOut) {
 
 TEST(Uart, ALineHeldByAnotherIsNotTaken) {
     kit::test::PtyPair pty;
-    Uart first(0, pty.slavePath());
+    Uart first(0, pty.SlavePath());
     first.InitPort();
     ASSERT_TRUE(first.IsOpen());
-    Uart second(0, pty.slavePath());
+    Uart second(0, pty.SlavePath());
     second.InitPort();
     EXPECT_FALSE(second.IsOpen());
     first.Close();
@@ -131,7 +131,7 @@ TEST(Uart, ALineHeldByAnotherIsNotTaken) {
 
 TEST(Uart, TheLineGetsItsSettingsBackOnClose) {
     kit::test::PtyPair pty;
-    const int probe = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int probe = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(probe, 0);
     auto marks = [&] {
         termios t{};
@@ -139,13 +139,13 @@ TEST(Uart, TheLineGetsItsSettingsBackOnClose) {
         return (t.c_iflag & PARMRK) != 0 && (t.c_cflag & CSTOPB) != 0;
     };
     EXPECT_FALSE(marks());
-    Uart uart(0, pty.slavePath());
+    Uart uart(0, pty.SlavePath());
     uart.InitPort();
     EXPECT_TRUE(marks());  // 2 stop bits, line errors marked
     uart.SendByte(0x10);
     uart.Close();
     EXPECT_FALSE(marks());
-    EXPECT_EQ(pty.read(1), std::vector<std::uint8_t>{0x10});
+    EXPECT_EQ(pty.Read(1), std::vector<std::uint8_t>{0x10});
     ::close(probe);
 }
 
@@ -153,9 +153,9 @@ TEST(Uart, SetsTheSorkLine) {
     // 9600 baud, 8 data bits, 2 stop bits, raw and non-blocking reads, line errors marked. A
     // pseudo-terminal keeps all of it but the parity bit, which it silently clears.
     kit::test::PtyPair pty;
-    const int probe = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int probe = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(probe, 0);
-    Uart uart(0, pty.slavePath());
+    Uart uart(0, pty.SlavePath());
     uart.InitPort();
     ASSERT_TRUE(uart.IsOpen());
     termios t{};
@@ -183,7 +183,7 @@ TEST(Uart, PortRuleNamesTheDevice) {
 
 TEST(Uart, AHungUpLineHasNoByteWaiting) {
     auto pty = std::make_unique<kit::test::PtyPair>();
-    Uart uart(0, pty->slavePath());
+    Uart uart(0, pty->SlavePath());
     uart.InitPort();
     ASSERT_TRUE(uart.IsOpen());
     pty.reset();  // the far end goes

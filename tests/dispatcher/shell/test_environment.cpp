@@ -16,7 +16,7 @@ class EnvironmentFile : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        std::filesystem::current_path(dir_.Path());
         displayMode = dmAuto;
         appPalettes = DefaultPalettes();
         channelIndex = 0;

@@ -58,7 +58,7 @@ public:
             dup2(slave, 1);
             dup2(slave, 2);
             for (int fd = 3; fd < 256; ++fd) close(fd);
-            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            if (chdir(dir.Path().c_str()) != 0) _exit(126);
             setenv("TERM", "xterm-256color", 1);
             setenv("LANG", "C.UTF-8", 1);
             execl(kordo.c_str(), kordo.c_str(), static_cast<char*>(nullptr));
@@ -82,7 +82,7 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (output_.find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() > end) return false;
-            readSome(100);
+            ReadSome(100);
         }
         return true;
     }
@@ -94,11 +94,11 @@ public:
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 waited_ = true;
-                while (readSome(50)) {
+                while (ReadSome(50)) {
                 }
                 return status;
             }
-            if (!readSome(20)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!ReadSome(20)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return -1;
     }
@@ -117,7 +117,7 @@ public:
     std::size_t outputSize() const { return output_.size(); }
 
 private:
-    bool readSome(int timeoutMs) {
+    bool ReadSome(int timeoutMs) {
         if (master_ < 0) return false;
         pollfd p{master_, POLLIN, 0};
         if (::poll(&p, 1, timeoutMs) <= 0 || (p.revents & POLLIN) == 0) return false;

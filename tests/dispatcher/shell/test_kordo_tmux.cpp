@@ -36,7 +36,7 @@ public:
     // shell commands run once kordo has ended and its exit code is written to exit.code.
     explicit TmuxKordo(const kit::test::TempDir& dir, const std::string& args = {},
                        const std::string& after = {})
-        : dir_(dir), session_("sh -c " + ShellQuoted(commandLine(args, after)), dir.path()) {}
+        : dir_(dir), session_("sh -c " + ShellQuoted(commandLine(args, after)), dir.Path()) {}
 
     std::string screen() const { return session_.Screen(); }
     void keys(const std::string& k) const { session_.Keys(k); }

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         test::AppFixture::SetUp();
         channelIndex = 2;
-        setenv("SORK_COM3", pty.slavePath().c_str(), 1);
+        setenv("SORK_COM3", pty.SlavePath().c_str(), 1);
     }
     void TearDown() override {
         unsetenv("SORK_COM3");
@@ -30,7 +30,7 @@ protected:
     // Writes the master's bytes and waits until the server's line has them, so that the next
     // idle pass finds them there.
     void request(const std::vector<std::uint8_t>& bytes) {
-        pty.write(bytes);
+        pty.Write(bytes);
         pollfd p{tui::TEventQueue::wakeDescriptor(), POLLIN, 0};
         ASSERT_EQ(poll(&p, 1, 5000), 1);
     }
@@ -76,7 +76,7 @@ TEST_F(LinkModes, ServerAnswersARequestAtOnceAndReportsIt) {
             },
             // The idle pass after the byte arrived has handled it, long before the next tick.
             [&] {
-                answer = pty.drain(20);
+                answer = pty.Drain(20);
                 shown = screen();
                 terminal.pushKey(tui::kbEsc);
             }});
@@ -95,7 +95,7 @@ TEST_F(LinkModes, WithoutTheReportSwitchNoReportIsWritten) {
     script({[&] { request({0x10}); }, [&] { terminal.pushKey(tui::kbEsc); }});
     tui::TEvent e = tui::TEvent::command(cmEmulateDevice);
     app->handleEvent(e);
-    EXPECT_EQ(pty.drain(20), (std::vector<std::uint8_t>{0x00, 0x5A}));
+    EXPECT_EQ(pty.Drain(20), (std::vector<std::uint8_t>{0x00, 0x5A}));
     EXPECT_FALSE(exists("sork.rep"));
 }
 

@@ -28,8 +28,8 @@ protected:
         folder_ = std::make_unique<kit::test::TempDir>();
         const kit::test::ProcessResult r = kit::test::RunProgram(
             "/usr/bin/localedef",
-            {"-i", "ru_RU", "-f", "UTF-8", (folder_->path() / kCommaLocale).string()});
-        if (r.exitCode == 0) setenv("LOCPATH", folder_->path().c_str(), 1);
+            {"-i", "ru_RU", "-f", "UTF-8", (folder_->Path() / kCommaLocale).string()});
+        if (r.exitCode == 0) setenv("LOCPATH", folder_->Path().c_str(), 1);
     }
     static void TearDownTestSuite() {
         std::setlocale(LC_ALL, "C");

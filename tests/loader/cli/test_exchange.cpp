@@ -30,7 +30,7 @@ struct ExchangeCli : ::testing::Test {
     std::vector<std::string> Link(std::vector<std::string> more) {
         // Every scripted exchange is answered: a long time-out costs nothing and leaves the
         // peer's thread room on a loaded machine.
-        more.insert(more.begin(), {"--port", line.slavePath(), "--timeout", "2000"});
+        more.insert(more.begin(), {"--port", line.SlavePath(), "--timeout", "2000"});
         return more;
     }
 };
@@ -97,7 +97,7 @@ TEST_F(ExchangeCli, UnitStatusAndLinkFailureExitWithOne) {
     {
         // Silent line: the block transfer aborts with 0x0F.
         ScriptedPeer peer(line, {{1, {}}, {1, {}}});
-        const ProcessResult r = Cli({"--port", line.slavePath(), "--timeout", "100", "--code", "1",
+        const ProcessResult r = Cli({"--port", line.SlavePath(), "--timeout", "100", "--code", "1",
                                      "--block", "--direction", "1", "--length", "16", "--trace"});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "status 6\nanswer\n");
@@ -111,7 +111,7 @@ TEST_F(ExchangeCli, PortByNameFollowsTheEnvironmentAndLineSettingsApply) {
     const ProcessResult r =
         Cli({"--port", "COM3", "--baud", "19200", "--parity", "mark", "--stop-bits", "2",
              "--data-bits", "7", "--code", "0x10", "--length", "1"},
-            {{"SORK_COM3", line.slavePath()}});
+            {{"SORK_COM3", line.SlavePath()}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "status 0\nanswer 5A\n");
 }

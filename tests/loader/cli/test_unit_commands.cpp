@@ -35,19 +35,19 @@ const std::string kSample = kit::test::SourcePath("examples/tank.fs").string();
 TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
     kit::test::TempDir dir;
     UnitProcess unit({"--row", "30"});
-    ASSERT_FALSE(unit.path().empty());
+    ASSERT_FALSE(unit.Path().empty());
 
-    ProcessResult r = cli({"identify"}, unit.path());
+    ProcessResult r = cli({"identify"}, unit.Path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\n");
 
-    r = cli({"write", kSample}, unit.path());
+    r = cli({"write", kSample}, unit.Path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\n");
     EXPECT_EQ(r.err, "");
 
     const std::string out = (dir / "unit.fs").string();
-    r = cli({"read", out}, unit.path());
+    r = cli({"read", out}, unit.Path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\n");
     // What was read converts to the same tables as the sample.
@@ -68,31 +68,31 @@ TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
     };
     EXPECT_EQ(values(theirs.out), values(mine.out));
 
-    r = ::cli({"compare", kSample}, unit.path());
+    r = ::cli({"compare", kSample}, unit.Path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\nOKEY\n");
 
-    r = ::cli({"clear"}, unit.path());
+    r = ::cli({"clear"}, unit.Path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\n");
 
-    r = ::cli({"compare", kSample}, unit.path());
+    r = ::cli({"compare", kSample}, unit.Path());
     EXPECT_EQ(r.out, "570 \tГотов\nГрадуировки Ортаны отличны от проекта !\n");
 
     const std::string none = (dir / "none.fs").string();
-    r = ::cli({"read", none}, unit.path());
+    r = ::cli({"read", none}, unit.Path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\nГрадуировки объёма отсутствуют\n");
     EXPECT_FALSE(std::filesystem::exists(none));
 
-    const std::string summary = unit.stop();
-    EXPECT_EQ(unit.exit(), 0);
+    const std::string summary = unit.Stop();
+    EXPECT_EQ(unit.Exit(), 0);
     EXPECT_NE(summary.find("activations 2\n"), std::string::npos) << summary;
 }
 
 TEST(UnitCommands, TraceShowsTheTraffic) {
     UnitProcess unit({"--row", "22"});
-    const ProcessResult r = cli({"identify"}, unit.path(), {"--trace"});
+    const ProcessResult r = cli({"identify"}, unit.Path(), {"--trace"});
     EXPECT_EQ(r.out, "512 \tГотов\n");
     // The probe answered 12, then the version read with its three digits and checksum.
     EXPECT_NE(r.err.find(" > f  < c \n"), std::string::npos) << r.err;
@@ -152,7 +152,7 @@ TEST(UnitCommands, ResultTextsAndMessages) {
     };
     for (const Case& c : cases) {
         UnitProcess unit(c.unit);
-        const ProcessResult r = cli(c.command, unit.path(), {"--timeout", "500"});
+        const ProcessResult r = cli(c.command, unit.Path(), {"--timeout", "500"});
         EXPECT_EQ(r.out, c.out) << c.unit[1];
         EXPECT_EQ(r.err, c.err) << c.unit[1];
         EXPECT_EQ(r.exitCode, c.exit) << c.unit[1];
@@ -194,16 +194,16 @@ TEST(UnitCommands, UnitsimFilledFromAFormFile) {
     const std::string image = (dir / "unit.img").string();
     {
         UnitProcess unit({"--row", "15", "--load", kSample, "--image", image});
-        const ProcessResult r = cli({"compare", kSample}, unit.path());
+        const ProcessResult r = cli({"compare", kSample}, unit.Path());
         EXPECT_EQ(r.out, "3253 \tГотов\nOKEY\n");
     }
     // The image keeps the tables for the next run.
     UnitProcess again({"--row", "15", "--image", image});
-    EXPECT_EQ(cli({"compare", kSample}, again.path()).out, "3253 \tГотов\nOKEY\n");
-    ASSERT_EQ(cli({"clear"}, again.path()).exitCode, 0);
-    again.stop();
+    EXPECT_EQ(cli({"compare", kSample}, again.Path()).out, "3253 \tГотов\nOKEY\n");
+    ASSERT_EQ(cli({"clear"}, again.Path()).exitCode, 0);
+    again.Stop();
     UnitProcess cleared({"--row", "15", "--image", image});
-    EXPECT_EQ(cli({"compare", kSample}, cleared.path()).out,
+    EXPECT_EQ(cli({"compare", kSample}, cleared.Path()).out,
               "3253 \tГотов\nГрадуировки Ортаны отличны от проекта !\n");
 }
 
@@ -256,7 +256,7 @@ TEST(UnitCommands, UnitHoldsTheTablesPackedByteForByte) {
         const std::string image = (dir / (std::string("unit") + c.row + ".img")).string();
         {
             UnitProcess unit({"--row", c.row, "--image", image});
-            ASSERT_EQ(cli({"write", forms}, unit.path()).exitCode, 0);
+            ASSERT_EQ(cli({"write", forms}, unit.Path()).exitCode, 0);
         }
         const auto areas = imageAreas(image);
         ASSERT_EQ(areas.size(), 3u);
@@ -286,7 +286,7 @@ TEST(UnitCommands, ReadRefusesVolumesBelowZero) {
     kit::test::WriteFile(forms, "# falling\r\n| 0 0\r\n| 300 -3");
     UnitProcess unit({"--row", "30", "--load", forms});
     const std::string out = (dir / "unit.fs").string();
-    const ProcessResult r = cli({"read", out}, unit.path());
+    const ProcessResult r = cli({"read", out}, unit.Path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("table 1 has volumes below 0"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
@@ -335,9 +335,9 @@ TEST(UnitCommands, ReadRefusesTablesAProjectCannotLoad) {
     for (const Case& c : cases) {
         kit::test::TempDir dir;
         UnitProcess unit({"--row", "30"});
-        storeTables(unit.path(), c.table, c.points, c.data, c.dataLength);
+        storeTables(unit.Path(), c.table, c.points, c.data, c.dataLength);
         const std::string out = (dir / "unit.fs").string();
-        const ProcessResult r = cli({"read", out}, unit.path());
+        const ProcessResult r = cli({"read", out}, unit.Path());
         EXPECT_EQ(r.exitCode, 1) << c.what;
         EXPECT_EQ(r.out, "570 \tГотов\n") << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
@@ -351,17 +351,17 @@ TEST(UnitCommands, ReadNeverReplacesAFileItWasNotGiven) {
     kit::test::TempDir dir;
     UnitProcess unit({"--row", "30", "--load", kSample});
     kit::test::WriteFile(dir / "unit.fs", "kept");
-    ProcessResult r = cli({"read", (dir / "unit.f1").string()}, unit.path());
+    ProcessResult r = cli({"read", (dir / "unit.f1").string()}, unit.Path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("which exists"), std::string::npos) << r.err;
     EXPECT_EQ(kit::test::ReadFile(dir / "unit.fs"), "kept");
-    r = cli({"read", ""}, unit.path());
+    r = cli({"read", ""}, unit.Path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    r = cli({"read", (dir / "unit.fs").string()}, unit.path());
+    r = cli({"read", (dir / "unit.fs").string()}, unit.Path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(cli({"compare", (dir / "unit.fs").string()}, unit.path()).out, "570 \tГотов\nOKEY\n");
+    EXPECT_EQ(cli({"compare", (dir / "unit.fs").string()}, unit.Path()).out, "570 \tГотов\nOKEY\n");
 }
 
 // Standard output on a full device: no unit command may report its work as done.
@@ -378,7 +378,7 @@ TEST(UnitCommands, LostOutputFails) {
     };
     for (std::vector<std::string> args : cases) {
         if (args[0] != "--help" && args.back() != "--help") {
-            args.insert(args.begin() + 1, {"--port", unit.path()});
+            args.insert(args.begin() + 1, {"--port", unit.Path()});
         }
         const int full = open("/dev/full", O_WRONLY);
         ASSERT_GE(full, 0);

@@ -29,9 +29,9 @@ int main() {
     }
 
     kit::test::UnitOnPty unit(kRow);
-    unit.channel().SetPacing(9600, unitsim::FrameBits(8, true, 1));
-    unit.start();
-    const std::string path = unit.slavePath();
+    unit.Channel().SetPacing(9600, unitsim::FrameBits(8, true, 1));
+    unit.Start();
+    const std::string path = unit.SlavePath();
     PortLink link([&](sork::PCI& pci, sork::KMASTER& master) {
         pci.SetDevicePath(path);
         pci.Configure(0, 7, sork::kParityEven, 4, sork::kStopOne, 0);
@@ -51,11 +51,11 @@ int main() {
         result = op.ResultText();
     }
     const auto total = std::chrono::steady_clock::now() - start;
-    unit.stop();
+    unit.Stop();
 
     const double totalS = std::chrono::duration<double>(total).count();
-    const double lineS = std::chrono::duration<double>(unit.channel().LineTime()).count();
-    const long long bytes = unit.channel().BytesSent() + unit.channel().BytesReceived();
+    const double lineS = std::chrono::duration<double>(unit.Channel().LineTime()).count();
+    const long long bytes = unit.Channel().BytesSent() + unit.Channel().BytesReceived();
     std::printf("write of %d tables x %d points to row %d at 9600 8E1: %s\n", kTablesWritten,
                 kPoints, kRow, result.c_str());
     std::printf("bytes on the line  %lld\n", bytes);

@@ -150,52 +150,52 @@ TEST(Slink, WriteReadCompareClearOnEveryDriver) {
     for (const RowCase& c : rows) {
         SCOPED_TRACE(c.row);
         UnitOnPty unit(c.row);
-        unit.start();
+        unit.Start();
         GROUPTAB written = sampleGroup();
-        const Outcome w = runOp(unit.slavePath(), kOpWrite, &written);
+        const Outcome w = runOp(unit.SlavePath(), kOpWrite, &written);
         EXPECT_EQ(w.text, kReady);
         EXPECT_EQ(w.version, c.label);
         const std::vector<std::string> warning = {kPowerWarning};
         EXPECT_EQ(w.shown, c.warns ? warning : std::vector<std::string>{});
 
         GROUPTAB back;
-        const Outcome r = runOp(unit.slavePath(), kOpRead, &back);
+        const Outcome r = runOp(unit.SlavePath(), kOpRead, &back);
         EXPECT_EQ(r.text, kReady);
         EXPECT_TRUE(r.shown.empty());
         EXPECT_TRUE(back.Equals(written));
         EXPECT_TRUE(sameMapForChannels(back, written));
 
-        const Outcome cl = runOp(unit.slavePath(), kOpClear, nullptr);
+        const Outcome cl = runOp(unit.SlavePath(), kOpClear, nullptr);
         EXPECT_EQ(cl.text, kReady);
         EXPECT_EQ(cl.shown, c.warns ? warning : std::vector<std::string>{});
 
         GROUPTAB none = sampleGroup();
-        const Outcome r2 = runOp(unit.slavePath(), kOpRead, &none);
+        const Outcome r2 = runOp(unit.SlavePath(), kOpRead, &none);
         EXPECT_EQ(r2.text, kReady);
         EXPECT_EQ(none.Count(), 0);
-        unit.stop();
-        EXPECT_EQ(unit.memory().Activations(), static_cast<std::uint32_t>(c.activations));
+        unit.Stop();
+        EXPECT_EQ(unit.Memory().Activations(), static_cast<std::uint32_t>(c.activations));
     }
 }
 
 TEST(Slink, TypicalCommandOrders) {
     {
         UnitOnPty unit(30);
-        unit.start();
+        unit.Start();
         GROUPTAB g = sampleGroup();
-        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+        const Outcome o = runOp(unit.SlavePath(), kOpWrite, &g);
         EXPECT_EQ(o.text, kReady);
         EXPECT_EQ(o.commands,
                   (std::vector<std::string>{"P0F", "P07", "R08", "P14", "W03", "W04", "W0E"}));
         GROUPTAB back;
-        const Outcome r = runOp(unit.slavePath(), kOpRead, &back);
+        const Outcome r = runOp(unit.SlavePath(), kOpRead, &back);
         EXPECT_EQ(r.commands, (std::vector<std::string>{"P0F", "P07", "R04", "R03"}));
     }
     {
         UnitOnPty unit(12);
-        unit.start();
+        unit.Start();
         GROUPTAB g = sampleGroup();
-        const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+        const Outcome o = runOp(unit.SlavePath(), kOpWrite, &g);
         EXPECT_EQ(o.text, kReady);
         EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07", "R02", "P14", "R01", "W03",
                                                         "W01", "W0E"}));
@@ -204,12 +204,12 @@ TEST(Slink, TypicalCommandOrders) {
 
 TEST(Slink, ConfigurationBlockKeepsTheUnitsBytes) {
     UnitOnPty unit(22);
-    const unitsim::Bytes before = unit.memory().Config();
-    unit.start();
+    const unitsim::Bytes before = unit.Memory().Config();
+    unit.Start();
     GROUPTAB g = sampleGroup();
-    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
-    unit.stop();
-    const unitsim::Bytes after = unit.memory().Config();
+    EXPECT_EQ(runOp(unit.SlavePath(), kOpWrite, &g).text, kReady);
+    unit.Stop();
+    const unitsim::Bytes after = unit.Memory().Config();
     const unitsim::CfgLayout& l = unitsim::ModelOfRow(22).cfg;
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -233,15 +233,15 @@ TEST(Slink, ConfigurationBlockKeepsTheUnitsBytes) {
 
 TEST(Slink, EmptyGroupOnConfigurationBlockUnit) {
     UnitOnPty unit(28);
-    unit.start();
+    unit.Start();
     GROUPTAB g = sampleGroup();
-    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+    EXPECT_EQ(runOp(unit.SlavePath(), kOpWrite, &g).text, kReady);
     GROUPTAB empty;
-    const Outcome o = runOp(unit.slavePath(), kOpWrite, &empty);
+    const Outcome o = runOp(unit.SlavePath(), kOpWrite, &empty);
     EXPECT_EQ(o.text, kReady);
     EXPECT_EQ(std::count(o.commands.begin(), o.commands.end(), "W03"), 0);
-    unit.stop();
-    const unitsim::Bytes cfg = unit.memory().Config();
+    unit.Stop();
+    const unitsim::Bytes cfg = unit.Memory().Config();
     const unitsim::CfgLayout& l = unitsim::ModelOfRow(28).cfg;
     for (std::uint32_t i = 0; i < 96; ++i) EXPECT_EQ(cfg[l.directoryAt + i], 0) << i;
     for (int j = 0; j < 16; ++j) EXPECT_EQ(cfg[l.channelWordAt + 2 * j] & 4, 0) << j;
@@ -289,9 +289,9 @@ TEST(Slink, MemoryLimitOfEveryDriverExactlyFittingAndOneByteOver) {
             ASSERT_EQ(packed.Pack(g), 0);
             ASSERT_EQ(packed.PackedSize(), c.room + over);
             UnitOnPty unit(c.row);
-            if (c.unitMemory != 0) unit.memory().SetFreeMemory(c.unitMemory);
-            unit.start();
-            const Outcome o = runOp(unit.slavePath(), kOpWrite, &g, 2000);
+            if (c.unitMemory != 0) unit.Memory().SetFreeMemory(c.unitMemory);
+            unit.Start();
+            const Outcome o = runOp(unit.SlavePath(), kOpWrite, &g, 2000);
             if (over == 0) {
                 EXPECT_EQ(o.code, 0);
                 EXPECT_EQ(o.text, kReady);
@@ -308,24 +308,24 @@ TEST(Slink, MemoryLimitOfEveryDriverExactlyFittingAndOneByteOver) {
 
 TEST(Slink, SecondCodingWhenTheFirstCannotHoldTheTables) {
     UnitOnPty unit(30);
-    unit.start();
+    unit.Start();
     GROUPTAB g = steepGroup();
-    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+    EXPECT_EQ(runOp(unit.SlavePath(), kOpWrite, &g).text, kReady);
     GROUPTAB back;
-    EXPECT_EQ(runOp(unit.slavePath(), kOpRead, &back).text, kReady);
+    EXPECT_EQ(runOp(unit.SlavePath(), kOpRead, &back).text, kReady);
     EXPECT_TRUE(back.Equals(g));
-    unit.stop();
-    EXPECT_EQ(unit.memory().Directory()[0], 1);  // written in coding 1
+    unit.Stop();
+    EXPECT_EQ(unit.Memory().Directory()[0], 1);  // written in coding 1
 }
 
 TEST(Slink, FailingStepsAndTheirResults) {
     using Arm = std::function<void(UnitOnPty&)>;
     const Arm none = [](UnitOnPty&) {};
     const auto status = [](std::uint8_t command, std::uint8_t answer) {
-        return Arm([=](UnitOnPty& u) { u.faults().status[command] = answer; });
+        return Arm([=](UnitOnPty& u) { u.Faults().status[command] = answer; });
     };
     const auto digits = [](std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-        return Arm([=](UnitOnPty& u) { u.unit().Settings().versionDigits = {a, b, c}; });
+        return Arm([=](UnitOnPty& u) { u.Unit().Settings().versionDigits = {a, b, c}; });
     };
     const std::vector<std::string> identified = {"P0F", "P07"};
     struct Case {
@@ -375,7 +375,7 @@ TEST(Slink, FailingStepsAndTheirResults) {
          {}},
         {"one coding only, tables need the second",
          30,
-         [](UnitOnPty& u) { u.memory().SetCodings(1); },
+         [](UnitOnPty& u) { u.Memory().SetCodings(1); },
          kOpWrite,
          true,
          kResultPacking,
@@ -387,7 +387,7 @@ TEST(Slink, FailingStepsAndTheirResults) {
         {"invalid operation code", 30, none, 7, false, kResultOperation, kLinkFailure, nullptr, {}},
         {"handshake word neither",
          30,
-         [](UnitOnPty& u) { u.faults().badHandshake = true; },
+         [](UnitOnPty& u) { u.Faults().badHandshake = true; },
          kOpWrite,
          false,
          6,
@@ -395,11 +395,11 @@ TEST(Slink, FailingStepsAndTheirResults) {
          "570 ",
          {}},
         {"bad checksum of the version", 30,
-         [](UnitOnPty& u) { u.faults().badChecksum.insert(0x07); }, kOpWrite, false, 6,
+         [](UnitOnPty& u) { u.Faults().badChecksum.insert(0x07); }, kOpWrite, false, 6,
          kLinkFailure, "?", identified},
         {"bad checksum of the directory",
          30,
-         [](UnitOnPty& u) { u.faults().badChecksum.insert(0x04); },
+         [](UnitOnPty& u) { u.Faults().badChecksum.insert(0x04); },
          kOpRead,
          false,
          6,
@@ -408,7 +408,7 @@ TEST(Slink, FailingStepsAndTheirResults) {
          {}},
         {"unit falls silent",
          30,
-         [](UnitOnPty& u) { u.faults().silentAfter = 30; },
+         [](UnitOnPty& u) { u.Faults().silentAfter = 30; },
          kOpWrite,
          false,
          6,
@@ -420,9 +420,9 @@ TEST(Slink, FailingStepsAndTheirResults) {
         SCOPED_TRACE(c.what);
         UnitOnPty unit(c.row);
         c.arm(unit);
-        unit.start();
+        unit.Start();
         GROUPTAB g = c.steep ? steepGroup() : sampleGroup();
-        const Outcome o = runOp(unit.slavePath(), c.op, &g, 500);
+        const Outcome o = runOp(unit.SlavePath(), c.op, &g, 500);
         EXPECT_EQ(o.code, c.code);
         EXPECT_EQ(o.text, c.text);
         EXPECT_EQ(o.shown, std::vector<std::string>{c.text});
@@ -441,17 +441,17 @@ TEST(Slink, DirectoryCodingWordOutsideTheCodingsIsRefused) {
          {std::uint16_t{3}, std::uint16_t{0xFFFF}, std::uint16_t{0x0100}}) {
         SCOPED_TRACE(word);
         UnitOnPty unit(30);
-        unit.start();
+        unit.Start();
         GROUPTAB g = sampleGroup();
-        ASSERT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
-        unit.stop();
-        unitsim::Bytes directory = unit.memory().Directory();
+        ASSERT_EQ(runOp(unit.SlavePath(), kOpWrite, &g).text, kReady);
+        unit.Stop();
+        unitsim::Bytes directory = unit.Memory().Directory();
         sork::PutLe16(directory.data(), word);
-        unit.memory().StoreDirectory(directory.data());
-        unit.start();
+        unit.Memory().StoreDirectory(directory.data());
+        unit.Start();
         GROUPTAB back = groupOf({smoothTable(5, 1, 1, 0)});
         const GROUPTAB before = back;
-        const Outcome o = runOp(unit.slavePath(), kOpRead, &back);
+        const Outcome o = runOp(unit.SlavePath(), kOpRead, &back);
         EXPECT_EQ(o.code, kResultPacking);
         EXPECT_EQ(o.text, kPacking);
         EXPECT_EQ(o.shown, std::vector<std::string>{kPacking});
@@ -473,12 +473,12 @@ TEST(Slink, ReadOfCodingTwoTables) {
                   unitsim::Bytes(zero.Bytes(), zero.Bytes() + zero.Size()))
             << "the group must show which coding it is read in";
         UnitOnPty unit(row);
-        unit.memory().Write(unitsim::kAreaTables,
+        unit.Memory().Write(unitsim::kAreaTables,
                             unitsim::Bytes(packed.Bytes(), packed.Bytes() + packed.Size()));
-        unit.memory().StoreDirectory(BuildDirectory(packed.GetHeader(), 2).data());
-        unit.start();
+        unit.Memory().StoreDirectory(BuildDirectory(packed.GetHeader(), 2).data());
+        unit.Start();
         GROUPTAB back;
-        const Outcome o = runOp(unit.slavePath(), kOpRead, &back);
+        const Outcome o = runOp(unit.SlavePath(), kOpRead, &back);
         EXPECT_EQ(o.text, kReady);
         EXPECT_TRUE(back.Equals(g));
         EXPECT_TRUE(sameMapForChannels(back, g));
@@ -487,10 +487,10 @@ TEST(Slink, ReadOfCodingTwoTables) {
 
 TEST(Slink, NormalisedVersionSelectsItsDriver) {
     UnitOnPty unit(6);  // a 318 unit reporting 3.2.7
-    unit.unit().Settings().versionDigits = {3, 2, 7};
-    unit.start();
+    unit.Unit().Settings().versionDigits = {3, 2, 7};
+    unit.Start();
     GROUPTAB g = sampleGroup();
-    const Outcome o = runOp(unit.slavePath(), kOpWrite, &g);
+    const Outcome o = runOp(unit.SlavePath(), kOpWrite, &g);
     EXPECT_EQ(o.version, "318 ");
     EXPECT_EQ(o.text, kReady);
 }
@@ -498,7 +498,7 @@ TEST(Slink, NormalisedVersionSelectsItsDriver) {
 TEST(Slink, NoUnitOnTheLine) {
     kit::test::PtyPair quiet;
     GROUPTAB g = sampleGroup();
-    const Outcome o = runOp(quiet.slavePath(), kOpWrite, &g, 200);
+    const Outcome o = runOp(quiet.SlavePath(), kOpWrite, &g, 200);
     EXPECT_EQ(o.text, kLinkFailure);
     EXPECT_EQ(o.version, "?");
     EXPECT_EQ(o.code, 6);
@@ -522,15 +522,15 @@ TEST(Slink, InitialisingUnitAtAnyStep) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " command " << int(c.command));
         UnitOnPty unit(c.row);
         if (c.op == kOpRead) {  // something to read
-            unit.start();
+            unit.Start();
             GROUPTAB g = sampleGroup();
-            ASSERT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
-            unit.stop();
+            ASSERT_EQ(runOp(unit.SlavePath(), kOpWrite, &g).text, kReady);
+            unit.Stop();
         }
-        unit.faults().status[c.command] = 254;
-        unit.start();
+        unit.Faults().status[c.command] = 254;
+        unit.Start();
         GROUPTAB g = sampleGroup();
-        const Outcome o = runOp(unit.slavePath(), c.op, c.op == kOpClear ? nullptr : &g);
+        const Outcome o = runOp(unit.SlavePath(), c.op, c.op == kOpClear ? nullptr : &g);
         EXPECT_EQ(o.code, 254);
         EXPECT_EQ(o.text, kInitialising);
         EXPECT_EQ(o.shown, std::vector<std::string>{kInitialising});
@@ -539,42 +539,42 @@ TEST(Slink, InitialisingUnitAtAnyStep) {
 
 TEST(Slink, ActivationFailingAfterTheDataLeavesTheTablesInTheUnit) {
     UnitOnPty unit(30);
-    unit.faults().status[0x0E] = 4;
-    unit.start();
+    unit.Faults().status[0x0E] = 4;
+    unit.Start();
     GROUPTAB g = sampleGroup();
-    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).code, 4);
-    unit.stop();
-    unit.faults().status.clear();
-    unit.start();
+    EXPECT_EQ(runOp(unit.SlavePath(), kOpWrite, &g).code, 4);
+    unit.Stop();
+    unit.Faults().status.clear();
+    unit.Start();
     GROUPTAB back;
-    EXPECT_EQ(runOp(unit.slavePath(), kOpRead, &back).text, kReady);
+    EXPECT_EQ(runOp(unit.SlavePath(), kOpRead, &back).text, kReady);
     EXPECT_TRUE(back.Equals(g));
 }
 
 // Sent bytes up to the start of the given operation's block read, for a fault in its middle.
 long long bytesBeforeFault(UnitOnPty& unit, std::uint8_t op) {
-    unit.start();
+    unit.Start();
     GROUPTAB g;
-    runOp(unit.slavePath(), op, &g);
-    unit.stop();
-    return unit.channel().BytesSent();
+    runOp(unit.SlavePath(), op, &g);
+    unit.Stop();
+    return unit.Channel().BytesSent();
 }
 
 TEST(Slink, FaultInTheMiddleOfABlockRead) {
     // Row 12 reads the configuration block (822 bytes) and then the tables: the unit falls silent
     // halfway through the tables.
     UnitOnPty unit(12);
-    unit.start();
+    unit.Start();
     GROUPTAB written = sampleGroup();
-    ASSERT_EQ(runOp(unit.slavePath(), kOpWrite, &written).text, kReady);
-    unit.stop();
-    const long long start = unit.channel().BytesSent();
+    ASSERT_EQ(runOp(unit.SlavePath(), kOpWrite, &written).text, kReady);
+    unit.Stop();
+    const long long start = unit.Channel().BytesSent();
     const long long whole = bytesBeforeFault(unit, kOpRead) - start;
-    unit.faults().silentAfter = unit.channel().BytesSent() + whole - 200;
-    unit.start();
+    unit.Faults().silentAfter = unit.Channel().BytesSent() + whole - 200;
+    unit.Start();
     GROUPTAB kept = groupOf({smoothTable(5, 1, 1, 0)});
     const GROUPTAB before = kept;
-    const Outcome o = runOp(unit.slavePath(), kOpRead, &kept);
+    const Outcome o = runOp(unit.SlavePath(), kOpRead, &kept);
     EXPECT_EQ(o.code, 6);
     EXPECT_EQ(o.text, kLinkFailure);
     EXPECT_TRUE(kept.Equals(before));
@@ -583,9 +583,9 @@ TEST(Slink, FaultInTheMiddleOfABlockRead) {
 
 TEST(DeviceAccess, FailedBlockReadLeavesTheDestination) {
     UnitOnPty unit(22);
-    unit.faults().silentAfter = 500;  // within the configuration block
-    unit.start();
-    RecordingLink link(unit.slavePath(), 500);
+    unit.Faults().silentAfter = 500;  // within the configuration block
+    unit.Start();
+    RecordingLink link(unit.SlavePath(), 500);
     link.OpenLink();
     Device device(link);
     std::vector<std::uint8_t> block(2070, 0xCC);
@@ -602,9 +602,9 @@ TEST(DeviceAccess, CodingCount) {
     };
     for (const Case& c : {Case{1, 0}, Case{3, 2}, Case{0, -1}}) {
         UnitOnPty unit(30);
-        unit.memory().SetCodings(c.count);
-        unit.start();
-        RecordingLink link(unit.slavePath());
+        unit.Memory().SetCodings(c.count);
+        unit.Start();
+        RecordingLink link(unit.SlavePath());
         link.OpenLink();
         Device device(link);
         int highest = 99;
@@ -613,8 +613,8 @@ TEST(DeviceAccess, CodingCount) {
         link.CloseLink();
     }
     UnitOnPty old(22);  // no command 8
-    old.start();
-    RecordingLink link(old.slavePath());
+    old.Start();
+    RecordingLink link(old.SlavePath());
     link.OpenLink();
     Device device(link);
     int highest = 99;
@@ -626,11 +626,11 @@ TEST(DeviceAccess, CodingCount) {
 
 TEST(DeviceAccess, ReadyHandshake) {
     UnitOnPty unit(26, unitsim::Handshake::Ready);
-    unit.start();
+    unit.Start();
     GROUPTAB g = sampleGroup();
-    EXPECT_EQ(runOp(unit.slavePath(), kOpWrite, &g).text, kReady);
+    EXPECT_EQ(runOp(unit.SlavePath(), kOpWrite, &g).text, kReady);
     GROUPTAB back;
-    EXPECT_EQ(runOp(unit.slavePath(), kOpRead, &back).text, kReady);
+    EXPECT_EQ(runOp(unit.SlavePath(), kOpRead, &back).text, kReady);
     EXPECT_TRUE(back.Equals(g));
 }
 

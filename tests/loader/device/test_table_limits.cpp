@@ -54,11 +54,11 @@ TEST(TableLimits, WriteOfATableTheUnitCannotHoldSendsNone) {
     for (const int row : {28, 30}) {
         for (const PARTAB& table : {line(3, 40000, 10), line(65536, 0, 0)}) {
             kit::test::UnitOnPty unit(row);
-            unit.start();
+            unit.Start();
             ScriptedPrompt prompt;
             PromptGuard guard(prompt);
             PortLink link([&](sork::PCI& pci, sork::KMASTER& master) {
-                pci.SetDevicePath(unit.slavePath());
+                pci.SetDevicePath(unit.SlavePath());
                 pci.Configure(0, 7, sork::kParityEven, 4, sork::kStopOne, 0);
                 master.Setup(&pci, 1000, false);
             });
@@ -70,10 +70,10 @@ TEST(TableLimits, WriteOfATableTheUnitCannotHoldSendsNone) {
                 op.Run();
                 code = op.ResultCode();
             }
-            unit.stop();
+            unit.Stop();
             EXPECT_EQ(code, kResultPacking) << "row " << row << ", " << table.Points();
             std::set<int> asked;
-            for (const auto& [command, times] : unit.unit().Summary().commands)
+            for (const auto& [command, times] : unit.Unit().Summary().commands)
                 asked.insert(command);
             EXPECT_EQ(asked.count(0x0F), 1u) << "row " << row;
             for (const int command : asked)

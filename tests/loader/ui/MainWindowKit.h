@@ -41,7 +41,7 @@ struct MainWindowKit {
     explicit MainWindowKit(const std::string& device = {}, int timeoutMs = 100,
                            bool showTraffic = false, bool lockOut = false) {
         ::setenv("ZEMTAB_CONFIG", (dir / "zemtab.cfg").c_str(), 1);
-        ::setenv("SORK_COM1", device.empty() ? line.slavePath().c_str() : device.c_str(), 1);
+        ::setenv("SORK_COM1", device.empty() ? line.SlavePath().c_str() : device.c_str(), 1);
         kit::test::WriteFile(dir / "zemtab.cfg", SettingsRecord(timeoutMs, showTraffic));
         main = std::make_unique<zemtab::ui::TPrjForm>(prompt);
         editBox = std::make_unique<zemtab::ui::TEditDlg>();

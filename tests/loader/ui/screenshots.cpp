@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
     {
         kit::test::UnitProcess unit({"--row", "30", "--pace"});
-        uitest::MainWindowKit k(unit.path(), 10000, true);
+        uitest::MainWindowKit k(unit.Path(), 10000, true);
         importSample(k, "import-dialog");
         save(k.main.get(), "main-sample-project");
 

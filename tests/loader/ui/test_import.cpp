@@ -91,8 +91,8 @@ private slots:
 
 void TestImport::listAndCaption() {
     kit::test::TempDir dir;
-    const std::string ten = writeForms(dir.path(), "ten.fs", std::vector<int>(10, 1));
-    const std::string three = writeForms(dir.path(), "three.fs", {1, 1, 1});
+    const std::string ten = writeForms(dir.Path(), "ten.fs", std::vector<int>(10, 1));
+    const std::string three = writeForms(dir.Path(), "three.fs", {1, 1, 1});
     Import im;
     QCOMPARE(im.dialog.windowTitle(), QString("Редактор формы"));
     QVERIFY(im.dialog.Project().Load(ten));
@@ -135,7 +135,7 @@ void TestImport::correctingATableEnablesOk() {
     FORMA* f = set.OpenForm(4);
     for (int i = 0; i < 6; ++i) f->AppendRow(std::to_string(1000 * i), std::to_string(50 * i * i));
     f->SetLevel(3, "abc");  // read back as a row without its volume
-    std::string path = (dir.path() / "bad.f1").string();
+    std::string path = (dir.Path() / "bad.f1").string();
     QVERIFY(set.Write(path));
 
     Import im;
@@ -195,7 +195,7 @@ void TestImport::emptyFile() {
 
 void TestImport::renamingAloneAsksNothing() {
     kit::test::TempDir dir;
-    const std::string path = writeForms(dir.path(), "two.fs", {1, 1});
+    const std::string path = writeForms(dir.Path(), "two.fs", {1, 1});
     Import im;
     QVERIFY(im.dialog.Project().Load(path));
     const auto run = uitest::RunModal(
@@ -225,7 +225,7 @@ void TestImport::renamingAloneAsksNothing() {
 
 void TestImport::changedTableAsksOnClosing() {
     kit::test::TempDir dir;
-    const std::string path = writeForms(dir.path(), "one.fs", {1});
+    const std::string path = writeForms(dir.Path(), "one.fs", {1});
     const std::string before = kit::test::ReadFile(path);
     Import im;
     QVERIFY(im.dialog.Project().Load(path));
@@ -253,7 +253,7 @@ void TestImport::changedTableAsksOnClosing() {
 
 void TestImport::savingKeepsTheKindsExtension() {
     kit::test::TempDir dir;
-    const std::string path = writeForms(dir.path(), "cubic.fs1", {2, 2});
+    const std::string path = writeForms(dir.Path(), "cubic.fs1", {2, 2});
     Import im;
     QVERIFY(im.dialog.Project().Load(path));
     QVERIFY(im.dialog.Project().AppendForm());  // a change: the form counts as modified
@@ -292,7 +292,7 @@ void TestImport::savingKeepsTheKindsExtension() {
 
 void TestImport::failedSaveKeepsTheDialogOpen() {
     kit::test::TempDir dir;
-    const std::string path = writeForms(dir.path(), "one.fs", {1});
+    const std::string path = writeForms(dir.Path(), "one.fs", {1});
     Import im;
     QVERIFY(im.dialog.Project().Load(path));
     QVERIFY(im.dialog.Project().AppendForm());

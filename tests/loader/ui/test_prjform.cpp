@@ -266,7 +266,7 @@ private slots:
         TPrjForm main(hinted);
         main.SetWindows(*k.editor, *k.editBox, *k.importer, *k.traffic, *k.settings);
         k.settings->SetFormsFolder((k.dir / "any.fs").string());
-        const std::string folder = k.dir.path().string() + "/";
+        const std::string folder = k.dir.Path().string() + "/";
         QCOMPARE(k.settings->FormsFolder(), folder);
 
         main.findChild<QAction*>("NPrjNew")->trigger();

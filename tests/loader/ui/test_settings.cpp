@@ -56,7 +56,7 @@ struct Setup {
         program = (dir / "zemtab").string();
         cfg = (dir / "zemtab.cfg").string();
         for (int i = 1; i <= 8; ++i)
-            ::setenv(("SORK_COM" + std::to_string(i)).c_str(), spare.slavePath().c_str(), 1);
+            ::setenv(("SORK_COM" + std::to_string(i)).c_str(), spare.SlavePath().c_str(), 1);
     }
     ~Setup() {
         form.reset();
@@ -82,7 +82,7 @@ struct Setup {
 // The speed the port was set to, as the line's other end sees it.
 speed_t lineSpeed(const kit::test::PtyPair& line) {
     termios t{};
-    ::tcgetattr(line.master(), &t);
+    ::tcgetattr(line.Master(), &t);
     return cfgetospeed(&t);
 }
 
@@ -96,10 +96,10 @@ private slots:
         Setup s;
         s.open();
         QVERIFY(s.prompt.shown.empty());
-        const std::string expected = record(0, 0, 7, 2000, s.dir.path().string() + "/");
+        const std::string expected = record(0, 0, 7, 2000, s.dir.Path().string() + "/");
         QCOMPARE(ReadFile(s.cfg), expected);
         QVERIFY(s.traffic->isHidden());
-        QCOMPARE(s.form->FormsFolder(), s.dir.path().string() + "/");
+        QCOMPARE(s.form->FormsFolder(), s.dir.Path().string() + "/");
     }
 
     void damagedFileIsReportedAndReplaced_data() {
@@ -118,7 +118,7 @@ private slots:
         WriteFile(s.cfg, contents.toStdString());
         s.open();
         QCOMPARE(s.prompt.shown, std::vector<std::string>{kSettingsCorrupt});
-        QCOMPARE(ReadFile(s.cfg), record(0, 0, 7, 2000, s.dir.path().string() + "/"));
+        QCOMPARE(ReadFile(s.cfg), record(0, 0, 7, 2000, s.dir.Path().string() + "/"));
         QVERIFY(s.traffic->isHidden());
     }
 
@@ -168,7 +168,7 @@ private slots:
         const QByteArray home = qgetenv("HOME");
         const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
         const std::string program = "/proc/self/zemtab";
-        ::setenv("HOME", dir.path().c_str(), 1);
+        ::setenv("HOME", dir.Path().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
         QCOMPARE(LinkSettings::SettingsPath(program), (dir / ".config/zemtab/zemtab.cfg").string());
         ::setenv("XDG_CONFIG_HOME", (dir / "xdg").c_str(), 1);
@@ -188,7 +188,7 @@ private slots:
     void trafficShownFromTheStartAndTraced() {
         Setup s;
         kit::test::PtyPair line;
-        ::setenv("SORK_COM1", line.slavePath().c_str(), 1);
+        ::setenv("SORK_COM1", line.SlavePath().c_str(), 1);
         WriteFile(s.cfg, record(1, 0, 7, 100, "/f/"));
         s.open();
         QVERIFY(!s.traffic->isHidden());
@@ -211,7 +211,7 @@ private slots:
     void trafficOffStillAddsEmptyLines() {
         Setup s;
         kit::test::PtyPair line;
-        ::setenv("SORK_COM1", line.slavePath().c_str(), 1);
+        ::setenv("SORK_COM1", line.SlavePath().c_str(), 1);
         WriteFile(s.cfg, record(0, 0, 7, 50, "/f/"));
         s.open();
         s.traffic->OpenLink();
@@ -238,20 +238,20 @@ private slots:
     void choosingCom3WritesAndOpensItAtOnce() {
         Setup s;
         kit::test::PtyPair line;
-        ::setenv("SORK_COM3", line.slavePath().c_str(), 1);
+        ::setenv("SORK_COM3", line.SlavePath().c_str(), 1);
         s.open();
         s.form->show();
         auto* names = s.form->findChild<QComboBox*>("NameBox");
         QCOMPARE(names->count(), 8);
         QVERIFY(names->itemText(2).startsWith("COM3"));
-        QVERIFY(names->itemText(2).contains(QString::fromStdString(line.slavePath())));
+        QVERIFY(names->itemText(2).contains(QString::fromStdString(line.SlavePath())));
         names->setCurrentIndex(2);
         QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
         QVERIFY(s.form->isHidden());
         QCOMPARE(ReadFile(s.cfg)[5], '\x02');
         sork::PCI& pci = s.traffic->Channel();
         QVERIFY(pci.IsOpen());
-        QCOMPARE(pci.DevicePath(), line.slavePath());
+        QCOMPARE(pci.DevicePath(), line.SlavePath());
         QCOMPARE(int(pci.Baud()), 7);
         QCOMPARE(int(pci.Parity()), 2);
         QCOMPARE(int(pci.DataBits()), 4);
@@ -263,7 +263,7 @@ private slots:
     void storedBaudOpensThePortAtItsRate() {
         Setup s;
         kit::test::PtyPair line;
-        ::setenv("SORK_COM2", line.slavePath().c_str(), 1);
+        ::setenv("SORK_COM2", line.SlavePath().c_str(), 1);
         WriteFile(s.cfg, record(0, 1, 9, 2000, "/f/"));
         s.open();
         s.form->ApplyLink();

@@ -56,8 +56,8 @@ class TestUnit : public QObject {
 private slots:
     void writeReadCompareClear() {
         kit::test::UnitProcess unit({"--row", "30"});
-        QVERIFY(unit.running());
-        MainWindowKit k(unit.path(), 2000, true);
+        QVERIFY(unit.Running());
+        MainWindowKit k(unit.Path(), 2000, true);
         QVERIFY(!k.traffic->isHidden());
         QVERIFY(importSample(k));
         QVERIFY(k.Enabled("NUnitWrite"));
@@ -106,8 +106,8 @@ private slots:
     // paced unit sends arrives at the line's speed, and the bar moves with it.
     void progressBarFollowsAPacedUnit() {
         kit::test::UnitProcess unit({"--row", "30", "--pace"});
-        QVERIFY(unit.running());
-        MainWindowKit k(unit.path(), 10000, false);
+        QVERIFY(unit.Running());
+        MainWindowKit k(unit.Path(), 10000, false);
         QVERIFY(importSample(k));
         auto* bar = k.main->findChild<QProgressBar*>("BlockBar");
         auto* text = k.main->findChild<QLabel*>("UnitPanel2");
