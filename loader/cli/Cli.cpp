@@ -16,6 +16,7 @@ constexpr Command kCommands[] = {
     {"check", CheckCommand},       {"convert", ConvertCommand}, {"import", ImportCommand},
     {"identify", IdentifyCommand}, {"clear", ClearCommand},     {"write", WriteCommand},
     {"read", ReadCommand},         {"compare", CompareCommand}, {"exchange", ExchangeCommand},
+    {"lint", LintCommand},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ constexpr CommandLineOf kUsages[] = {
     {"check", "check FILE"},
     {"convert", "convert FILE"},
     {"import", "import FILE OUT"},
+    {"lint", "lint FILE"},
     {"identify", "identify [LINK]"},
     {"clear", "clear [LINK]"},
     {"write", "write FILE [LINK]"},

@@ -18,6 +18,9 @@ constexpr int kExitUsage = 2;
 int CheckCommand(const Args& args);
 int ConvertCommand(const Args& args);
 int ImportCommand(const Args& args);
+// Exits 0 when the file's tables have no finding, 1 when they have, 2 when the file could not be
+// read or the command line is wrong.
+int LintCommand(const Args& args);
 
 // One traffic-window transaction (ExchangeCommand.cpp).
 int ExchangeCommand(const Args& args);

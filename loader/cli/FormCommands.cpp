@@ -1,5 +1,5 @@
-// The form file commands: check, convert and import. They work as the main window and the import
-// dialog do, and print to standard output what the windows would show; every message goes to
+// The form file commands: check, convert, import and lint. They work as the main window and the
+// import dialog do, and print to standard output what the windows would show; every message goes to
 // standard error through the prompt.
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "loader/cli/ProjectFiles.h"
 #include "loader/data/Convert.h"
 #include "loader/data/Eprj.h"
+#include "loader/data/Lint.h"
 #include "loader/data/Text1251.h"
 
 namespace zemtab::cli {
@@ -77,6 +78,19 @@ int ImportCommand(const Args& args) {
     if (!AllCarried(project)) return kExitFailed;
     if (!project.Save(out)) return kExitFailed;
     return Print(PrintableText(out) + '\n') ? kExitOk : kExitFailed;
+}
+
+int LintCommand(const Args& args) {
+    // As cmp and linters do: 0 nothing found, 1 findings, 2 when the file could not be linted.
+    Args file;
+    if (!operandsOf("lint", args, 1, file)) return kExitUsage;
+    EPROJECT project;
+    if (!LoadForms(project, file[0])) return kExitUsage;
+    const std::vector<LintFinding> findings = LintForms(project.Forms());
+    std::string out;
+    for (const LintFinding& f : findings) out += LintLine(f) + '\n';
+    if (!Print(out)) return kExitUsage;
+    return findings.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace zemtab::cli

@@ -17,28 +17,13 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Kinds 1 and 3: integer litres, one per row.
-bool convertLitres(const FORMA& form, PARTAB& table) {
+// Kinds 1 to 3: one point per row, its volume read by the form's kind.
+bool convertRows(const FORMA& form, PARTAB& table) {
     table.Resize(form.Rows());
     for (int i = 0; i < form.Rows(); ++i) {
-        const auto v = ParseInteger(form.Volume(i));
+        const auto v = RecordVolume(form, i);
         if (!v) return false;
         table.SetValue(i, *v);
-    }
-    return true;
-}
-
-// Kind 2: cubic metres, one per row. The litres are narrowed to a 32-bit float and truncated
-// toward zero, as the unit's tables have always been computed.
-bool convertCubicMetres(const FORMA& form, PARTAB& table) {
-    table.Resize(form.Rows());
-    for (int i = 0; i < form.Rows(); ++i) {
-        const auto m3 = ParseDecimal(form.Volume(i));
-        if (!m3) return false;
-        const float litres = static_cast<float>(*m3 * 1000.0L);
-        const float whole = std::trunc(litres);
-        if (!(whole >= -2147483648.0f && whole < 2147483648.0f)) return false;
-        table.SetValue(i, static_cast<std::int32_t>(whole));
     }
     return true;
 }
@@ -49,7 +34,7 @@ bool convertPairs(const FORMA& form, PARTAB& table) {
     std::vector<std::int32_t> levels(rows), volumes(rows);
     for (std::size_t i = 0; i < rows; ++i) {
         const auto level = ParseInteger(form.Level(static_cast<int>(i)));
-        const auto volume = ParseInteger(form.Volume(static_cast<int>(i)));
+        const auto volume = RecordVolume(form, static_cast<int>(i));
         if (!level || !volume) {
             table.Resize(form.Rows());
             return false;
@@ -78,13 +63,25 @@ struct KindConversion {
 };
 
 constexpr KindConversion kConversions[] = {
-    {1, convertLitres},
-    {2, convertCubicMetres},
-    {3, convertLitres},
+    {1, convertRows},
+    {2, convertRows},
+    {3, convertRows},
     {4, convertPairs},
 };
 
 }  // namespace
+
+std::optional<std::int32_t> RecordVolume(const FORMA& form, int i) {
+    if (form.Kind() != 2) return ParseInteger(form.Volume(i));
+    // Cubic metres: the litres are narrowed to a 32-bit float and truncated toward zero, as the
+    // unit's tables have always been computed.
+    const auto m3 = ParseDecimal(form.Volume(i));
+    if (!m3) return std::nullopt;
+    const float litres = static_cast<float>(*m3 * 1000.0L);
+    const float whole = std::trunc(litres);
+    if (!(whole >= -2147483648.0f && whole < 2147483648.0f)) return std::nullopt;
+    return static_cast<std::int32_t>(whole);
+}
 
 std::optional<std::int32_t> ParseInteger(const std::string& text) {
     const char* first = text.data();

@@ -46,6 +46,10 @@ bool FitsUnit(const PARTAB& table);
 std::optional<std::int32_t> ParseInteger(const std::string& text);
 std::optional<long double> ParseDecimal(const std::string& text);
 
+// The volume of record i in litres as the conversion reads it by the form's kind (kind 2: cubic
+// metres); empty when the cell does not convert.
+std::optional<std::int32_t> RecordVolume(const FORMA& form, int i);
+
 // The marks the windows show per form after the check: "-", "OK*" or "OK ".
 const char* CheckMark(const FORMA& form);
 

@@ -6,15 +6,33 @@
 #include <QPalette>
 
 #include "loader/data/Forma.h"
+#include "loader/data/Lint.h"
 #include "loader/data/Text1251.h"
 #include "loader/ui/Vgraf.h"
 
 namespace zemtab::ui {
 
+namespace {
+
+// The background of a record whose volume falls: red, with the cell's text still readable on it.
+const QColor kFallsColor(255, 110, 110);
+
+}  // namespace
+
 void RecordModel::SetTable(const FORMA* form, const VGRAF* graph) {
     beginResetModel();
     form_ = form;
     graph_ = graph;
+    marks_.clear();
+    if (form_ != nullptr) {
+        for (const LintFinding& f : LintForm(*form_, 1)) {
+            if (f.row < 0) continue;
+            Mark& mark = marks_[f.row];
+            mark.falls = mark.falls || f.kind == LintKind::VolumeFalls;
+            if (!mark.tip.isEmpty()) mark.tip += QLatin1Char('\n');
+            mark.tip += QString::fromStdString(f.text);
+        }
+    }
     endResetModel();
 }
 
@@ -53,6 +71,9 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
             }
             return {};
         case Qt::BackgroundRole:
+            if (const auto mark = marks_.find(i); mark != marks_.end() && mark->second.falls) {
+                return QBrush(kFallsColor);
+            }
             if (column == kLevel && LevelsFixed()) {
                 return QGuiApplication::palette().brush(QPalette::Button);
             }
@@ -62,6 +83,9 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
             if (column == kLevel && LevelsFixed()) {
                 return QGuiApplication::palette().brush(QPalette::Active, QPalette::ButtonText);
             }
+            return {};
+        case Qt::ToolTipRole:
+            if (const auto mark = marks_.find(i); mark != marks_.end()) return mark->second.tip;
             return {};
         case kFrameRole: {
             // The difference centred on record i ends at record i + 1.

@@ -1,9 +1,13 @@
 // The table editor's record grid over one form: level, volume and the second difference that ends
 // at each record, with the red frame on volumes whose centred difference leaves the one-byte range.
+// The table's lint findings mark their records: a red background where the volume falls, and the
+// findings' texts as the record's tooltip.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
 #include <QStyledItemDelegate>
+#include <unordered_map>
 
 namespace zemtab {
 class FORMA;
@@ -43,8 +47,15 @@ public:
 private:
     bool showsDifferences() const;
 
+    // What the lint findings say of one record.
+    struct Mark {
+        bool falls = false;
+        QString tip;
+    };
+
     const FORMA* form_ = nullptr;
     const VGRAF* graph_ = nullptr;
+    std::unordered_map<int, Mark> marks_;  // by record
 };
 
 // Draws a cell as usual, then the red frame where the model asks for one.

@@ -360,3 +360,46 @@ TEST_F(FormCommands, TablesPastTheSixteenthAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// lint exits as linters do: 0 and nothing printed for clean tables, 1 with one line per finding,
+// 2 when the file cannot be read or the command line is wrong.
+TEST_F(FormCommands, LintFindingsAndExitCodes) {
+    ProcessResult r = cli({"lint", SourcePath("examples/tank.f1").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    const std::string path = file("l.fs",
+                                  "# clean\r\n| 0 10 20\r\n# falls\r\n| 0 100 90 180 170\r\n"
+                                  "# jump\r\n| 0 10 20 300 310\r\n# clean\r\n| 0 1\r\n"
+                                  "# big\r\n| 40000 40001\r\n");
+    r = cli({"lint", path});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "2\t20\tобъём убывает\n"
+              "2\t40\tобъём убывает\n"
+              "3\t20\tвторая разность 270 вне -128 .. 127\n"
+              "3\t30\tвторая разность -270 вне -128 .. 127\n"
+              "5\t0\tпервое значение 40000 вне -32768 .. 32767\n");
+
+    const std::string cell = file("q.f1", "# q\r\n| 0 0\r\n| 1000 ?\r\n");
+    r = cli({"lint", cell});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "1\t100\t\"?\" не число\n");
+
+    using Args = std::vector<std::string>;
+    for (const Args& args : std::vector<Args>{{"lint"},
+                                              {"lint", path, path},
+                                              {"lint", "--strict", path},
+                                              {"lint", (dir / "missing.fs").string()},
+                                              {"lint", file("e.fs", "")}}) {
+        r = cli(args);
+        EXPECT_EQ(r.exitCode, 2) << args.back();
+        EXPECT_EQ(r.out, "") << args.back();
+        EXPECT_NE(r.err, "") << args.back();
+    }
+}
+
+}  // namespace

@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
         k.main->Refresh();
         save(k.main.get(), "main-table-that-does-not-convert");
 
-        // A table that is not smooth: red frames on the middle records of its steep triples.
+        // A table that is not smooth: red frames on the middle records of its steep triples, and
+        // a red row where its volume falls.
         zemtab::FDATA rough;
         zemtab::FORMA* f = rough.OpenForm(1);
         for (int v : {0, 10, 20, 300, 310, 320, 330, 200, 210, 220})

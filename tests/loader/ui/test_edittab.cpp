@@ -118,6 +118,7 @@ private slots:
     void tabChangeShowsTheWholeTable();
     void noTables();
     void longFileCaptionFitsItsPanel();
+    void lintMarksRecords();
 };
 
 void TestEditTab::generatedLevels() {
@@ -472,6 +473,62 @@ void TestEditTab::longFileCaptionFitsItsPanel() {
     QVERIFY(panel->text().endsWith("топливо.fs"));
     QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
     QCOMPARE(panel->toolTip(), path);
+}
+
+void TestEditTab::lintMarksRecords() {
+    // The volume falls on records 2 and 4; the difference centred on record 4 leaves the byte
+    // range as well.
+    FDATA set;
+    addKind1(set, {0, 100, 90, 180, 170, 500});
+    Editor e;
+    e.form.SetTables("lint.fs", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        const QColor plain =
+            e.model()->index(1, 1).data(Qt::BackgroundRole).value<QBrush>().color();
+        auto background = [&](int row, int column) {
+            return e.model()->index(row, column).data(Qt::BackgroundRole).value<QBrush>().color();
+        };
+        auto tip = [&](int row, int column) {
+            return e.model()->index(row, column).data(Qt::ToolTipRole).toString();
+        };
+        for (int column = 0; column < 3; ++column) {
+            QCOMPARE(background(2, column), QColor(255, 110, 110));
+            QCOMPARE(background(4, column), QColor(255, 110, 110));
+            QCOMPARE(tip(2, column), QString("объём убывает"));
+            QCOMPARE(tip(4, column), QString("объём убывает\nвторая разность 340 вне -128 .. 127"));
+            QCOMPARE(tip(1, column), QString());
+        }
+        QCOMPARE(background(3, 1), plain);
+        QVERIFY(!e.framed(2));
+        QVERIFY(e.framed(4));
+
+        // The row is painted red, the frame's record and the others are not.
+        const QImage shot = e.grid()->viewport()->grab().toImage();
+        auto pinkIn = [&](int row) {
+            const QRect r = e.grid()->visualRect(e.model()->index(row, 2));
+            int pink = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    pink += c.red() > 230 && c.green() > 80 && c.green() < 140 && c.blue() < 140;
+                }
+            }
+            return pink > r.width() * r.height() / 2;
+        };
+        QVERIFY(pinkIn(2));
+        QVERIFY(pinkIn(4));
+        QVERIFY(!pinkIn(1));
+        QVERIFY(!pinkIn(3));
+
+        // Corrected in place, record 2 loses its mark.
+        e.grid()->setCurrentIndex(e.model()->index(2, 1));
+        QVERIFY(e.editCurrent("150"));
+        QCOMPARE(e.cell(2, 1), QString("150"));
+        QCOMPARE(tip(2, 1), QString());
+        QCOMPARE(background(2, 1), plain);
+        QCOMPARE(background(4, 1), QColor(255, 110, 110));
+    });
+    QVERIFY(!run.hung);
 }
 
 QTEST_MAIN(TestEditTab)
