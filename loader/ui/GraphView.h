@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "loader/ui/Vgraf.h"
-#include "loader/ui/VgrafPainter.h"
+#include "loader/report/Vgraf.h"
+#include "loader/report/VgrafPainter.h"
 
 namespace zemtab::ui {
 

@@ -8,7 +8,7 @@
 #include "loader/data/Forma.h"
 #include "loader/data/Lint.h"
 #include "loader/data/Text1251.h"
-#include "loader/ui/Vgraf.h"
+#include "loader/report/Vgraf.h"
 
 namespace zemtab::ui {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "loader/data/Forma.h"
-#include "loader/ui/Vgraf.h"
-#include "loader/ui/VgrafPainter.h"
+#include "loader/report/Vgraf.h"
+#include "loader/report/VgrafPainter.h"
 
 using zemtab::FORMA;
 using namespace zemtab::ui;

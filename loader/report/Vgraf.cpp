@@ -1,4 +1,4 @@
-#include "loader/ui/Vgraf.h"
+#include "loader/report/Vgraf.h"
 
 #include <algorithm>
 #include <cmath>

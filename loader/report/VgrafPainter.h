@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "loader/ui/Vgraf.h"
+#include "loader/report/Vgraf.h"
 
 namespace zemtab::ui {
 

@@ -1,4 +1,4 @@
-#include "loader/ui/VgrafPainter.h"
+#include "loader/report/VgrafPainter.h"
 
 #include <QFont>
 #include <QGuiApplication>
