@@ -1,5 +1,7 @@
 #include "tui/Text.h"
 
+#include <algorithm>
+
 namespace tui {
 
 std::u32string utf8Decode(std::string_view text) {
@@ -88,6 +90,13 @@ std::string utf8Left(std::string_view text, int columns) {
     const std::u32string u = utf8Decode(text);
     if (columns <= 0) return {};
     return utf8Encode(std::u32string_view(u).substr(0, static_cast<std::size_t>(columns)));
+}
+
+std::string utf8Right(std::string_view text, int columns) {
+    const std::u32string u = utf8Decode(text);
+    if (columns <= 0) return {};
+    const auto keep = std::min(u.size(), static_cast<std::size_t>(columns));
+    return utf8Encode(std::u32string_view(u).substr(u.size() - keep));
 }
 
 char32_t toUpper(char32_t c) {

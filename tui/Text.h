@@ -17,6 +17,8 @@ int strwidth(std::string_view text);
 int cstrlen(std::string_view text);
 // The first characters of text that fit in the columns.
 std::string utf8Left(std::string_view text, int columns);
+// The last characters of text that fit in the columns.
+std::string utf8Right(std::string_view text, int columns);
 // The hot letter of a text marked with "~" (upper-cased for Latin and Cyrillic letters), or 0.
 char32_t hotKey(std::string_view text);
 // Upper case of a Latin or Cyrillic letter; other characters are returned unchanged.

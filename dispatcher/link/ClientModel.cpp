@@ -7,6 +7,7 @@
 #include "protocol/Encodings.h"
 #include "protocol/SorkClient.h"
 #include "protocol/Status.h"
+#include "tui/Text.h"
 
 namespace kordo {
 
@@ -24,19 +25,6 @@ std::string general(float v) {
 
 const char* readiness(bool ready) {
     return ready ? "готов" : "неготов";
-}
-
-// The first columns characters of a UTF-8 text.
-std::string cut(std::string text, std::size_t columns) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (chars++ == columns) {
-            text.resize(i);
-            break;
-        }
-    }
-    return text;
 }
 
 }  // namespace
@@ -81,7 +69,7 @@ std::string TClientModel::TakeAnswer(int channel, std::uint8_t code, int status,
         case 0xB0: c.mass = static_cast<float>(sork::DecodeTenths(d.data())); break;
         default: break;
     }
-    return cut(text(channel, code), kAnswerColumns);
+    return tui::utf8Left(text(channel, code), static_cast<int>(kAnswerColumns));
 }
 
 std::string TClientModel::text(int channel, std::uint8_t code) const {

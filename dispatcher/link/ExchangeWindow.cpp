@@ -13,6 +13,7 @@
 #include "tui/DeskTop.h"
 #include "tui/Program.h"
 #include "tui/StaticText.h"
+#include "tui/Text.h"
 
 namespace kordo {
 
@@ -45,26 +46,13 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-std::size_t columns(std::string_view utf8) {
-    std::size_t n = 0;
-    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return n;
-}
-
 // " COM2 не открыт (/dev/ttyS1)": a path too long for the row keeps its end, where the device's
 // own name stands.
 std::string portMissing(int port, const std::string& path, int width) {
     const std::string head = " " + sork::PortName(port) + " не открыт (";
     std::string device = printable(path);
-    const std::size_t room = static_cast<std::size_t>(width) - columns(head) - 1;
-    if (columns(device) > room) {
-        std::size_t cut = 0;
-        while (columns(std::string_view(device).substr(cut)) > room - 3) ++cut;
-        // Not in the middle of a character.
-        while (cut < device.size() && (static_cast<unsigned char>(device[cut]) & 0xC0) == 0x80)
-            ++cut;
-        device = "..." + device.substr(cut);
-    }
+    const int room = width - tui::strwidth(head) - 1;
+    if (tui::strwidth(device) > room) device = "..." + tui::utf8Right(device, room - 3);
     return head + device + ")";
 }
 

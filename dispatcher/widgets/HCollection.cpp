@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "tui/Text.h"
+
 namespace kordo {
 
 THCollection::THCollection(std::initializer_list<std::pair<std::int32_t, const char*>> items) {
@@ -54,7 +56,7 @@ void THCollection::setValueAt(int index, std::int32_t value) {
 
 int THCollection::widest() const {
     int w = 0;
-    for (int i = 0; i < count(); ++i) w = std::max(w, TextColumns(item(i).text.view()));
+    for (int i = 0; i < count(); ++i) w = std::max(w, tui::strwidth(item(i).text.view()));
     return w;
 }
 
@@ -72,14 +74,6 @@ const THCollection& NoYesList() {
 const THCollection& CheckList() {
     static const THCollection list{{0, "[ ]"}, {1, "[X]"}};
     return list;
-}
-
-int TextColumns(std::string_view text) {
-    int n = 0;
-    for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    }
-    return n;
 }
 
 }  // namespace kordo

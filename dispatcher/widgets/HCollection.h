@@ -54,7 +54,4 @@ protected:
 const THCollection& NoYesList();
 const THCollection& CheckList();
 
-// Characters of a UTF-8 text as the screen shows them (one column each).
-int TextColumns(std::string_view text);
-
 }  // namespace kordo

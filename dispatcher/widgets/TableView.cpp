@@ -6,21 +6,23 @@
 #include "tui/DrawBuffer.h"
 #include "tui/Group.h"
 #include "tui/StaticText.h"
+#include "tui/Text.h"
 
 namespace kordo {
 
 TextMeasure MeasureText(std::string_view text) {
     if (text.empty()) return {0, 0};
-    TextMeasure m{0, 1};
-    int line = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            ++m.height;
-            line = 0;
-        } else if (c != 3 && (c & 0xC0) != 0x80) {
-            m.width = std::max(m.width, ++line);
-        }
+    TextMeasure m{0, 0};
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end - start);
+        // Character 3 is the static text's centring mark and takes no column.
+        const auto marks = static_cast<int>(std::count(line.begin(), line.end(), '\3'));
+        m.width = std::max(m.width, tui::strwidth(line) - marks);
+        ++m.height;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
     }
     return m;
 }
