@@ -46,6 +46,10 @@ TEST(Utf8, WidthsAndHotKeys) {
     EXPECT_EQ(hotKey("Cancel"), 0U);
     EXPECT_EQ(hotKey("end~"), 0U);
     EXPECT_EQ(utf8Left("Клиент", 3), "Кли");
+    // A device path cut for its row keeps its end, whole characters only.
+    EXPECT_EQ(utf8Right("/dev/ttyКлиент", 4), "иент");
+    EXPECT_EQ(utf8Right("ab", 5), "ab");
+    EXPECT_EQ(utf8Right("ab", 0), "");
 }
 
 TEST(Keys, AltCodesOfEveryLetterAndDigitRoundTrip) {
