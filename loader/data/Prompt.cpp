@@ -13,7 +13,9 @@ StderrPrompt& defaultPrompt() {
 
 Prompt* current = nullptr;
 
-PromptAnswer negativeOf(PromptButtons buttons) {
+}  // namespace
+
+PromptAnswer NegativeAnswer(PromptButtons buttons) {
     switch (buttons) {
         case PromptButtons::Ok: return PromptAnswer::Ok;
         case PromptButtons::YesNo: return PromptAnswer::No;
@@ -22,6 +24,8 @@ PromptAnswer negativeOf(PromptButtons buttons) {
     }
     return PromptAnswer::Cancel;
 }
+
+namespace {
 
 std::string joined(const DetailedText& m) {
     return m.detail.empty() ? m.text : m.text + "\n" + m.detail;
@@ -54,42 +58,11 @@ void StderrPrompt::Message(const std::string& text) {
 
 PromptAnswer StderrPrompt::Confirm(const std::string& text, PromptButtons buttons) {
     Message(text);
-    return negativeOf(buttons);
+    return NegativeAnswer(buttons);
 }
 
 std::string StderrPrompt::ChooseFile(const std::string&, const std::string&, bool) {
     return {};
-}
-
-void ScriptedPrompt::Message(const std::string& text) {
-    MessageDetailed({text, {}});
-}
-
-PromptAnswer ScriptedPrompt::Confirm(const std::string& text, PromptButtons buttons) {
-    return ConfirmDetailed({text, {}}, buttons);
-}
-
-void ScriptedPrompt::MessageDetailed(const DetailedText& m) {
-    shown.push_back(m.text);
-    details.push_back(m.detail);
-}
-
-PromptAnswer ScriptedPrompt::ConfirmDetailed(const DetailedText& m, PromptButtons buttons) {
-    shown.push_back(m.text);
-    details.push_back(m.detail);
-    if (answers.empty()) return negativeOf(buttons);
-    PromptAnswer a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
-std::string ScriptedPrompt::ChooseFile(const std::string& title, const std::string&, bool) {
-    shown.push_back(title);
-    details.emplace_back();
-    if (files.empty()) return {};
-    std::string f = files.front();
-    files.pop_front();
-    return f;
 }
 
 }  // namespace zemtab

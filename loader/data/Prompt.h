@@ -3,9 +3,7 @@
 // answers. Nothing below the windows ever opens a box itself.
 #pragma once
 
-#include <deque>
 #include <string>
-#include <vector>
 
 namespace zemtab {
 
@@ -37,8 +35,13 @@ public:
                                    bool forSaving) = 0;
 };
 
-// The prompt in use. Never null: by default messages go to standard error, every question is
-// answered with its first button's negative (No / Cancel) and file choices are cancelled.
+// The answer of a question nobody is there to answer: No or Cancel (OK for a plain box).
+PromptAnswer NegativeAnswer(PromptButtons buttons);
+
+// The one prompt in use, installed by the program's entry (zemtab's main, zemtab-cli's commands)
+// or by a test's PromptGuard; the windows and every layer below them ask it. Never null: by default
+// messages go to standard error, every question is answered with its first button's negative (No /
+// Cancel) and file choices are cancelled.
 Prompt& CurrentPrompt();
 // Installs p (not owned) as the prompt in use; nullptr restores the default. Returns the previous.
 Prompt* InstallPrompt(Prompt* p);
@@ -50,23 +53,6 @@ public:
     PromptAnswer Confirm(const std::string& text, PromptButtons buttons) override;
     std::string ChooseFile(const std::string& title, const std::string& filter,
                            bool forSaving) override;
-};
-
-// For tests: records every text shown and hands out queued answers (Cancel when none is left).
-// details[i] is the detail shown below shown[i] (empty for a plain text or a file choice).
-class ScriptedPrompt : public Prompt {
-public:
-    void Message(const std::string& text) override;
-    PromptAnswer Confirm(const std::string& text, PromptButtons buttons) override;
-    void MessageDetailed(const DetailedText& m) override;
-    PromptAnswer ConfirmDetailed(const DetailedText& m, PromptButtons buttons) override;
-    std::string ChooseFile(const std::string& title, const std::string& filter,
-                           bool forSaving) override;
-
-    std::vector<std::string> shown;    // messages and questions, in order
-    std::vector<std::string> details;  // one per entry of shown
-    std::deque<PromptAnswer> answers;  // for Confirm
-    std::deque<std::string> files;     // for ChooseFile
 };
 
 // Installs a prompt for the lifetime of the guard.

@@ -23,12 +23,11 @@ constexpr int kFieldWidth = 200;
 
 }  // namespace
 
-TCfgForm::TCfgForm(TChanForm& traffic, Prompt& prompt, const std::string& programPath,
-                   QWidget* parent)
+TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       traffic_(traffic),
-      settings_(programPath, prompt),
+      settings_(programPath),
       PortLabel(new QLabel("порт", this)),
       NameBox(new QComboBox(this)),
       TOLabel(new QLabel("Время ожидания ответа, мс", this)),

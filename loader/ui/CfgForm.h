@@ -24,8 +24,7 @@ class TCfgForm : public QDialog {
 public:
     // Loads the settings file of the program at programPath and shows or hides the traffic
     // window by it; the traffic window applies the settings through this dialog from now on.
-    TCfgForm(TChanForm& traffic, Prompt& prompt, const std::string& programPath,
-             QWidget* parent = nullptr);
+    TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* parent = nullptr);
     ~TCfgForm() override;
 
     // The stored settings onto the link, which opens the port.

@@ -90,11 +90,10 @@ void keepPlace(QWidget* w) {
 
 }  // namespace
 
-TEditTabForm::TEditTabForm(TEditDlg& editBox, Prompt& prompt, QWidget* parent)
+TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      editBox_(editBox),
-      prompt_(prompt) {
+      editBox_(editBox) {
     setObjectName("TEditTabForm");
     setWindowTitle("Редактор таблиц");
     QFont base = font();

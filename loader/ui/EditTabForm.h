@@ -30,7 +30,7 @@ class TEditTabForm : public QDialog {
     Q_OBJECT
 
 public:
-    TEditTabForm(TEditDlg& editBox, Prompt& prompt, QWidget* parent = nullptr);
+    TEditTabForm(TEditDlg& editBox, QWidget* parent = nullptr);
     ~TEditTabForm() override;
 
     // Keeps the tables (edited in place, owned by the caller) and shows the caption at once.
@@ -66,7 +66,6 @@ private:
     void setCurrentCell(int record, int column);
 
     TEditDlg& editBox_;
-    Prompt& prompt_;
     FDATA* tables_ = nullptr;
     int current_ = 0;
 

@@ -36,11 +36,10 @@ QPushButton* sideButton(QWidget* parent, const char* name, const QString& text) 
 
 }  // namespace
 
-TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, Prompt& prompt, QWidget* parent)
+TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       editor_(editor),
-      editBox_(editBox),
-      prompt_(prompt) {
+      editBox_(editBox) {
     setObjectName("TImportDlg");
     setWindowTitle("Редактор формы");
     setFixedSize(482, 384);
@@ -147,15 +146,16 @@ void TImportDlg::openEditor() {
 
 bool TImportDlg::SaveForm() {
     const std::filesystem::path proposed(project_.Name());
-    HintNextFileDialog(prompt_, {proposed.parent_path().string(), proposed.string(), false});
-    std::string path = prompt_.ChooseFile("", kSaveFilter, true);
+    HintNextFileDialog(CurrentPrompt(),
+                       {proposed.parent_path().string(), proposed.string(), false});
+    std::string path = CurrentPrompt().ChooseFile("", kSaveFilter, true);
     if (path.empty()) return false;
     return project_.Save(path);
 }
 
 void TImportDlg::finish(int result) {
     if (project_.Modified()) {
-        switch (prompt_.Confirm("Сохранить форму?", PromptButtons::YesNoCancel)) {
+        switch (CurrentPrompt().Confirm("Сохранить форму?", PromptButtons::YesNoCancel)) {
             case PromptAnswer::Yes:
                 if (!SaveForm()) return;
                 break;

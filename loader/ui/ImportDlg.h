@@ -24,7 +24,7 @@ class TImportDlg : public QDialog {
     Q_OBJECT
 
 public:
-    TImportDlg(TEditTabForm& editor, TEditDlg& editBox, Prompt& prompt, QWidget* parent = nullptr);
+    TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent = nullptr);
 
     // The dialog's own project; the main window loads the chosen file into it.
     EPROJECT& Project() { return project_; }
@@ -49,7 +49,6 @@ private:
 
     TEditTabForm& editor_;
     TEditDlg& editBox_;
-    Prompt& prompt_;
     EPROJECT project_;
 
     QTableView* TabGrid;

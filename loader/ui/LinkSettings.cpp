@@ -47,8 +47,8 @@ std::string envText(const char* name) {
 
 }  // namespace
 
-LinkSettings::LinkSettings(std::string programPath, Prompt& prompt)
-    : programPath_(std::move(programPath)), path_(SettingsPath(programPath_)), prompt_(prompt) {}
+LinkSettings::LinkSettings(std::string programPath)
+    : programPath_(std::move(programPath)), path_(SettingsPath(programPath_)) {}
 
 std::string LinkSettings::SettingsPath(const std::string& programPath) {
     std::string named = envText("ZEMTAB_CONFIG");
@@ -146,7 +146,7 @@ void LinkSettings::Load() {
         std::memcpy(b.data(), file->data(), kSettingsSize);
         if (FromBytes(b)) return;
     }
-    prompt_.Message(kSettingsCorrupt);
+    CurrentPrompt().Message(kSettingsCorrupt);
     Reset();
     Create();
 }
@@ -168,7 +168,7 @@ bool LinkSettings::Create() {
     if (!sork::ReplaceFile(path_,
                            std::string_view(reinterpret_cast<const char*>(b.data()), b.size()))) {
         folder_ = before;
-        prompt_.Message(kSettingsCreateFailed);
+        CurrentPrompt().Message(kSettingsCreateFailed);
         return false;
     }
     return true;
@@ -177,14 +177,14 @@ bool LinkSettings::Create() {
 bool LinkSettings::Write() {
     std::optional<std::string> file = sork::ReadRegularFile(path_, kMaxSettingsFile);
     if (!file) {
-        prompt_.Message(kSettingsWriteFailed);
+        CurrentPrompt().Message(kSettingsWriteFailed);
         return false;
     }
     const SettingsBytes b = Bytes();
     if (file->size() < kSettingsSize) file->resize(kSettingsSize);
     std::memcpy(file->data(), b.data(), kSettingsSize);
     if (!sork::ReplaceFile(path_, *file)) {
-        prompt_.Message(kSettingsWriteFailed);
+        CurrentPrompt().Message(kSettingsWriteFailed);
         return false;
     }
     return true;

@@ -30,7 +30,7 @@ using SettingsBytes = std::array<std::uint8_t, kSettingsSize>;
 class LinkSettings {
 public:
     // programPath: the program file; it names the settings file and is the default forms folder.
-    LinkSettings(std::string programPath, Prompt& prompt);
+    explicit LinkSettings(std::string programPath);
 
     // Where the settings of the program at programPath live: ZEMTAB_CONFIG when set; else the
     // program's path with ".cfg" when the program's folder is writable; else
@@ -76,7 +76,6 @@ public:
 private:
     std::string programPath_;
     std::string path_;
-    Prompt& prompt_;
     std::array<std::uint8_t, kFolderSize> folder_{};
 };
 

@@ -74,11 +74,10 @@ QWidget* gap(int width) {
 
 }  // namespace
 
-TPrjForm::TPrjForm(Prompt& prompt, QWidget* parent)
+TPrjForm::TPrjForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      prompt_(prompt),
       Timer1(new QTimer(this)) {
     setObjectName("PrjForm");
     setWindowTitle(kMainCaption);
@@ -315,9 +314,9 @@ void TPrjForm::guarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& e) {
-        prompt_.Message(e.what());
+        CurrentPrompt().Message(e.what());
     } catch (...) {
-        prompt_.Message("Непредвиденная ошибка");
+        CurrentPrompt().Message("Непредвиденная ошибка");
     }
 }
 
@@ -351,7 +350,7 @@ void TPrjForm::Refresh() {
 
 bool TPrjForm::savePrompt() {
     if (!project_.Modified()) return true;
-    switch (prompt_.Confirm(kSavePrompt, PromptButtons::YesNoCancel)) {
+    switch (CurrentPrompt().Confirm(kSavePrompt, PromptButtons::YesNoCancel)) {
         case PromptAnswer::Yes: return WriteForm();
         case PromptAnswer::No: return true;
         default: return false;
@@ -367,8 +366,9 @@ void TPrjForm::NewProject() {
 void TPrjForm::ReadForm() {
     if (!savePrompt()) return;
     HintNextFileDialog(
-        prompt_, {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false});
-    const std::string path = prompt_.ChooseFile("", kFormFilter, false);
+        CurrentPrompt(),
+        {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false});
+    const std::string path = CurrentPrompt().ChooseFile("", kFormFilter, false);
     if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
         if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
     }
@@ -378,9 +378,10 @@ void TPrjForm::ReadForm() {
 bool TPrjForm::WriteForm() {
     std::filesystem::path proposed(project_.Name());
     proposed.replace_extension(".fs");
-    HintNextFileDialog(prompt_, {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
-                                 proposed.string(), false});
-    std::string path = prompt_.ChooseFile("", kFormFilter, true);
+    HintNextFileDialog(CurrentPrompt(),
+                       {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
+                        proposed.string(), false});
+    std::string path = CurrentPrompt().ChooseFile("", kFormFilter, true);
     if (path.empty()) return false;
     return project_.Save(path);
 }
@@ -438,7 +439,7 @@ void TPrjForm::ReadUnit() {
         if (ok && group.Count() > 0)
             project_.TakeFromGroup(group, kUnitProjectName);
         else if (ok)
-            prompt_.Message(kNoTables);
+            CurrentPrompt().Message(kNoTables);
         Refresh();
     });
 }
@@ -460,7 +461,7 @@ void TPrjForm::CompareUnit() {
     project_.BuildGroup(mine);
     GROUPTAB unit;
     unitOperation(kOpRead, &unit, "Сравнение...", [this, &mine, &unit](bool ok) {
-        if (ok) prompt_.Message(mine.Equals(unit) ? kEqual : kDiffer);
+        if (ok) CurrentPrompt().Message(mine.Equals(unit) ? kEqual : kDiffer);
     });
 }
 
@@ -476,7 +477,8 @@ void TPrjForm::InsertTable() {
 
 void TPrjForm::DeleteTable() {
     const int table = selectedTable();
-    if (prompt_.Confirm("Удалить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+    if (CurrentPrompt().Confirm("Удалить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok)
+        return;
     project_.DeleteForm(table);
     Refresh();
 }
@@ -489,7 +491,8 @@ void TPrjForm::CopyTable() {
 
 void TPrjForm::PasteTable() {
     const int table = selectedTable();
-    if (prompt_.Confirm("Заместить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+    if (CurrentPrompt().Confirm("Заместить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok)
+        return;
     project_.PasteForm(table);
     Refresh();
 }
@@ -512,8 +515,8 @@ void TPrjForm::LinkSettingsDialog() {
 
 void TPrjForm::ChooseFormsFolder() {
     if (settings_ == nullptr) return;
-    HintNextFileDialog(prompt_, {settings_->FormsFolder(), "*.*", true});
-    const std::string path = prompt_.ChooseFile("Открыть папку", "", false);
+    HintNextFileDialog(CurrentPrompt(), {settings_->FormsFolder(), "*.*", true});
+    const std::string path = CurrentPrompt().ChooseFile("Открыть папку", "", false);
     if (!path.empty()) settings_->SetFormsFolder(path);
 }
 

@@ -42,7 +42,7 @@ class TPrjForm : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TPrjForm(Prompt& prompt, QWidget* parent = nullptr);
+    explicit TPrjForm(QWidget* parent = nullptr);
     ~TPrjForm() override;
 
     // The windows created after this one, in the start-up order.
@@ -96,7 +96,6 @@ private:
                        const std::function<void(bool)>& after);
     void setCommandsEnabled(bool enabled);
 
-    Prompt& prompt_;
     EPROJECT project_;
     ProjectModel* model_ = nullptr;
     BlockProgress progress_;

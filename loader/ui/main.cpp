@@ -47,20 +47,20 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("zemtab");
     QApplication::setWindowIcon(AppIcon());
 
+    // The one prompt of the run: every window and every layer below asks CurrentPrompt().
     QtPrompt prompt;
     zemtab::PromptGuard installed(prompt);
 
     // The windows in their fixed order: the traffic window owns the link and exists before the
     // settings dialog, whose creation loads the settings file and shows or hides it. The edit
     // box comes before the table editor, which is built on it.
-    TPrjForm main(prompt);
+    TPrjForm main;
     prompt.SetParent(&main);
     TEditDlg editBox;
-    TEditTabForm editor(editBox, prompt);
-    TImportDlg importer(editor, editBox, prompt, &main);
+    TEditTabForm editor(editBox);
+    TImportDlg importer(editor, editBox, &main);
     TChanForm traffic;
-    TCfgForm settings(traffic, prompt, QCoreApplication::applicationFilePath().toStdString(),
-                      &main);
+    TCfgForm settings(traffic, QCoreApplication::applicationFilePath().toStdString(), &main);
     main.SetWindows(editor, editBox, importer, traffic, settings);
 
     main.show();

@@ -12,6 +12,7 @@
 #include "loader/data/FormFile.h"
 #include "loader/data/Prompt.h"
 #include "protocol/FileStore.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
 namespace zemtab {

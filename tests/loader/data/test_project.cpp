@@ -4,6 +4,7 @@
 #include "loader/data/Convert.h"
 #include "loader/data/Eprj.h"
 #include "loader/data/Prompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
 namespace zemtab {

@@ -7,6 +7,7 @@
 #include "loader/data/Prompt.h"
 #include "loader/device/PortLink.h"
 #include "loader/device/Slink.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/UnitOnPty.h"
 
 int main() {

@@ -15,6 +15,7 @@
 #include "loader/device/PortLink.h"
 #include "loader/device/Slink.h"
 #include "protocol/LittleEndian.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/UnitOnPty.h"
 
 namespace zemtab {

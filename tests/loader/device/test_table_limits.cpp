@@ -10,6 +10,7 @@
 #include "loader/device/Device.h"
 #include "loader/device/PortLink.h"
 #include "loader/device/Slink.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/UnitOnPty.h"
 
 namespace zemtab {

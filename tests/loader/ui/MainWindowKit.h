@@ -16,6 +16,7 @@
 #include "loader/ui/ImportDlg.h"
 #include "loader/ui/PrjForm.h"
 #include "tests/support/Pty.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
 namespace uitest {
@@ -43,13 +44,13 @@ struct MainWindowKit {
         ::setenv("ZEMTAB_CONFIG", (dir / "zemtab.cfg").c_str(), 1);
         ::setenv("SORK_COM1", device.empty() ? line.SlavePath().c_str() : device.c_str(), 1);
         kit::test::WriteFile(dir / "zemtab.cfg", SettingsRecord(timeoutMs, showTraffic));
-        main = std::make_unique<zemtab::ui::TPrjForm>(prompt);
+        main = std::make_unique<zemtab::ui::TPrjForm>();
         editBox = std::make_unique<zemtab::ui::TEditDlg>();
-        editor = std::make_unique<zemtab::ui::TEditTabForm>(*editBox, prompt);
-        importer = std::make_unique<zemtab::ui::TImportDlg>(*editor, *editBox, prompt, main.get());
+        editor = std::make_unique<zemtab::ui::TEditTabForm>(*editBox);
+        importer = std::make_unique<zemtab::ui::TImportDlg>(*editor, *editBox, main.get());
         traffic = std::make_unique<zemtab::ui::TChanForm>();
-        settings = std::make_unique<zemtab::ui::TCfgForm>(*traffic, prompt,
-                                                          (dir / "zemtab").string(), main.get());
+        settings =
+            std::make_unique<zemtab::ui::TCfgForm>(*traffic, (dir / "zemtab").string(), main.get());
         main->SetWindows(*editor, *editBox, *importer, *traffic, *settings);
         main->show();
         if (!lockOut) Timer1()->stop();

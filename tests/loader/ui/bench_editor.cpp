@@ -16,6 +16,7 @@
 #include "loader/data/Prompt.h"
 #include "loader/ui/EditDlg.h"
 #include "loader/ui/EditTabForm.h"
+#include "tests/support/ScriptedPrompt.h"
 
 using namespace zemtab;
 using namespace zemtab::ui;
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
     }
 
     ScriptedPrompt prompt;
+    PromptGuard guard(prompt);
     TEditDlg box;
-    TEditTabForm editor(box, prompt);
+    TEditTabForm editor(box);
     editor.SetTables("bench.fs", tables);
 
     Figures open;

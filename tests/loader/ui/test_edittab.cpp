@@ -21,6 +21,7 @@
 #include "loader/ui/EditTabForm.h"
 #include "loader/ui/GraphView.h"
 #include "loader/ui/RecordModel.h"
+#include "tests/support/ScriptedPrompt.h"
 
 using namespace zemtab;
 using namespace zemtab::ui;
@@ -59,7 +60,8 @@ void moveOver(QWidget* w, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
 struct Editor {
     TEditDlg box;
     ScriptedPrompt prompt;
-    TEditTabForm form{box, prompt};
+    PromptGuard guard{prompt};
+    TEditTabForm form{box};
 
     QTableView* grid() const { return form.findChild<QTableView*>("StringGrid1"); }
     RecordModel* model() const { return qobject_cast<RecordModel*>(grid()->model()); }

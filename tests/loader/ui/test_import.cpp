@@ -17,6 +17,7 @@
 #include "loader/ui/EditTabForm.h"
 #include "loader/ui/ImportDlg.h"
 #include "loader/ui/ProjectModel.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
 using namespace zemtab;
@@ -59,8 +60,8 @@ struct Import {
     ScriptedPrompt prompt;
     PromptGuard guard{prompt};
     TEditDlg box;
-    TEditTabForm editor{box, prompt};
-    TImportDlg dialog{editor, box, prompt};
+    TEditTabForm editor{box};
+    TImportDlg dialog{editor, box};
 
     QTableView* list() const { return dialog.findChild<QTableView*>("TabGrid"); }
     QPushButton* button(const char* name) const { return dialog.findChild<QPushButton*>(name); }

@@ -25,6 +25,7 @@
 #include "loader/data/Text1251.h"
 #include "loader/ui/ProjectModel.h"
 #include "loader/ui/QtPrompt.h"
+#include "tests/support/ScriptedPrompt.h"
 
 using namespace zemtab;
 using namespace zemtab::ui;
@@ -263,7 +264,7 @@ private slots:
         } hinted;
         MainWindowKit k;
         PromptGuard guard(hinted);
-        TPrjForm main(hinted);
+        TPrjForm main;
         main.SetWindows(*k.editor, *k.editBox, *k.importer, *k.traffic, *k.settings);
         k.settings->SetFormsFolder((k.dir / "any.fs").string());
         const std::string folder = k.dir.Path().string() + "/";

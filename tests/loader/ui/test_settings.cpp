@@ -19,6 +19,7 @@
 #include "loader/ui/ChanForm.h"
 #include "loader/ui/LinkSettings.h"
 #include "tests/support/Pty.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
 using namespace zemtab;
@@ -67,7 +68,7 @@ struct Setup {
     Setup& operator=(const Setup&) = delete;
     void open() {
         traffic = std::make_unique<TChanForm>();
-        form = std::make_unique<TCfgForm>(*traffic, prompt, program);
+        form = std::make_unique<TCfgForm>(*traffic, program);
     }
     TempDir dir;
     kit::test::PtyPair spare;
@@ -174,7 +175,8 @@ private slots:
         ::setenv("XDG_CONFIG_HOME", (dir / "xdg").c_str(), 1);
         QCOMPARE(LinkSettings::SettingsPath(program), (dir / "xdg/zemtab/zemtab.cfg").string());
         ScriptedPrompt prompt;
-        LinkSettings settings(program, prompt);
+        PromptGuard guard(prompt);
+        LinkSettings settings(program);
         settings.Load();
         QVERIFY(prompt.shown.empty());
         QCOMPARE(ReadFile(dir / "xdg/zemtab/zemtab.cfg"), record(0, 0, 7, 2000, "/proc/self/"));
