@@ -1,5 +1,6 @@
 #include "loader/cli/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -20,7 +21,7 @@ struct CommandLineOf {
 
 constexpr CommandLineOf kUsages[] = {
     {"check", "check FILE"},
-    {"convert", "convert FILE"},
+    {"convert", "convert FILE [--csv]"},
     {"import", "import FILE OUT"},
     {"lint", "lint FILE"},
     {"identify", "identify [LINK]"},
@@ -70,6 +71,14 @@ bool TakeOperands(const Args& words, Args& operands, std::string& error) {
         }
         operands.push_back(word);
     }
+    return true;
+}
+
+bool TakeFlag(Args& words, const std::string& flag) {
+    const auto end = std::find(words.begin(), words.end(), kEndOfOptions);
+    const auto kept = std::remove(words.begin(), end, flag);
+    if (kept == end) return false;
+    words.erase(kept, end);
     return true;
 }
 

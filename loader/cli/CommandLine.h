@@ -13,6 +13,9 @@ namespace zemtab::cli {
 // error.
 bool TakeOperands(const Args& words, Args& operands, std::string& error);
 
+// Takes the option flag out of the words before any "--"; true when it was there.
+bool TakeFlag(Args& words, const std::string& flag);
+
 // True when the words ask for the command's usage: "--help" before any "--".
 bool AsksForHelp(const Args& words);
 

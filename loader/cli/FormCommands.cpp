@@ -1,12 +1,13 @@
-// The form file commands: check, convert, import and lint. They work as the main window and the
-// import dialog do, and print to standard output what the windows would show; every message goes to
-// standard error through the prompt.
+// The form file commands: check, convert, import and lint, on form files and CSV tables alike. They
+// work as the main window and the import dialog do, and print to standard output what the windows
+// would show; every message goes to standard error through the prompt.
 #include <string>
 
 #include "loader/cli/CommandLine.h"
 #include "loader/cli/Commands.h"
 #include "loader/cli/ProjectFiles.h"
 #include "loader/data/Convert.h"
+#include "loader/data/CsvTable.h"
 #include "loader/data/Eprj.h"
 #include "loader/data/Lint.h"
 #include "loader/data/Text1251.h"
@@ -41,15 +42,25 @@ int CheckCommand(const Args& args) {
 }
 
 int ConvertCommand(const Args& args) {
+    Args words = args;
+    const bool csv = TakeFlag(words, "--csv");
     Args file;
-    if (!operandsOf("convert", args, 1, file)) return kExitUsage;
+    if (!operandsOf("convert", words, 1, file)) return kExitUsage;
     EPROJECT project;
     if (!LoadForms(project, file[0])) return kExitFailed;
     GROUPTAB group;
     project.BuildGroup(group);
     std::string out;
     for (int i = 0; i < project.Count(); ++i) {
-        out += "# " + DisplayText(project.Title(i)) + '\n';
+        const std::string title = "# " + DisplayText(project.Title(i)) + '\n';
+        if (csv) {
+            // One table is a spreadsheet of its own; several go one after the other, each under
+            // its title, as a CSV table's header names it.
+            if (project.Count() > 1) out += (i > 0 ? "\n" : "") + title;
+            if (project.Converted(i)) out += CsvTableText(group.Table(i));
+            continue;
+        }
+        out += title;
         if (!project.Converted(i)) continue;
         const PARTAB& table = group.Table(i);
         for (int j = 0; j < table.Points(); ++j) {

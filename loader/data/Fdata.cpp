@@ -1,6 +1,7 @@
 #include "loader/data/Fdata.h"
 
 #include "loader/data/Convert.h"
+#include "loader/data/CsvTable.h"
 #include "loader/data/FormFile.h"
 
 namespace zemtab {
@@ -74,7 +75,7 @@ void FDATA::Rebuild(const GROUPTAB& group) {
 }
 
 bool FDATA::Read(const std::string& path) {
-    return ReadFormFile(*this, path);
+    return IsCsvPath(path) ? ReadCsvTable(*this, path) : ReadFormFile(*this, path);
 }
 
 bool FDATA::Write(std::string& path) const {

@@ -35,7 +35,8 @@ public:
     // Clears the set and makes form i a kind-1 form titled "t<i+1>" from table i of the group.
     void Rebuild(const GROUPTAB& group);
 
-    // Form files (FormFile.h); Write changes the extension of path by the kind of form 0.
+    // Form files (FormFile.h), and spreadsheet tables for Read (CsvTable.h); Write changes the
+    // extension of path by the kind of form 0.
     bool Read(const std::string& path);
     bool Write(std::string& path) const;
 

@@ -115,6 +115,14 @@ std::string Cp1251FromUtf8(std::string_view text) {
     return out;
 }
 
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (nextCodePoint(text, i) < 0) return false;
+    }
+    return true;
+}
+
 std::string PrintableText(std::string_view text) {
     std::string out;
     out.reserve(text.size());

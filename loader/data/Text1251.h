@@ -12,6 +12,8 @@ std::string Utf8From1251(std::string_view bytes);
 // Every character becomes its 1251 byte; a character 1251 lacks, or a broken UTF-8 sequence,
 // becomes "?".
 std::string Cp1251FromUtf8(std::string_view text);
+// True when text is well-formed UTF-8 (no broken, overlong or surrogate sequences).
+bool IsUtf8(std::string_view text);
 // UTF-8 text safe for a terminal: control characters (C0, DEL, C1) become "?".
 std::string PrintableText(std::string_view text);
 // A 1251 title as a terminal line shows it: decoded, control characters as "?".

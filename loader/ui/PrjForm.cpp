@@ -368,7 +368,7 @@ void TPrjForm::ReadForm() {
     HintNextFileDialog(
         CurrentPrompt(),
         {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false});
-    const std::string path = CurrentPrompt().ChooseFile("", kFormFilter, false);
+    const std::string path = CurrentPrompt().ChooseFile("", kReadFilter, false);
     if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
         if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
     }

@@ -35,6 +35,9 @@ class TImportDlg;
 
 inline constexpr const char* kMainCaption = "Zemtab 1.03";
 inline constexpr const char* kFormFilter = "Формы (fs, fs1, fs2, f1)|*.FS*;*.F1";
+// "Чтение из формы" reads spreadsheet tables as well.
+inline constexpr const char* kReadFilter =
+    "Формы (fs, fs1, fs2, f1)|*.FS*;*.F1|Таблицы CSV|*.csv;*.CSV";
 // The lock-out after a unit operation.
 inline constexpr int kLockOutMs = 1000;
 

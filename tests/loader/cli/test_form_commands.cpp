@@ -18,6 +18,7 @@ using kit::test::ReadFile;
 using kit::test::SourcePath;
 using kit::test::TempDir;
 using kit::test::WriteFile;
+using Args = std::vector<std::string>;
 
 ProcessResult cli(const std::vector<std::string>& args) {
     return kit::test::RunProgram(BinaryPath("loader/cli/zemtab-cli").string(), args);
@@ -389,7 +390,6 @@ TEST_F(FormCommands, LintFindingsAndExitCodes) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "1\t100\t\"?\" не число\n");
 
-    using Args = std::vector<std::string>;
     for (const Args& args : std::vector<Args>{{"lint"},
                                               {"lint", path, path},
                                               {"lint", "--strict", path},
@@ -400,6 +400,72 @@ TEST_F(FormCommands, LintFindingsAndExitCodes) {
         EXPECT_EQ(r.out, "") << args.back();
         EXPECT_NE(r.err, "") << args.back();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A CSV table goes through import, check and convert as a form file does; convert --csv writes
+// the numeric table for spreadsheets.
+TEST_F(FormCommands, CsvTables) {
+    const std::string csv = file("bak.csv", "\xEF\xBB\xBF# " + kTitleUtf8 +
+                                                "\r\nУровень, мм;Объём, м3\r\n20;0,7\r\n0;0\r\n"
+                                                "10;0,3\r\n");
+    ProcessResult r = cli({"check", csv});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\tOK \t200\t700\t" + kTitleUtf8 + "\n");
+
+    r = cli({"import", csv, (dir / "main").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, (dir / "main.fs").string() + "\n");
+    EXPECT_EQ(ReadFile(dir / "main.fs"),
+              "\r\n\r\n# " + kTitle1251 + "\r\n\r\n|       0    300    700   1100");
+
+    r = cli({"convert", csv, "--csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Уровень, мм;Объём, л\n0;0\n10;300\n20;700\n30;1100\n");
+    // What it writes reads back as the same points.
+    const std::string back = file("back.csv", r.out);
+    r = cli({"convert", "--csv", back});
+    EXPECT_EQ(r.out.rfind("Уровень, мм;Объём, л\n0;0\n10;300\n20;700\n30;1100\n", 0), 0u) << r.out;
+
+    // Several tables: one after the other, each under its title.
+    const std::string two = file("two.fs", "# a\r\n| 0 1\r\n# b\r\n| 0 2\r\n");
+    r = cli({"convert", "--csv", two});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "# a\nУровень, мм;Объём, л\n0;0\n10;1\n\n# b\nУровень, мм;Объём, л\n0;0\n10;2\n");
+
+    r = cli({"lint", file("falls.csv", "0;0\n1;50\n2;40\n")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "1\t2\tобъём убывает\n");
+}
+
+TEST_F(FormCommands, CsvRefusalsWriteNothing) {
+    struct Case {
+        std::string path;
+        std::string err;
+    } const cases[] = {
+        {file("bak.csv", "L;V\n0;0\n100;12,3,4\n"), ":3: \"12,3,4\" не число\n"},
+        {file("one.csv", "0;0\n"), ": меньше двух строк данных\n"},
+        {file("twice.csv", "0;0\n5;1\n5;2\n"),
+         ":3: уровень \"5\" уже в строке 2 с другим объёмом\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"check", "convert", "import"}) {
+            Args args = {command, c.path};
+            if (std::string(command) == "import") args.push_back((dir / "out").string());
+            const ProcessResult r = cli(args);
+            EXPECT_EQ(r.exitCode, 1) << command << " " << c.path;
+            EXPECT_EQ(r.out, "") << command;
+            EXPECT_EQ(r.err, c.path + c.err) << command;
+        }
+        EXPECT_EQ(cli({"lint", c.path}).exitCode, 2);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
+    EXPECT_EQ(cli({"convert", "--csv"}).exitCode, 2);
+    EXPECT_EQ(cli({"convert", "--", "--csv"}).err, "Неизвестная форма!\n");
 }
 
 }  // namespace

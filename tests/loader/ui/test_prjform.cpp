@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -483,6 +484,39 @@ private slots:
         QCOMPARE(k.prompt.shown, Strings{"Сохранить проект?"});
         QCOMPARE(k.prompt.files.size(), std::size_t{1});
         QCOMPARE(k.main->Project().Count(), 2);
+    }
+
+    void readFormTakesCsvTables() {
+        struct FilterPrompt : ScriptedPrompt {
+            std::string ChooseFile(const std::string& title, const std::string& filter,
+                                   bool forSaving) override {
+                filters.push_back(filter);
+                return ScriptedPrompt::ChooseFile(title, filter, forSaving);
+            }
+            std::vector<std::string> filters;
+        } prompt;
+        MainWindowKit k;
+        PromptGuard guard(prompt);
+        TPrjForm main;
+        main.SetWindows(*k.editor, *k.editBox, *k.importer, *k.traffic, *k.settings);
+        kit::test::WriteFile(k.dir / "bak.csv", "# Бак 7\nУровень, см;Объём, м3\n2;0,02\n0;0\n");
+        prompt.files.push_back((k.dir / "bak.csv").string());
+        uitest::NextModal next(nullptr, [](QWidget* dialog) {
+            auto* ok = dialog->findChild<QPushButton*>("OkButton");
+            QVERIFY(ok != nullptr && ok->isEnabled());
+            ok->click();
+        });
+        main.findChild<QAction*>("NFormRead")->trigger();
+        QVERIFY(next.Seen());
+        QCOMPARE(prompt.filters, Strings{kReadFilter});
+        QCOMPARE(QtFilter(kReadFilter),
+                 std::string("Формы (fs, fs1, fs2, f1) (*.FS* *.F1);;Таблицы CSV (*.csv *.CSV)"));
+        // Imported as a form file's table is: kind 1, 10 mm steps, its title kept.
+        QCOMPARE(main.Project().Count(), 1);
+        QCOMPARE(main.Project().Name(), (k.dir / "bak.csv").string());
+        QCOMPARE(main.Project().Title(0), Cp1251FromUtf8("Бак 7"));
+        QCOMPARE(main.Project().Forms().Form(0).Kind(), 1);
+        QCOMPARE(main.Project().LastVolume(0), std::string("30"));
     }
 
     void closingAsksTheSavePrompt() {

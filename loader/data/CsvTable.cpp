@@ -1,0 +1,405 @@
+#include "loader/data/CsvTable.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "loader/data/Convert.h"
+#include "loader/data/Prompt.h"
+#include "loader/data/Text1251.h"
+#include "protocol/FileStore.h"
+
+namespace zemtab {
+
+namespace {
+
+constexpr const char* kBrokenFile = "Файл испорчен!";
+constexpr const char* kHeader = "Уровень, мм;Объём, л";
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// No-break space and narrow no-break space, as spreadsheets group digits with them.
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
+
+// Header words that name the units of a column.
+constexpr std::string_view kCubicMetres[] = {"м3", "м³", "m3", "m³", "м.куб"};
+constexpr std::string_view kCentimetres[] = {"см", "cm"};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The length of the blank at text[i] (space, no-break space), 0 when there is none.
+std::size_t blankAt(std::string_view text, std::size_t i) {
+    if (text[i] == ' ') return 1;
+    for (const std::string_view b : {kNoBreakSpace, kNarrowNoBreakSpace}) {
+        if (text.substr(i, b.size()) == b) return b.size();
+    }
+    return 0;
+}
+
+// Without the blanks and tabs at both ends.
+std::string_view trimmed(std::string_view text) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t n = text[from] == '\t' ? 1 : blankAt(text, from);
+        if (n == 0) break;
+        from += n;
+    }
+    std::size_t to = text.size();
+    while (to > from) {
+        std::size_t n = 0;
+        if (text[to - 1] == ' ' || text[to - 1] == '\t') {
+            n = 1;
+        } else {
+            for (const std::string_view b : {kNoBreakSpace, kNarrowNoBreakSpace}) {
+                if (to - from >= b.size() && text.substr(to - b.size(), b.size()) == b)
+                    n = b.size();
+            }
+        }
+        if (n == 0) break;
+        to -= n;
+    }
+    return text.substr(from, to - from);
+}
+
+// A decimal number as written: its digits (whole and fraction part together) and how many of
+// them are the fraction.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int fraction = 0;
+    bool Zero() const {
+        return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+    }
+};
+
+// [sign] digits [mark digits], the whole part in groups of three after blanks where it is
+// grouped; commaMarks: "," is a decimal mark as well as ".".
+std::optional<Decimal> parseNumber(std::string_view cell, bool commaMarks) {
+    Decimal d;
+    std::size_t i = 0;
+    if (i < cell.size() && (cell[i] == '-' || cell[i] == '+')) d.negative = cell[i++] == '-';
+    int group = 0;  // digits since the last group blank
+    bool grouped = false;
+    while (i < cell.size()) {
+        if (isDigit(cell[i])) {
+            d.digits += cell[i++];
+            ++group;
+            continue;
+        }
+        const std::size_t blank = blankAt(cell, i);
+        if (blank == 0) break;
+        // A group blank follows one to three digits (three after an earlier group blank).
+        if (group == 0 || group > 3 || (grouped && group != 3)) return std::nullopt;
+        grouped = true;
+        group = 0;
+        i += blank;
+    }
+    if (grouped && group != 3) return std::nullopt;
+    const bool whole = !d.digits.empty();
+    if (i < cell.size() && (cell[i] == '.' || (commaMarks && cell[i] == ','))) {
+        ++i;
+        while (i < cell.size() && isDigit(cell[i])) {
+            d.digits += cell[i++];
+            ++d.fraction;
+        }
+        if (!whole && d.fraction == 0) return std::nullopt;
+    }
+    if (d.digits.empty() || i != cell.size()) return std::nullopt;
+    return d;
+}
+
+// The number times 10^scale, rounded half away from zero; empty beyond 32 bits.
+std::optional<std::int32_t> scaled(const Decimal& d, int scale) {
+    std::string digits = d.digits;
+    bool roundUp = false;
+    const int shift = scale - d.fraction;
+    if (shift >= 0) {
+        digits.append(static_cast<std::size_t>(shift), '0');
+    } else {
+        const std::size_t drop = static_cast<std::size_t>(-shift);
+        const std::size_t keep = digits.size() > drop ? digits.size() - drop : 0;
+        // The first digit dropped; an implicit leading zero when every digit goes and more.
+        roundUp = digits.size() >= drop && digits[keep] >= '5';
+        digits.resize(keep);
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    digits = first == std::string::npos ? std::string() : digits.substr(first);
+    if (digits.size() > 10) return std::nullopt;
+    std::int64_t v = 0;
+    for (const char c : digits) v = v * 10 + (c - '0');
+    if (roundUp) ++v;
+    if (d.negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+// The separator a data row's text suggests.
+char separatorOf(std::string_view line) {
+    if (line.find(';') != std::string_view::npos) return ';';
+    if (line.find('\t') != std::string_view::npos) return '\t';
+    return ',';
+}
+
+std::vector<std::string_view> cellsOf(std::string_view line, char separator) {
+    std::vector<std::string_view> cells;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = line.find(separator, at);
+        cells.push_back(trimmed(line.substr(at, end == std::string_view::npos ? end : end - at)));
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    while (!cells.empty() && cells.back().empty()) cells.pop_back();
+    return cells;
+}
+
+// Lower-case Latin and Cyrillic letters, for header words.
+std::string lowerCase(std::string_view word) {
+    std::string out;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c - 'A' + 'a');
+        } else if (c == 0xD0 && i + 1 < word.size()) {
+            // The capitals U+0400 .. U+042F (Ѐ .. Я) to U+0450 .. U+044F; the rest stay.
+            const auto n = static_cast<unsigned char>(word[++i]);
+            if (n >= 0x90 && n <= 0x9F) {
+                out += '\xD0';
+                out += static_cast<char>(n + 0x20);
+            } else if (n >= 0xA0 && n <= 0xAF) {
+                out += '\xD1';
+                out += static_cast<char>(n - 0x20);
+            } else if (n >= 0x80 && n <= 0x8F) {
+                out += '\xD1';
+                out += static_cast<char>(n + 0x10);
+            } else {
+                out += '\xD0';
+                out += static_cast<char>(n);
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The units a header line names: each word (letters, digits, "³" and inner dots) compared with
+// the unit names.
+void headerUnits(std::string_view line, bool& cubicMetres, bool& centimetres) {
+    const auto wordChar = [](std::string_view s, std::size_t i) -> std::size_t {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (isDigit(static_cast<char>(c)) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+            c == '.')
+            return 1;
+        // Cyrillic (U+0400 .. U+04FF) and "³" (U+00B3).
+        if (i + 1 < s.size() && (c == 0xD0 || c == 0xD1 || c == 0xD2 || c == 0xD3)) return 2;
+        if (i + 1 < s.size() && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) == 0xB3) return 2;
+        return 0;
+    };
+    std::size_t i = 0;
+    while (i < line.size()) {
+        std::size_t end = i;
+        while (end < line.size()) {
+            const std::size_t n = wordChar(line, end);
+            if (n == 0) break;
+            end += n;
+        }
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        std::string_view word = line.substr(i, end - i);
+        i = end;
+        while (!word.empty() && word.front() == '.') word.remove_prefix(1);
+        while (!word.empty() && word.back() == '.') word.remove_suffix(1);
+        const std::string lower = lowerCase(word);
+        for (const std::string_view u : kCubicMetres) cubicMetres = cubicMetres || lower == u;
+        for (const std::string_view u : kCentimetres) centimetres = centimetres || lower == u;
+    }
+}
+
+// The file's text as UTF-8, split at CR LF, LF and CR.
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::string_view body = bytes;
+    if (body.substr(0, kBom.size()) == kBom) body.remove_prefix(kBom.size());
+    const std::string text = IsUtf8(body) ? std::string(body) : Utf8From1251(body);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
+            if (at < text.size()) lines.push_back(text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+struct Row {
+    std::int32_t level;   // tenths of a millimetre
+    std::int32_t volume;  // litres
+    int line;
+    std::string levelCell;
+};
+
+class CsvReader {
+public:
+    CsvReader(const std::string& name, std::string& error)
+        : name_(PrintableText(name)), error_(error) {}
+
+    bool Read(const std::string& bytes, const std::string& name, FORMA& form) {
+        const std::vector<std::string> lines = linesOf(bytes);
+        std::string title;
+        bool titled = false, cubicMetres = false, centimetres = false;
+        std::size_t first = 0;
+        char separator = ',';
+        for (; first < lines.size(); ++first) {
+            const std::string_view line = trimmed(lines[first]);
+            if (line.empty()) continue;
+            if (line.front() == '#') {
+                if (!titled) title = std::string(trimmed(line.substr(1)));
+                titled = true;
+                continue;
+            }
+            separator = separatorOf(line);
+            const std::vector<std::string_view> cells = cellsOf(line, separator);
+            if (!cells.empty() && parseNumber(cells[0], separator != ',')) break;
+            headerUnits(line, cubicMetres, centimetres);
+        }
+        const int levelScale = centimetres ? 2 : 1;
+        const int volumeScale = cubicMetres ? 3 : 0;
+
+        std::vector<Row> rows;
+        for (std::size_t k = first; k < lines.size(); ++k) {
+            const int number = static_cast<int>(k) + 1;
+            const std::string_view line = trimmed(lines[k]);
+            if (line.empty()) continue;
+            const std::vector<std::string_view> cells = cellsOf(line, separator);
+            if (cells.empty()) continue;  // a row of empty cells
+            std::vector<Decimal> values;
+            for (const std::string_view cell : cells) {
+                std::optional<Decimal> v = parseNumber(cell, separator != ',');
+                if (!v) return fail(number, quoted(cell) + " не число");
+                values.push_back(std::move(*v));
+            }
+            if (values.size() < 2)
+                return fail(number, quoted(line) + " — одно число, нужны уровень и объём");
+            if (values.size() > 2) return fail(number, quoted(line) + " — больше двух чисел");
+            if (values[0].negative && !values[0].Zero())
+                return fail(number, "уровень " + quoted(cells[0]) + " ниже нуля");
+            const std::optional<std::int32_t> level = scaled(values[0], levelScale);
+            if (!level) return fail(number, quoted(cells[0]) + " вне диапазона");
+            const std::optional<std::int32_t> volume = scaled(values[1], volumeScale);
+            if (!volume) return fail(number, quoted(cells[1]) + " вне диапазона");
+            rows.push_back({*level, *volume, number, std::string(cells[0])});
+        }
+
+        // Tables listed from the top of the tank down are common: rows go in order of level.
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const Row& a, const Row& b) { return a.level < b.level; });
+        std::vector<Row> unique;
+        for (Row& r : rows) {
+            if (!unique.empty() && unique.back().level == r.level) {
+                if (unique.back().volume == r.volume) continue;
+                const int earlier = std::min(unique.back().line, r.line);
+                const int later = std::max(unique.back().line, r.line);
+                return fail(later, "уровень " + quoted(r.levelCell) + " уже в строке " +
+                                       std::to_string(earlier) + " с другим объёмом");
+            }
+            unique.push_back(std::move(r));
+        }
+        if (unique.size() < 2) {
+            error_ = name_ + ": меньше двух строк данных";
+            return false;
+        }
+        // The conversion takes whole millimetres and the unit counts its points in 16 bits.
+        const Row& top = unique.back();
+        const std::int64_t points = top.level / 10 / 10 + 2;
+        if (points > kMaxTablePoints) {
+            return fail(top.line, "уровень " + quoted(top.levelCell) + " даёт " +
+                                      std::to_string(points) + " точек, больше " +
+                                      std::to_string(kMaxTablePoints));
+        }
+
+        form.Clear();
+        form.SetKind(4);
+        form.SetTitle(Cp1251FromUtf8(titled ? title : baseName(name)));
+        for (const Row& r : unique)
+            form.AppendRow(std::to_string(r.level), std::to_string(r.volume));
+        return true;
+    }
+
+private:
+    static std::string quoted(std::string_view text) { return "\"" + PrintableText(text) + "\""; }
+
+    bool fail(int line, const std::string& why) {
+        error_ = name_ + ":" + std::to_string(line) + ": " + why;
+        return false;
+    }
+
+    std::string name_;
+    std::string& error_;
+};
+
+}  // namespace
+
+bool IsCsvPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    const std::string ext = path.substr(dot);
+    return ext == ".csv" || ext == ".CSV";
+}
+
+bool ParseCsvTable(const std::string& bytes, const std::string& name, FORMA& form,
+                   std::string& error) {
+    return CsvReader(name, error).Read(bytes, name, form);
+}
+
+bool ReadCsvTable(FDATA& forms, const std::string& path) {
+    forms.Clear();
+    const std::optional<std::string> bytes = sork::ReadRegularFile(path);
+    if (!bytes) {
+        CurrentPrompt().Message(kBrokenFile);
+        return false;
+    }
+    std::string error;
+    try {
+        FORMA form;
+        if (ParseCsvTable(*bytes, path, form, error)) {
+            forms.OpenForm(4)->Assign(form);
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        // A file within the size cap can still hold more rows than memory takes.
+        forms.Clear();
+        error = kBrokenFile;
+    }
+    CurrentPrompt().Message(error);
+    return false;
+}
+
+std::string CsvTableText(const PARTAB& table) {
+    std::string out = std::string(kHeader) + '\n';
+    for (int j = 0; j < table.Points(); ++j) {
+        out += std::to_string(10 * static_cast<long long>(j)) + ';' +
+               std::to_string(table.Value(j)) + '\n';
+    }
+    return out;
+}
+
+}  // namespace zemtab
