@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "loader/data/Convert.h"
@@ -222,24 +223,48 @@ void headerUnits(std::string_view line, bool& cubicMetres, bool& centimetres) {
     }
 }
 
-// The file's text as UTF-8, split at CR LF, LF and CR.
-std::vector<std::string> linesOf(const std::string& bytes) {
+// The file's text as UTF-8.
+std::string textOf(const std::string& bytes) {
     std::string_view body = bytes;
     if (body.substr(0, kBom.size()) == kBom) body.remove_prefix(kBom.size());
-    const std::string text = IsUtf8(body) ? std::string(body) : Utf8From1251(body);
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string::npos) {
-            if (at < text.size()) lines.push_back(text.substr(at));
-            break;
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    }
-    return lines;
+    return IsUtf8(body) ? std::string(body) : Utf8From1251(body);
 }
+
+// The lines of a text, ended by CR LF, LF or CR, with their numbers from 1.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : text_(text) {}
+
+    // The next line, false at the end.
+    bool Next(std::string_view& line) {
+        if (at_ >= text_.size()) return false;
+        start_ = at_;
+        ++number_;
+        const std::size_t end = text_.find_first_of("\r\n", at_);
+        if (end == std::string_view::npos) {
+            line = text_.substr(at_);
+            at_ = text_.size();
+            return true;
+        }
+        line = text_.substr(at_, end - at_);
+        at_ =
+            end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
+        return true;
+    }
+    int Number() const { return number_; }
+    std::size_t Start() const { return start_; }
+    // The line that starts at the offset.
+    std::string_view At(std::size_t start) const {
+        const std::size_t end = text_.find_first_of("\r\n", start);
+        return text_.substr(start, end == std::string_view::npos ? end : end - start);
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t start_ = 0;
+    int number_ = 0;
+};
 
 std::string baseName(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -253,7 +278,7 @@ struct Row {
     std::int32_t level;   // tenths of a millimetre
     std::int32_t volume;  // litres
     int line;
-    std::string levelCell;
+    std::size_t start;  // of the line in the text
 };
 
 class CsvReader {
@@ -262,37 +287,38 @@ public:
         : name_(PrintableText(name)), error_(error) {}
 
     bool Read(const std::string& bytes, const std::string& name, FORMA& form) {
-        const std::vector<std::string> lines = linesOf(bytes);
+        std::string text = textOf(bytes);
+        Lines lines(text);
         std::string title;
         bool titled = false, cubicMetres = false, centimetres = false;
-        std::size_t first = 0;
-        char separator = ',';
-        for (; first < lines.size(); ++first) {
-            const std::string_view line = trimmed(lines[first]);
+        std::string_view line;
+        bool data = false;
+        while (!data && lines.Next(line)) {
+            line = trimmed(line);
             if (line.empty()) continue;
             if (line.front() == '#') {
                 if (!titled) title = std::string(trimmed(line.substr(1)));
                 titled = true;
                 continue;
             }
-            separator = separatorOf(line);
-            const std::vector<std::string_view> cells = cellsOf(line, separator);
-            if (!cells.empty() && parseNumber(cells[0], separator != ',')) break;
-            headerUnits(line, cubicMetres, centimetres);
+            separator_ = separatorOf(line);
+            const std::vector<std::string_view> cells = cellsOf(line, separator_);
+            data = !cells.empty() && parseNumber(cells[0], separator_ != ',');
+            if (!data) headerUnits(line, cubicMetres, centimetres);
         }
         const int levelScale = centimetres ? 2 : 1;
         const int volumeScale = cubicMetres ? 3 : 0;
 
         std::vector<Row> rows;
-        for (std::size_t k = first; k < lines.size(); ++k) {
-            const int number = static_cast<int>(k) + 1;
-            const std::string_view line = trimmed(lines[k]);
+        for (; data; data = lines.Next(line)) {
+            const int number = lines.Number();
+            line = trimmed(line);
             if (line.empty()) continue;
-            const std::vector<std::string_view> cells = cellsOf(line, separator);
+            const std::vector<std::string_view> cells = cellsOf(line, separator_);
             if (cells.empty()) continue;  // a row of empty cells
             std::vector<Decimal> values;
             for (const std::string_view cell : cells) {
-                std::optional<Decimal> v = parseNumber(cell, separator != ',');
+                std::optional<Decimal> v = parseNumber(cell, separator_ != ',');
                 if (!v) return fail(number, quoted(cell) + " не число");
                 values.push_back(std::move(*v));
             }
@@ -305,41 +331,45 @@ public:
             if (!level) return fail(number, quoted(cells[0]) + " вне диапазона");
             const std::optional<std::int32_t> volume = scaled(values[1], volumeScale);
             if (!volume) return fail(number, quoted(cells[1]) + " вне диапазона");
-            rows.push_back({*level, *volume, number, std::string(cells[0])});
+            rows.push_back({*level, *volume, number, lines.Start()});
         }
+        const auto levelCell = [&lines, this](const Row& r) {
+            return quoted(cellsOf(trimmed(lines.At(r.start)), separator_)[0]);
+        };
 
         // Tables listed from the top of the tank down are common: rows go in order of level.
         std::stable_sort(rows.begin(), rows.end(),
                          [](const Row& a, const Row& b) { return a.level < b.level; });
-        std::vector<Row> unique;
-        for (Row& r : rows) {
-            if (!unique.empty() && unique.back().level == r.level) {
-                if (unique.back().volume == r.volume) continue;
-                const int earlier = std::min(unique.back().line, r.line);
-                const int later = std::max(unique.back().line, r.line);
-                return fail(later, "уровень " + quoted(r.levelCell) + " уже в строке " +
-                                       std::to_string(earlier) + " с другим объёмом");
+        std::size_t unique = 0;
+        for (const Row& r : rows) {
+            if (unique > 0 && rows[unique - 1].level == r.level) {
+                const Row& kept = rows[unique - 1];
+                if (kept.volume == r.volume) continue;
+                return fail(std::max(kept.line, r.line),
+                            "уровень " + levelCell(r) + " уже в строке " +
+                                std::to_string(std::min(kept.line, r.line)) + " с другим объёмом");
             }
-            unique.push_back(std::move(r));
+            rows[unique++] = r;
         }
-        if (unique.size() < 2) {
+        rows.resize(unique);
+        if (rows.size() < 2) {
             error_ = name_ + ": меньше двух строк данных";
             return false;
         }
         // The conversion takes whole millimetres and the unit counts its points in 16 bits.
-        const Row& top = unique.back();
+        const Row& top = rows.back();
         const std::int64_t points = top.level / 10 / 10 + 2;
         if (points > kMaxTablePoints) {
-            return fail(top.line, "уровень " + quoted(top.levelCell) + " даёт " +
-                                      std::to_string(points) + " точек, больше " +
-                                      std::to_string(kMaxTablePoints));
+            return fail(top.line, "уровень " + levelCell(top) + " даёт " + std::to_string(points) +
+                                      " точек, больше " + std::to_string(kMaxTablePoints));
         }
 
+        // The text goes before the form grows to the table's size.
+        std::string().swap(text);
         form.Clear();
         form.SetKind(4);
         form.SetTitle(Cp1251FromUtf8(titled ? title : baseName(name)));
-        for (const Row& r : unique)
-            form.AppendRow(std::to_string(r.level), std::to_string(r.volume));
+        for (const Row& r : rows) form.AppendRow(std::to_string(r.level), std::to_string(r.volume));
         return true;
     }
 
@@ -353,6 +383,7 @@ private:
 
     std::string name_;
     std::string& error_;
+    char separator_ = ',';  // of the data rows
 };
 
 }  // namespace
@@ -381,7 +412,7 @@ bool ReadCsvTable(FDATA& forms, const std::string& path) {
     try {
         FORMA form;
         if (ParseCsvTable(*bytes, path, form, error)) {
-            forms.OpenForm(4)->Assign(form);
+            *forms.OpenForm(4) = std::move(form);
             return true;
         }
     } catch (const std::bad_alloc&) {
