@@ -9,6 +9,7 @@
 #include "loader/data/Eprj.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
 namespace zemtab {
