@@ -50,8 +50,9 @@ void shootNextModal(const char* name, bool accept = false) {
     poll->start(20);
 }
 
-void importSample(uitest::MainWindowKit& k, const char* shot) {
-    k.prompt.files.push_back(kit::test::SourcePath("examples/tank.fs").string());
+void importSample(uitest::MainWindowKit& k, const char* shot,
+                  const char* sample = "examples/tank.fs") {
+    k.prompt.files.push_back(kit::test::SourcePath(sample).string());
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, shot] {
         QWidget* w = QApplication::activeModalWidget();
@@ -96,6 +97,12 @@ int main(int argc, char** argv) {
         uitest::MainWindowKit k(unit.Path(), 10000, true);
         importSample(k, "import-dialog");
         save(k.main.get(), "main-sample-project");
+        {
+            // The calibration company's spreadsheet of the first table.
+            uitest::MainWindowKit csv;
+            importSample(csv, "import-dialog-csv", "examples/tank.csv");
+            save(csv.main.get(), "main-csv-table");
+        }
 
         // The editor on the sample's tables, as "Контроль" shows it.
         zemtab::FDATA copy;
