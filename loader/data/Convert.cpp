@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 
 #include "loader/data/Line.h"
 
@@ -28,31 +27,39 @@ bool convertRows(const FORMA& form, PARTAB& table) {
     return true;
 }
 
+// One row of a kind-4 form as numbers: level in millimetres, volume in litres.
+struct LevelVolume {
+    std::int32_t level;
+    std::int32_t volume;
+};
+
+bool resamplePairs(const std::vector<LevelVolume>& pairs, PARTAB& table);
+
 // Kind 4: explicit levels in tenths of a millimetre and litres, sorted by level and resampled.
+// A form may hold millions of rows: they are kept as one pair of numbers each, and sorted only
+// when they are out of order.
 bool convertPairs(const FORMA& form, PARTAB& table) {
-    const auto rows = static_cast<std::size_t>(form.Rows());
-    std::vector<std::int32_t> levels(rows), volumes(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        const auto level = ParseInteger(form.Level(static_cast<int>(i)));
+    const TFormList& levelCells = form.LevelColumn();
+    std::vector<LevelVolume> pairs;
+    pairs.reserve(levelCells.size());
+    for (std::size_t i = 0; i < levelCells.size(); ++i) {
+        const auto level = ParseInteger(levelCells.Cell(i));
         const auto volume = RecordVolume(form, static_cast<int>(i));
         if (!level || !volume) {
+            pairs = std::vector<LevelVolume>();
             table.Resize(form.Rows());
             return false;
         }
-        levels[i] = *level / 10;
-        volumes[i] = *volume;
+        pairs.push_back({*level / 10, *volume});
     }
+    const auto byLevel = [](const LevelVolume& a, const LevelVolume& b) {
+        return a.level < b.level;
+    };
     // Stable: rows of equal level keep their order.
-    std::vector<std::size_t> order(rows);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return levels[a] < levels[b]; });
-    std::vector<std::int32_t> sortedLevels(rows), sortedVolumes(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        sortedLevels[i] = levels[order[i]];
-        sortedVolumes[i] = volumes[order[i]];
+    if (!std::is_sorted(pairs.begin(), pairs.end(), byLevel)) {
+        std::stable_sort(pairs.begin(), pairs.end(), byLevel);
     }
-    if (Resample(sortedLevels, sortedVolumes, table)) return true;
+    if (resamplePairs(pairs, table)) return true;
     table.Resize(form.Rows());
     return false;
 }
@@ -72,10 +79,11 @@ constexpr KindConversion kConversions[] = {
 }  // namespace
 
 std::optional<std::int32_t> RecordVolume(const FORMA& form, int i) {
-    if (form.Kind() != 2) return ParseInteger(form.Volume(i));
+    const std::string_view cell = form.VolumeColumn().Cell(static_cast<std::size_t>(i));
+    if (form.Kind() != 2) return ParseInteger(cell);
     // Cubic metres: the litres are narrowed to a 32-bit float and truncated toward zero, as the
     // unit's tables have always been computed.
-    const auto m3 = ParseDecimal(form.Volume(i));
+    const auto m3 = ParseDecimal(cell);
     if (!m3) return std::nullopt;
     const float litres = static_cast<float>(*m3 * 1000.0L);
     const float whole = std::trunc(litres);
@@ -83,7 +91,7 @@ std::optional<std::int32_t> RecordVolume(const FORMA& form, int i) {
     return static_cast<std::int32_t>(whole);
 }
 
-std::optional<std::int32_t> ParseInteger(const std::string& text) {
+std::optional<std::int32_t> ParseInteger(std::string_view text) {
     const char* first = text.data();
     const char* last = first + text.size();
     if (first != last && *first == '+') {
@@ -96,7 +104,7 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
     return v;
 }
 
-std::optional<long double> ParseDecimal(const std::string& text) {
+std::optional<long double> ParseDecimal(std::string_view text) {
     // [sign] digits [separator digits] [exponent], at least one digit in the mantissa.
     std::string s;
     s.reserve(text.size());
@@ -146,35 +154,45 @@ bool ConvertForm(const FORMA& form, PARTAB& table) {
 bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::int32_t>& volumes,
               PARTAB& table) {
     const std::size_t n = std::min(levels.size(), volumes.size());
+    std::vector<LevelVolume> pairs(n);
+    for (std::size_t i = 0; i < n; ++i) pairs[i] = {levels[i], volumes[i]};
+    return resamplePairs(pairs, table);
+}
+
+namespace {
+
+bool resamplePairs(const std::vector<LevelVolume>& pairs, PARTAB& table) {
+    const std::size_t n = pairs.size();
     table.Clear();
     if (n < 2) return false;
-    const std::int64_t points = levels[n - 1] / 10 + 2;
+    const std::int64_t points = pairs[n - 1].level / 10 + 2;
     // The unit keeps a table's point count in 16 bits: a longer table could never be written,
     // and an absurd last level would otherwise make a table of millions of points.
     if (points < 2 || points > kMaxTablePoints) return false;
     table.Resize(static_cast<int>(points));
 
     Line below;  // from the origin to the first given point
-    below.Set(0, 0, volumes[0], levels[0]);
+    below.Set(0, 0, pairs[0].volume, pairs[0].level);
     Line beyond;  // the last segment, extended
-    beyond.Set(volumes[n - 2], levels[n - 2], volumes[n - 1], levels[n - 1]);
+    beyond.Set(pairs[n - 2].volume, pairs[n - 2].level, pairs[n - 1].volume, pairs[n - 1].level);
 
     std::size_t j = 0;  // the first row whose level is not below f
     for (std::int32_t i = 0; i < points; ++i) {
         const std::int32_t f = 10 * i;
         std::int32_t v = 0;
-        if (f < levels[0]) {
+        if (f < pairs[0].level) {
             v = below.ValueAt(f);
-        } else if (f > levels[n - 1]) {
+        } else if (f > pairs[n - 1].level) {
             // Equal last levels leave the extension without a slope: it keeps the last volume.
-            v = beyond.Invalid() ? volumes[n - 1] : beyond.ValueAt(f);
+            v = beyond.Invalid() ? pairs[n - 1].volume : beyond.ValueAt(f);
         } else {
-            while (levels[j] < f) ++j;
-            if (levels[j] == f) {
-                v = volumes[j];
+            while (pairs[j].level < f) ++j;
+            if (pairs[j].level == f) {
+                v = pairs[j].volume;
             } else {
                 Line segment;
-                segment.Set(volumes[j - 1], levels[j - 1], volumes[j], levels[j]);
+                segment.Set(pairs[j - 1].volume, pairs[j - 1].level, pairs[j].volume,
+                            pairs[j].level);
                 v = segment.ValueAt(f);
             }
         }
@@ -183,10 +201,12 @@ bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::in
     return true;
 }
 
+}  // namespace
+
 bool BuildGroup(FDATA& forms, GROUPTAB& group) {
     group.Clear();
     for (int i = 0; i < forms.Count(); ++i) {
-        PARTAB table(forms.Form(i).Rows());
+        PARTAB table;  // every conversion sizes it
         forms.Form(i).SetConverted(ConvertForm(forms.Form(i), table));
         group.Append(table);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loader/data/Fdata.h"
@@ -19,9 +20,6 @@ bool ConvertForm(const FORMA& form, PARTAB& table);
 // Resamples sorted levels (mm) and volumes (litres), at least 2 pairs, onto the 10 mm grid:
 // levels.back()/10 + 2 points. False (table empty) when there are fewer than 2 pairs, the last
 // level lies 10 mm or more below 0, or the table would have more than kMaxTablePoints points.
-// The most points a table of the unit can have: its directory counts them in 16 bits.
-constexpr std::int64_t kMaxTablePoints = 65535;
-
 bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::int32_t>& volumes,
               PARTAB& table);
 
@@ -43,8 +41,8 @@ bool FitsUnit(const PARTAB& table);
 // Cell readers the conversion uses: a decimal integer with optional sign, and a decimal number
 // with "." or "," as separator. Empty when the text is not such a number or leaves the 32-bit
 // range.
-std::optional<std::int32_t> ParseInteger(const std::string& text);
-std::optional<long double> ParseDecimal(const std::string& text);
+std::optional<std::int32_t> ParseInteger(std::string_view text);
+std::optional<long double> ParseDecimal(std::string_view text);
 
 // The volume of record i in litres as the conversion reads it by the form's kind (kind 2: cubic
 // metres); empty when the cell does not convert.

@@ -3,7 +3,9 @@
 #include <new>
 #include <optional>
 
+#include "loader/data/FormCell.h"
 #include "loader/data/Prompt.h"
+#include "loader/data/Text1251.h"
 #include "protocol/FileStore.h"
 
 namespace zemtab {
@@ -28,8 +30,8 @@ std::size_t extensionStart(const std::string& path) {
 // A line end (LF) inside a title or a cell would split it into other lines of the file (a "#"
 // after it would even open a form), so it is written as a blank. A CR alone ends no line: it is
 // kept, and one before the line end survives because the reader drops only one.
-std::string oneLine(const std::string& text) {
-    std::string s = text;
+std::string oneLine(std::string_view text) {
+    std::string s(text);
     for (char& c : s) {
         if (c == '\n') c = ' ';
     }
@@ -37,23 +39,69 @@ std::string oneLine(const std::string& text) {
 }
 
 // printf's "%6s": right-aligned in 6 columns, longer texts whole.
-std::string width6(const std::string& text) {
+std::string width6(std::string_view text) {
     std::string s = oneLine(text);
     if (s.size() < 6) s.insert(0, 6 - s.size(), ' ');
     return s;
 }
 
+// The layout every form of the set is written in: form 0's kind, or kind 1's for a kind without
+// one.
+int layoutOf(const FDATA& forms) {
+    const int kind = forms.Form(0).Kind();
+    return KindInfo(kind) != nullptr ? kind : 1;
+}
+
+// "Канал 2 «t2»": form i by the channel it serves and its title.
+std::string formName(const FDATA& forms, int i) {
+    return "Канал " + std::to_string(i + 1) + " «" + DisplayText(forms.Form(i).Title()) + "»";
+}
+
+// Why form i of a set being read was refused: it holds more than a table of any unit.
+std::string tooLong(const FDATA& forms, int i) {
+    const FORMA& f = forms.Form(i);
+    if (f.Generated()) {
+        return formName(forms, i) + ": больше " + std::to_string(kMaxTablePoints) +
+               " записей, столько не вмещает ни одна таблица БВ";
+    }
+    return formName(forms, i) + ": уровень от " + std::to_string((kMaxTablePoints - 1) * 100) +
+           " (мм*10), таблица БВ до него длиннее " + std::to_string(kMaxTablePoints) + " точек";
+}
+
+// The first cell of the set that a read of the written file would not give back as it stands,
+// named for the operator; nothing when every cell comes back.
+std::optional<std::string> cellNotReadingBack(const FDATA& forms) {
+    const int layout = layoutOf(forms);
+    for (int i = 0; i < forms.Count(); ++i) {
+        const FORMA& f = forms.Form(i);
+        for (int j = 0; j < f.Rows(); ++j) {
+            for (const FormColumn column : {FormColumn::Level, FormColumn::Volume}) {
+                const TFormList& cells =
+                    column == FormColumn::Level ? f.LevelColumn() : f.VolumeColumn();
+                const std::string_view text = cells.Cell(static_cast<std::size_t>(j));
+                if (CellReadsBack(layout, column, j, text)) continue;
+                return formName(forms, i) + ", запись " + std::to_string(j + 1) + ": «" +
+                       DisplayText(text) + "» не прочитается из файла таким же. " +
+                       CellTakes(layout, column) + ".";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void writeRows(std::string& out, const FORMA& form, int layout) {
-    for (int j = 0; j < form.Rows(); ++j) {
+    const TFormList& levels = form.LevelColumn();
+    const TFormList& volumes = form.VolumeColumn();
+    for (std::size_t j = 0; j < volumes.size(); ++j) {
         switch (layout) {
             case 2:
-            case 3: out += kLineEnd + width6(form.Volume(j)); break;
+            case 3: out += kLineEnd + width6(volumes.Cell(j)); break;
             case 4:
-                out += kLineEnd + ("| " + width6(form.Level(j))) + " " + width6(form.Volume(j));
+                out += kLineEnd + ("| " + width6(levels.Cell(j))) + " " + width6(volumes.Cell(j));
                 break;
             default:
                 if (j % 10 == 0) out += std::string(kLineEnd) + "| ";
-                out += " " + width6(form.Volume(j));
+                out += " " + width6(volumes.Cell(j));
                 break;
         }
     }
@@ -79,26 +127,32 @@ void SetExtension(std::string& path, int kind) {
     path += info->extension;
 }
 
-void ParseFormFileText(FDATA& forms, const std::string& text, int kind) {
+bool ParseFormFileText(FDATA& forms, std::string_view text, int kind, std::string* why) {
     forms.Clear();
     FORMA* current = nullptr;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
         at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty() && line.front() == '#') {
+            if (current != nullptr) current->Shrink();
             current = forms.OpenForm(kind);
             if (current == nullptr) break;  // 16 forms: the rest of the file is not read
             // The writer puts one blank after "#"; it is not part of the title.
             const std::size_t from = line.size() > 1 && line[1] == ' ' ? 2 : 1;
-            current->SetTitle(line.substr(from));
-        } else if (current != nullptr) {
-            current->ParseLine(line);
+            current->SetTitle(std::string(line.substr(from)));
+        } else if (current != nullptr && !current->ParseLine(line)) {
+            // Refused at once: a table no unit can hold is not read on to the end of the file.
+            if (why != nullptr) *why = tooLong(forms, forms.Count() - 1);
+            forms.Clear();
+            return false;
         }
     }
+    if (current != nullptr) current->Shrink();
+    return true;
 }
 
 int CountFormHeaders(std::string_view text) {
@@ -113,8 +167,7 @@ int CountFormHeaders(std::string_view text) {
 }
 
 std::string FormFileText(const FDATA& forms) {
-    const int kind = forms.Form(0).Kind();
-    const int layout = KindInfo(kind) != nullptr ? kind : 1;
+    const int layout = layoutOf(forms);
     std::string out;
     for (int i = 0; i < forms.Count(); ++i) {
         const FORMA& f = forms.Form(i);
@@ -139,7 +192,11 @@ bool ReadFormFile(FDATA& forms, const std::string& path) {
         return false;
     }
     try {
-        ParseFormFileText(forms, *text, kind);
+        std::string why;
+        if (!ParseFormFileText(forms, *text, kind, &why)) {
+            CurrentPrompt().MessageDetailed({kBrokenFile, why});
+            return false;
+        }
     } catch (const std::bad_alloc&) {
         // A file within the size cap can still hold more cells than memory takes.
         forms.Clear();
@@ -150,6 +207,12 @@ bool ReadFormFile(FDATA& forms, const std::string& path) {
 }
 
 bool WriteFormFile(const FDATA& forms, std::string& path) {
+    // A cell the file cannot carry as it stands would come back as something else (a "-5" as 5,
+    // a "12 345" as two rows): nothing is written, and the cell is named.
+    if (const std::optional<std::string> cell = cellNotReadingBack(forms)) {
+        CurrentPrompt().MessageDetailed({kCannotWrite, *cell});
+        return false;
+    }
     SetExtension(path, forms.Form(0).Kind());
     // The old file stays whole until the new one is complete on disk.
     const bool ok = sork::ReplaceFile(path, FormFileText(forms));

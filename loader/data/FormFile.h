@@ -16,16 +16,19 @@ int DetectKind(const std::string& path);
 void SetExtension(std::string& path, int kind);
 
 // Reads up to 16 forms. Messages: "Неизвестная форма!" (set untouched), "Файл испорчен!" (set
-// left cleared).
+// left cleared; below it the form, when one holds more than a table of any unit).
 bool ReadFormFile(FDATA& forms, const std::string& path);
 // Writes every form in the layout of form 0's kind, after setting path's extension from that kind.
-// Message: "Невозможно записать файл!".
+// Message: "Невозможно записать файл!", with the cell named below it when a cell would not read
+// back as it stands (CellReadsBack); nothing is written then, and path stays as it was.
 bool WriteFormFile(const FDATA& forms, std::string& path);
 
 // The file's bytes for a set, as WriteFormFile writes them.
 std::string FormFileText(const FDATA& forms);
-// Reads a set from a file's bytes as ReadFormFile does, for the given kind.
-void ParseFormFileText(FDATA& forms, const std::string& text, int kind);
+// Reads a set from a file's bytes as ReadFormFile does, for the given kind. False, with the set
+// cleared and why naming the form, as soon as a form holds more than a table of any unit can
+// (FORMA::ParseLine).
+bool ParseFormFileText(FDATA& forms, std::string_view text, int kind, std::string* why = nullptr);
 // The header lines in a file's bytes, each of which opens a form for the reader: also those from
 // the 17th on, which it leaves out.
 int CountFormHeaders(std::string_view text);

@@ -1,5 +1,8 @@
 // The data line grammar of the four form file kinds. A "*" ends the data of any line; every
-// character that cannot be part of a value only separates.
+// character that cannot be part of a value only separates. What a cell must hold to come back
+// through this grammar unchanged is FormCell's; the two must agree.
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "loader/data/Forma.h"
@@ -13,13 +16,17 @@ bool isDigit(char c) {
 }
 
 // The part of the line before its first "*".
-std::string_view dataPart(const std::string& line) {
-    std::string_view s(line);
+std::string_view dataPart(std::string_view s) {
     return s.substr(0, s.find('*'));
 }
 
+// A generated-level form takes one more row only while it stays within a table of the unit.
+bool roomForRow(const FORMA& form) {
+    return form.Rows() < kMaxTablePoints;
+}
+
 // Kinds 1 and 3: each maximal run of digits is one volume.
-void digitRuns(FORMA& form, std::string_view s) {
+bool digitRuns(FORMA& form, std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         if (!isDigit(s[i])) {
@@ -28,31 +35,50 @@ void digitRuns(FORMA& form, std::string_view s) {
         }
         std::size_t j = i;
         while (j < s.size() && isDigit(s[j])) ++j;
-        form.AppendRow({}, std::string(s.substr(i, j - i)));
+        if (!roomForRow(form)) return false;
+        form.AppendRow({}, s.substr(i, j - i));
         i = j;
     }
+    return true;
 }
 
 // Kind 2: a number starts at a digit and runs over digits, "." and ","; "," is kept as ".".
-void decimals(FORMA& form, std::string_view s) {
+bool decimals(FORMA& form, std::string_view s) {
+    std::string number;
     std::size_t i = 0;
     while (i < s.size()) {
         if (!isDigit(s[i])) {
             ++i;
             continue;
         }
-        std::string number;
+        number.clear();
         while (i < s.size() && (isDigit(s[i]) || s[i] == '.' || s[i] == ',')) {
             number += s[i] == ',' ? '.' : s[i];
             ++i;
         }
+        if (!roomForRow(form)) return false;
         form.AppendRow({}, number);
     }
+    return true;
+}
+
+// A kind-4 level (tenths of a millimetre) that a table of the unit reaches: the table runs in
+// 10 mm steps from level 0 to one step beyond its highest level. Levels below 0 and "?" add no
+// points; a level too long for any number is beyond every table.
+bool levelWithinTable(std::string_view token) {
+    if (token.empty() || !isDigit(token.front())) return true;
+    constexpr std::int64_t kBeyond = (kMaxTablePoints - 1) * 100;  // the first level past it
+    std::int64_t level = 0;
+    for (char c : token) {
+        level = level * 10 + (c - '0');
+        if (level >= kBeyond) return false;
+    }
+    return true;
 }
 
 // Kind 4: one row from the first two tokens; a token is a lone "?" or a "-" or digit with the
 // digits after it.
-void levelAndVolume(FORMA& form, std::string_view s) {
+bool levelAndVolume(FORMA& form, std::string_view s) {
     std::string_view cells[2];
     int found = 0;
     std::size_t i = 0;
@@ -69,7 +95,10 @@ void levelAndVolume(FORMA& form, std::string_view s) {
             ++i;
         }
     }
-    if (found > 0) form.AppendRow(std::string(cells[0]), std::string(cells[1]));
+    if (found == 0) return true;
+    if (!levelWithinTable(cells[0])) return false;
+    form.AppendRow(cells[0], cells[1]);
+    return true;
 }
 
 bool startsWithBar(std::string_view s) {
@@ -78,18 +107,14 @@ bool startsWithBar(std::string_view s) {
 
 }  // namespace
 
-void FORMA::ParseLine(const std::string& line) {
+bool FORMA::ParseLine(std::string_view line) {
     std::string_view s = dataPart(line);
     switch (kind_) {
-        case 1:
-            if (startsWithBar(s)) digitRuns(*this, s);
-            break;
-        case 2: decimals(*this, s); break;
-        case 3: digitRuns(*this, s); break;
-        case 4:
-            if (startsWithBar(s)) levelAndVolume(*this, s);
-            break;
-        default: break;
+        case 1: return !startsWithBar(s) || digitRuns(*this, s);
+        case 2: return decimals(*this, s);
+        case 3: return digitRuns(*this, s);
+        case 4: return !startsWithBar(s) || levelAndVolume(*this, s);
+        default: return true;
     }
 }
 

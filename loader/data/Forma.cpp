@@ -1,4 +1,5 @@
 #include <array>
+#include <utility>
 
 #include "loader/data/Forma.h"
 
@@ -22,8 +23,8 @@ const FormKind* KindInfo(int kind) {
 
 void FORMA::Clear() {
     title_.clear();
-    levels_.clear();
-    volumes_.clear();
+    levels_.Clear();
+    volumes_.Clear();
     fitsByte_ = 0;
     converted_ = 0;
 }
@@ -49,29 +50,43 @@ bool FORMA::Equals(const FORMA& other) const {
            volumes_ == other.volumes_;
 }
 
-void FORMA::AppendRow(const std::string& level, const std::string& volume) {
-    levels_.push_back(generated_ != 0 ? std::to_string(10 * levels_.size()) : level);
-    volumes_.push_back(volume);
+void FORMA::AppendRow(std::string_view level, std::string_view volume) {
+    if (generated_ != 0) {
+        levels_.Append(std::to_string(10 * levels_.size()));
+    } else {
+        levels_.Append(level);
+    }
+    volumes_.Append(volume);
 }
 
-void FORMA::InsertRow(int index, const std::string& level, const std::string& volume) {
+void FORMA::InsertRow(int index, std::string_view level, std::string_view volume) {
     if (index < 0 || index > Rows()) return;
-    levels_.insert(levels_.begin() + index, level);
-    volumes_.insert(volumes_.begin() + index, volume);
+    levels_.Insert(static_cast<std::size_t>(index), level);
+    volumes_.Insert(static_cast<std::size_t>(index), volume);
     renumber();
 }
 
 bool FORMA::DeleteRow(int index) {
     if (Rows() < 3 || index < 0 || index >= Rows()) return false;
-    levels_.erase(levels_.begin() + index);
-    volumes_.erase(volumes_.begin() + index);
+    levels_.Erase(static_cast<std::size_t>(index));
+    volumes_.Erase(static_cast<std::size_t>(index));
     renumber();
     return true;
 }
 
+void FORMA::Shrink() {
+    levels_.Shrink();
+    volumes_.Shrink();
+}
+
 void FORMA::renumber() {
     if (generated_ == 0) return;
-    for (std::size_t i = 0; i < levels_.size(); ++i) levels_[i] = std::to_string(10 * i);
+    // Built anew in one pass: setting the cells one by one would move the rest of the column at
+    // every row whose number grows a digit.
+    TFormList fresh;
+    fresh.Reserve(levels_.size(), 0);
+    for (std::size_t i = 0; i < levels_.size(); ++i) fresh.Append(std::to_string(10 * i));
+    levels_ = std::move(fresh);
 }
 
 }  // namespace zemtab

@@ -7,18 +7,18 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "loader/data/FormList.h"
 
 namespace zemtab {
 
 // Forms in a set, tables in a group, measuring channels of the unit.
 constexpr int kMaxForms = 16;
-
-// One column of a form: one text per row.
-class TFormList : public std::vector<std::string> {
-public:
-    using std::vector<std::string>::vector;
-};
+// The most points a table of the unit can have: its directory counts them in 16 bits. A form of a
+// generated-level kind has one point per row; a kind-4 form one per 10 mm up to its highest level,
+// and one beyond.
+constexpr std::int64_t kMaxTablePoints = 65535;
 
 // What a form kind fixes: its file extension, whether the level column is generated (row i holds
 // 10·i mm) and the column captions. Kinds are 1 to 4; KindInfo returns nullptr for any other.
@@ -46,22 +46,30 @@ public:
     // Kind, title, captions and both columns; the three flags are not compared.
     bool Equals(const FORMA& other) const;
 
-    void AppendRow(const std::string& level, const std::string& volume);
+    void AppendRow(std::string_view level, std::string_view volume);
     // Inserts before row index (index == Rows() appends); out-of-range indexes do nothing.
-    void InsertRow(int index, const std::string& level, const std::string& volume);
+    void InsertRow(int index, std::string_view level, std::string_view volume);
     // Only when the form has 3 or more rows and index is a row; returns whether a row went.
     bool DeleteRow(int index);
 
     int Rows() const { return static_cast<int>(levels_.size()); }
-    const std::string& Level(int i) const { return levels_[static_cast<std::size_t>(i)]; }
-    const std::string& Volume(int i) const { return volumes_[static_cast<std::size_t>(i)]; }
-    void SetLevel(int i, const std::string& text) { levels_[static_cast<std::size_t>(i)] = text; }
-    void SetVolume(int i, const std::string& text) { volumes_[static_cast<std::size_t>(i)] = text; }
+    // The cells as strings of their own; LevelColumn().Cell(i) reads one without a copy.
+    std::string Level(int i) const { return levels_[static_cast<std::size_t>(i)]; }
+    std::string Volume(int i) const { return volumes_[static_cast<std::size_t>(i)]; }
+    void SetLevel(int i, std::string_view text) { levels_.Set(static_cast<std::size_t>(i), text); }
+    void SetVolume(int i, std::string_view text) {
+        volumes_.Set(static_cast<std::size_t>(i), text);
+    }
     const TFormList& LevelColumn() const { return levels_; }
     const TFormList& VolumeColumn() const { return volumes_; }
 
-    // Adds the rows found on one data line of a form file, by the form's kind.
-    void ParseLine(const std::string& line);
+    // Adds the rows found on one data line of a form file, by the form's kind. False when the form
+    // would hold more than a table of any unit: more than kMaxTablePoints rows of a generated-level
+    // kind, or a kind-4 level beyond the last point such a table reaches; the row that would pass
+    // the limit and the rest of the line are then left out.
+    bool ParseLine(std::string_view line);
+    // Gives back the room the columns grew into while a file was read.
+    void Shrink();
 
     int Kind() const { return kind_; }
     bool Generated() const { return generated_ != 0; }

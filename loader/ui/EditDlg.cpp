@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <utility>
 
 namespace zemtab::ui {
 
@@ -65,12 +66,29 @@ void TEditDlg::resizeEvent(QResizeEvent* event) {
     EdBox_->setGeometry(rect());
 }
 
-bool EditOverCell(TEditDlg& box, QTableView* grid, int row, int column, std::string& bytes) {
-    box.PlaceOverCell(grid, row, column);
-    box.SetText(QString::fromStdString(Utf8From1251(bytes)));
-    if (box.exec() != QDialog::Accepted) return false;
-    bytes = Cp1251FromUtf8(box.GetText().toStdString());
-    return true;
+bool EditOverCell(TEditDlg& box, QTableView* grid, int row, int column, std::string& bytes,
+                  const CellCheck& check) {
+    QString shown = QString::fromStdString(Utf8From1251(bytes));
+    for (;;) {
+        box.PlaceOverCell(grid, row, column);
+        box.SetText(shown);
+        if (box.exec() != QDialog::Accepted) return false;
+        shown = box.GetText();
+        if (!check) {
+            bytes = Cp1251FromUtf8(shown.toStdString());
+            return true;
+        }
+        // A thin or narrow no-break space between digit groups, which code page 1251 lacks, is
+        // the operator's blank too.
+        QString typed = shown;
+        for (QChar& c : typed) {
+            if (c.isSpace()) c = u' ';
+        }
+        if (std::optional<std::string> taken = check(Cp1251FromUtf8(typed.toStdString()))) {
+            bytes = std::move(*taken);
+            return true;
+        }
+    }
 }
 
 }  // namespace zemtab::ui

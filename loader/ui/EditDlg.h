@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -34,9 +36,15 @@ private:
     QLineEdit* EdBox_;
 };
 
+// What a cell takes: given the typed text (encoded), the text to store, or nothing once the
+// operator has been told why it is refused.
+using CellCheck = std::function<std::optional<std::string>(const std::string& typed)>;
+
 // The whole in-place edit of a text kept in code page 1251 (a title, a cell of a form): the box
 // over the cell, filled with the decoded text; on OK bytes takes the typed text, encoded, and the
-// result is true.
-bool EditOverCell(TEditDlg& box, QTableView* grid, int row, int column, std::string& bytes);
+// result is true. With a check, a refused text comes back in the box to be corrected (Escape
+// still leaves the cell as it was), and every kind of blank typed counts as a plain one.
+bool EditOverCell(TEditDlg& box, QTableView* grid, int row, int column, std::string& bytes,
+                  const CellCheck& check = {});
 
 }  // namespace zemtab::ui

@@ -21,6 +21,8 @@
 
 #include "loader/data/Convert.h"
 #include "loader/data/Fdata.h"
+#include "loader/data/FormCell.h"
+#include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 #include "loader/ui/EditDlg.h"
 #include "loader/ui/GraphView.h"
@@ -416,7 +418,19 @@ void TEditTabForm::editCell() {
     const int record = cell.row();
     const bool level = cell.column() == RecordModel::kLevel;
     std::string text = level ? form->Level(record) : form->Volume(record);
-    if (!EditOverCell(editBox_, StringGrid1, record, cell.column(), text)) return;
+    // Only what the form file gives back as it stands: a cell that a save and a read would turn
+    // into something else ("-5" into 5, "12 345" into two records) is refused here.
+    const int kind = form->Kind();
+    const FormColumn column = level ? FormColumn::Level : FormColumn::Volume;
+    const CellCheck takes = [&](const std::string& typed) {
+        std::optional<std::string> cellText = TypedCell(kind, column, record, typed);
+        if (!cellText) {
+            prompt_.MessageDetailed({"Значение «" + DisplayText(typed) + "» не подходит для ячейки",
+                                     CellTakes(kind, column) + "."});
+        }
+        return cellText;
+    };
+    if (!EditOverCell(editBox_, StringGrid1, record, cell.column(), text, takes)) return;
     if (level) {
         form->SetLevel(record, text);
     } else {

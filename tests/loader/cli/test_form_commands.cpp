@@ -181,15 +181,24 @@ TEST_F(FormCommands, BadInputGetsItsMessage) {
 }
 
 TEST_F(FormCommands, HugeLineAndBinaryAfterHeader) {
-    std::string text = "# big\n|";
-    for (int i = 0; i < 200000; ++i) text += " 1";
-    text += "\n# bin\n| 5 6 ";
-    for (int i = 0; i < 2000; ++i) text += static_cast<char>(i % 256 == '\n' ? 0 : i % 256);
-    const std::string path = file("big.fs", text);
-    const ProcessResult r = cli({"check", path});
+    // One data line with as many points as the unit's directory can count, then binary bytes.
+    const auto text = [](int points) {
+        std::string t = "# big\n|";
+        for (int i = 0; i < points; ++i) t += " 1";
+        t += "\n# bin\n| 5 6 ";
+        for (int i = 0; i < 2000; ++i) t += static_cast<char>(i % 256 == '\n' ? 0 : i % 256);
+        return t;
+    };
+    const ProcessResult r = cli({"check", file("big.fs", text(65535))});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    // 200000 points are more than the unit's directory can count.
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "1\t-\t1999990\t1\tbig");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "1\tOK \t655340\t1\tbig");
+    // One point more, and no unit can hold the table: the file is refused as it is read.
+    const ProcessResult over = cli({"check", file("over.fs", text(65536))});
+    EXPECT_EQ(over.exitCode, 1);
+    EXPECT_EQ(over.out, "");
+    EXPECT_EQ(over.err,
+              "Файл испорчен!\nКанал 1 «big»: больше 65535 записей, столько не вмещает ни одна "
+              "таблица БВ\n");
 }
 
 TEST_F(FormCommands, OutputThatCannotBeWrittenFails) {

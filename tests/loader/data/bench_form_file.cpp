@@ -53,7 +53,8 @@ std::string bigFile(int forms, const std::function<std::string(long)>& row) {
     const std::size_t share = kBig / static_cast<std::size_t>(forms);
     long i = 0;
     for (int f = 0; f < forms; ++f) {
-        text += "# big " + std::to_string(f + 1) + "\n";
+        text += (text.empty() || text.back() == '\n' ? "# big " : "\n# big ") +
+                std::to_string(f + 1) + "\n";
         const std::size_t end = share * static_cast<std::size_t>(f + 1);
         for (;; ++i) {
             const std::string piece = row(i);
@@ -100,6 +101,10 @@ Run runChild(const std::string& path, bool check) {
     return run;
 }
 
+std::string took(const Run& run) {
+    return run.loaded ? std::to_string(static_cast<long>(run.ms)) + " ms" : "refused";
+}
+
 }  // namespace
 
 int main() {
@@ -135,11 +140,12 @@ int main() {
         {"kind 1, one-digit volumes on one line", "dense.fs",
          [] { return bigFile(1, [](long i) { return i == 0 ? std::string("|") : " 1"; }); }},
         {"kind 1, 16 tables, 10 volumes a line", "lines.fs",
-         [] { return bigFile(16, [](long i) { return i % 10 == 0 ? "\n| 1" : " 1"; }); }},
-        {"kind 1, 16 x 65535 rows of long volumes", "long.fs",
+         [] { return bigFile(16, [](long) { return "\n| 1 1 1 1 1 1 1 1 1 1"; }); }},
+        {"kind 1, 16 x 64320 rows of long volumes", "long.fs",
          [] {
-             const std::string cell = " " + std::string(60, '7');
-             return bigFile(16, [&](long i) { return i % 65535 == 0 ? "\n|" + cell : cell; });
+             std::string line = "\n|";
+             for (int k = 0; k < 10; ++k) line += " " + std::string(64, '7');
+             return bigFile(16, [&](long) { return line; });
          }},
         {"kind 2, one-digit volumes", "dense.fs1",
          [] { return bigFile(1, [](long) { return "1 "; }); }},
@@ -172,11 +178,10 @@ int main() {
         }
         const Run read = runChild(big, false);
         const Run checked = runChild(big, true);
-        std::printf(
-            "%-42s %9.1f %8s %10.0f %8.0f %10.0f\n", c.what, static_cast<double>(bytes) / (1 << 20),
-            read.loaded ? (std::to_string(static_cast<long>(read.ms)) + " ms").c_str() : "refused",
-            static_cast<double>(read.peakKiB) / 1024, checked.ms,
-            static_cast<double>(checked.peakKiB) / 1024);
+        std::printf("%-42s %9.1f %8s %10.0f %8s %10.0f\n", c.what,
+                    static_cast<double>(bytes) / (1 << 20), took(read).c_str(),
+                    static_cast<double>(read.peakKiB) / 1024, took(checked).c_str(),
+                    static_cast<double>(checked.peakKiB) / 1024);
         std::remove(big.c_str());
     }
     return 0;

@@ -338,13 +338,14 @@ TEST_F(FormFileIo, WriteKeepsLinkAndPermissions) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
-TEST_F(FormFileIo, LineEndsInTitlesAndCellsStayInTheirLine) {
-    // A title or cell edited to hold a line end must not turn into a header or data of its own;
-    // a CR ends no line and stays where it is (found by the fuzz target).
+TEST_F(FormFileIo, LineEndsInTitlesStayInTheirLine) {
+    // A title edited to hold a line end must not turn into a header or data of its own; a CR ends
+    // no line and stays where it is (found by the fuzz target). A cell with a line end is refused
+    // by the writer (WriterRefusesCellsThatWouldNotReadBack).
     FDATA set;
     FORMA& f = *set.OpenForm(1);
     f.SetTitle("a\n# b");
-    f.AppendRow({}, "1\n# c");
+    f.AppendRow({}, "1");
     f.AppendRow({}, "2");
     set.OpenForm(1)->SetTitle("\xD0\r\xFF\r");
     std::string p = path("a.fs");

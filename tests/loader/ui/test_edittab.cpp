@@ -12,6 +12,10 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "ModalDriver.h"
 #include "loader/data/Fdata.h"
@@ -102,6 +106,29 @@ struct Editor {
         QTest::keyClick(grid(), Qt::Key_Return);
         return next.Seen();
     }
+    // Opens the edit box on the current cell with Enter and, each time the box comes up, types
+    // the next text and ends with its key; returns the text the box showed each time it came up.
+    QStringList editInTurn(const std::vector<std::pair<QString, Qt::Key>>& turns) {
+        QStringList found;
+        std::vector<std::unique_ptr<uitest::NextModal>> waits;
+        std::function<void(std::size_t)> wait = [&](std::size_t k) {
+            waits.push_back(std::make_unique<uitest::NextModal>(&form, [&, k](QWidget* w) {
+                auto* field = w->findChild<QLineEdit*>("EdBox");
+                found << field->text();
+                field->selectAll();
+                if (turns[k].first.isEmpty()) QTest::keyClick(field, Qt::Key_Delete);
+                for (const QChar c : turns[k].first) {
+                    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c),
+                                        Qt::NoModifier);
+                }
+                QTest::keyClick(field, turns[k].second);
+                if (k + 1 < turns.size()) wait(k + 1);
+            }));
+        };
+        wait(0);
+        QTest::keyClick(grid(), Qt::Key_Return);
+        return found;
+    }
 };
 
 }  // namespace
@@ -115,6 +142,7 @@ private slots:
     void recordCommands();
     void editingKeepsTabZoomAndCursor();
     void escapeLeavesTheTable();
+    void cellsTakeOnlyWhatReadsBack();
     void tableThatDoesNotConvert();
     void bottomBarAndScrolling();
     void tabChangeShowsTheWholeTable();
@@ -303,15 +331,79 @@ void TestEditTab::editingKeepsTabZoomAndCursor() {
         QCOMPARE(e.cell(5, 1), QString("999"));
         QCOMPARE(e.cell(6, 2), QString::number(6 * 6 + 18 - 2 * 999 + 16 + 12));
 
-        // Typed text goes into the form in code page 1251 and shows decoded; not being a number,
-        // it hides the graph.
+        // Text the form file would not give back is refused, and the box comes back with it.
         e.grid()->setCurrentIndex(e.model()->index(6, 1));
-        QVERIFY(e.editCurrent("7л"));
-        QCOMPARE(set.Form(2).Volume(6), std::string("7\xEB"));
-        QCOMPARE(e.cell(6, 1), QString("7л"));
-        QVERIFY(!e.image()->isVisible());
+        QCOMPARE(e.editInTurn({{"7л", Qt::Key_Return}, {"", Qt::Key_Escape}}),
+                 (QStringList{QString::number(6 * 6 + 18), "7л"}));
+        QCOMPARE(set.Form(2).Volume(6), std::to_string(6 * 6 + 18));
+        QCOMPARE(e.prompt.shown,
+                 (std::vector<std::string>{"Значение «7л» не подходит для ячейки"}));
+        QCOMPARE(e.form.CurrentTable(), 2);
+        QCOMPARE(e.graph().Cursor(), cursor);
     });
     QVERIFY(!run.hung);
+}
+
+// The edit box takes for a cell only what the form file's reader gives back as it stands: what
+// the file cannot carry is refused with what the cell takes, and a number with digit-group
+// blanks is taken without them.
+void TestEditTab::cellsTakeOnlyWhatReadsBack() {
+    struct Case {
+        int kind;
+        int column;
+        const char* typed;
+        const char* stored;  // nullptr: refused
+        const char* takes;   // the detail of the refusal
+    } const cases[] = {
+        {1, 1, "-5", nullptr, "Объём: целое число литров, только цифры."},
+        {1, 1, "5*", nullptr, "Объём: целое число литров, только цифры."},
+        {1, 1, "12 345", "12345", ""},
+        {1, 1, " 12\u00A0345 ", "12345", ""},
+        {1, 1, "12\u202F345", "12345", ""},
+        {1, 1, "12 34", nullptr, "Объём: целое число литров, только цифры."},
+        {1, 1, "", nullptr, "Объём: целое число литров, только цифры."},
+        {3, 1, "1.5", nullptr, "Объём: целое число литров, только цифры."},
+        {2, 1, "12,5", "12.5", ""},
+        {2, 1, "1 234.567", "1234.567", ""},
+        {2, 1, "-0.5", nullptr, "Объём: кубические метры, цифры и десятичная точка."},
+        {4, 0, "-20", "-20", ""},
+        {4, 0, "?", "?", ""},
+        {4, 0, "1 000", "1000", ""},
+        {4, 0, "10 20", nullptr,
+         "Уровень: целое число десятых долей миллиметра (цифры, можно с минусом) или «?»."},
+        {4, 1, "", "", ""},
+        {4, 1, "5?", nullptr, "Объём: целое число литров (цифры, можно с минусом), «?» или пусто."},
+    };
+    for (const Case& c : cases) {
+        FDATA set;
+        if (c.kind == 4) {
+            addKind4(set, {0, 1000, 2000}, {0, 100, 300});
+        } else {
+            FORMA* f = set.OpenForm(c.kind);
+            for (const char* v : {"0", "1", "2"}) f->AppendRow("", v);
+        }
+        FDATA before;
+        before.Assign(set);
+        Editor e;
+        e.form.SetTables("", set);
+        const auto run = uitest::RunModal(e.form, [&] {
+            e.grid()->setCurrentIndex(e.model()->index(1, c.column));
+            const QString typed = QString::fromUtf8(c.typed);
+            if (c.stored != nullptr) {
+                QVERIFY2(e.editInTurn({{typed, Qt::Key_Return}}).size() == 1, c.typed);
+                const FORMA& f = set.Form(0);
+                const std::string stored = c.column == 0 ? f.Level(1) : f.Volume(1);
+                QVERIFY2(stored == c.stored, (std::string(c.typed) + " gave " + stored).c_str());
+                QVERIFY2(e.prompt.shown.empty(), c.typed);
+            } else {
+                QVERIFY2(e.editInTurn({{typed, Qt::Key_Return}, {"", Qt::Key_Escape}}).size() == 2,
+                         c.typed);
+                QVERIFY2(set.Equals(before), c.typed);
+                QVERIFY2(e.prompt.details == std::vector<std::string>{c.takes}, c.typed);
+            }
+        });
+        QVERIFY2(!run.hung, c.typed);
+    }
 }
 
 void TestEditTab::escapeLeavesTheTable() {

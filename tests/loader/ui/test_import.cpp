@@ -132,12 +132,12 @@ void TestImport::listAndCaption() {
 
 void TestImport::correctingATableEnablesOk() {
     kit::test::TempDir dir;
-    FDATA set;
-    FORMA* f = set.OpenForm(4);
-    for (int i = 0; i < 6; ++i) f->AppendRow(std::to_string(1000 * i), std::to_string(50 * i * i));
-    f->SetLevel(3, "abc");  // read back as a row without its volume
-    std::string path = (dir.Path() / "bad.f1").string();
-    QVERIFY(set.Write(path));
+    // A file from the field whose fourth level is no number: that row reads as level 450 without
+    // a volume.
+    const std::string path = (dir.Path() / "bad.f1").string();
+    kit::test::WriteFile(path,
+                         "\r\n\r\n# \r\n|      0      0\r\n|   1000     50\r\n|   2000    200\r\n"
+                         "|    abc    450\r\n|   4000    800\r\n|   5000   1250");
 
     Import im;
     QVERIFY(im.dialog.Project().Load(path));
