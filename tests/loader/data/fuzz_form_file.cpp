@@ -1,12 +1,15 @@
 // libFuzzer target: any bytes as a form file of each kind, through the reader, the check pass, the
 // writer and a second read of what was written, which must give the same forms back where the
-// layout carries them.
+// layout carries them; and the rule of which cells read back (FormCell) against the reader: every
+// cell read from a file obeys it, and a cell made of the first bytes comes back through a write
+// and a read exactly when the rule says so.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "loader/data/Convert.h"
+#include "loader/data/FormCell.h"
 #include "loader/data/FormFile.h"
 #include "loader/data/Text1251.h"
 
@@ -34,9 +37,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int kind = 1 + data[0] % 4;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
+    // A cell of up to 12 bytes, as an operator might have typed it, in row 1 of a form of three.
+    const std::string cell = text.substr(0, 12);
+    for (const FormColumn column : {FormColumn::Level, FormColumn::Volume}) {
+        FDATA one;
+        FORMA& f = *one.OpenForm(kind);
+        for (const char* v : {"0", "10", "20"}) f.AppendRow(v, v);
+        if (column == FormColumn::Level) {
+            f.SetLevel(1, cell);
+        } else {
+            f.SetVolume(1, cell);
+        }
+        FDATA back;
+        const bool same = ParseFormFileText(back, FormFileText(one), kind) && back.Equals(one);
+        if (same != CellReadsBack(kind, column, 1, cell)) std::abort();
+    }
+
     FDATA set;
-    ParseFormFileText(set, text, kind);
+    if (!ParseFormFileText(set, text, kind)) {
+        if (set.Count() != 0) std::abort();
+        return 0;
+    }
     if (set.Count() > kMaxForms) std::abort();
+    for (int i = 0; i < set.Count(); ++i) {
+        const FORMA& f = set.Form(i);
+        if (f.Generated() && f.Rows() > kMaxTablePoints) std::abort();
+        for (int j = 0; j < f.Rows(); ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            if (!CellReadsBack(kind, FormColumn::Level, j, f.LevelColumn().Cell(at)) ||
+                !CellReadsBack(kind, FormColumn::Volume, j, f.VolumeColumn().Cell(at))) {
+                std::abort();
+            }
+        }
+    }
     set.Check();
     for (int i = 0; i < set.Count(); ++i) {
         const FORMA& f = set.Form(i);
@@ -47,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string written = FormFileText(set);
     FDATA back;
-    ParseFormFileText(back, written, kind);
+    if (!ParseFormFileText(back, written, kind)) std::abort();
     if (back.Count() != set.Count()) std::abort();
     // What was read from a file reads back the same after a write.
     if (carriedWhole(set) && !back.Equals(set)) std::abort();

@@ -297,20 +297,23 @@ TEST_F(FormFileIo, FailedWriteKeepsTheOldFile) {
 
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory does not fit such a limit
 // A file within the size cap whose cells need more memory than there is: refused as broken, not
-// a crash. Run in a child with a small address space.
+// a crash. Run in a child with a small address space. (Kind 4: its rows are not limited by the
+// unit's table, only its levels.)
 TEST_F(FormFileIo, FileTooBigForMemoryIsBroken) {
-    std::string text = "# t\n|";
-    for (int i = 0; i < 4 << 20; ++i) text += " 1";
-    WriteFile(dir / "dense.fs", text);
+    {
+        std::string text = "# t\n";
+        for (int i = 0; i < 16 << 20; ++i) text += "|1\n";
+        WriteFile(dir / "dense.f1", text);
+    }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const rlimit limit{256 << 20, 256 << 20};
+        const rlimit limit{128 << 20, 128 << 20};
         setrlimit(RLIMIT_AS, &limit);
         ScriptedPrompt quiet;
         PromptGuard inChild(quiet);
         FDATA set;
-        const bool ok = set.Read(path("dense.fs"));
+        const bool ok = set.Read(path("dense.f1"));
         const bool told = quiet.shown == std::vector<std::string>{"Файл испорчен!"};
         _exit(ok ? 10 : (told && set.Count() == 0 ? 0 : 11));
     }
