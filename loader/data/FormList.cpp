@@ -60,9 +60,14 @@ void TFormList::Set(std::size_t i, std::string_view text) {
     }
 }
 
+std::string TFormList::at(std::size_t i) const {
+    if (i >= size()) throw std::out_of_range("form column");
+    return (*this)[i];
+}
+
 void TFormList::Clear() {
-    bytes_.clear();
-    ends_.clear();
+    bytes_ = std::string();
+    ends_ = std::vector<std::uint32_t>();
 }
 
 void TFormList::Reserve(std::size_t cells, std::size_t bytes) {

@@ -82,12 +82,16 @@ public:
         return std::string_view(bytes_).substr(from, ends_[i] - from);
     }
     std::string operator[](std::size_t i) const { return std::string(Cell(i)); }
+    std::string at(std::size_t i) const;  // throws std::out_of_range past the end
+    std::string front() const { return (*this)[0]; }
+    std::string back() const { return (*this)[size() - 1]; }
 
     void Append(std::string_view text);
     // Before cell i; i == size() appends.
     void Insert(std::size_t i, std::string_view text);
     void Erase(std::size_t i);
     void Set(std::size_t i, std::string_view text);
+    // Empty, with the room given back.
     void Clear();
     // Room for cells and bytes more, so that a known number of appends moves nothing.
     void Reserve(std::size_t cells, std::size_t bytes);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,9 @@ TEST(FormList, EditsKeepEveryCell) {
     }
     ASSERT_FALSE(model.empty());
     EXPECT_TRUE(std::equal(list.begin(), list.end(), model.begin(), model.end()));
+    EXPECT_EQ(list.front(), model.front());
+    EXPECT_EQ(list.back(), model.back());
+    EXPECT_THROW((void)list.at(list.size()), std::out_of_range);
     TFormList copy = list;
     copy.Shrink();
     EXPECT_EQ(copy, list);
