@@ -81,7 +81,7 @@ std::string CellTakes(int kind, FormColumn column) {
     if (column == FormColumn::Level) {
         if (layout == 4)
             return "Уровень: целое число десятых долей миллиметра (цифры, можно с минусом) или «?»";
-        return "Уровень: номер записи, умноженный на 10 (мм), в файле его нет";
+        return "Уровень: 10 мм на запись от 0, в файле его нет";
     }
     switch (layout) {
         case 2: return "Объём: кубические метры, цифры и десятичная точка";

@@ -27,8 +27,9 @@ std::size_t extensionStart(const std::string& path) {
     return dot;
 }
 
-// A line end (LF) inside a title or a cell would split it into other lines of the file (a "#"
-// after it would even open a form), so it is written as a blank. A CR alone ends no line: it is
+// A line end (LF) inside a title would split it into other lines of the file (a "#" after it
+// would even open a form), so it is written as a blank; a cell holding one is refused before
+// anything is written. A CR alone ends no line: it is
 // kept, and one before the line end survives because the reader drops only one.
 std::string oneLine(std::string_view text) {
     std::string s(text);
