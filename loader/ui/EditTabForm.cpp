@@ -425,8 +425,9 @@ void TEditTabForm::editCell() {
     const CellCheck takes = [&](const std::string& typed) {
         std::optional<std::string> cellText = TypedCell(kind, column, record, typed);
         if (!cellText) {
-            prompt_.MessageDetailed({"Значение «" + DisplayText(typed) + "» не подходит для ячейки",
-                                     CellTakes(kind, column) + "."});
+            CurrentPrompt().MessageDetailed(
+                {"Значение «" + DisplayText(typed) + "» не подходит для ячейки",
+                 CellTakes(kind, column) + "."});
         }
         return cellText;
     };

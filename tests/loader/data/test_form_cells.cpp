@@ -12,6 +12,7 @@
 #include "loader/data/FormCell.h"
 #include "loader/data/FormFile.h"
 #include "loader/data/Prompt.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
 namespace zemtab {
@@ -191,7 +192,7 @@ TEST_F(FormCellFiles, WriterRefusesCellsThatWouldNotReadBack) {
         EXPECT_EQ(existing, asked);
         EXPECT_EQ(prompt.shown, (std::vector<std::string>(2, "Невозможно записать файл!"))) << what;
         std::filesystem::remove(asked);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << what;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << what;
     }
 
     // The cell is named below the message: channel, title, record and what the cell takes.
