@@ -48,7 +48,8 @@ std::uint8_t EncodeHalfDegree(double celsius) {
 
 double DecodeHalfDegree(std::uint8_t byte) {
     const double magnitude = (byte & 0x7F) / 2.0;
-    return (byte & 0x80) ? -magnitude : magnitude;
+    // 0x80, a sign without a magnitude, is zero, not a negative zero.
+    return (byte & 0x80) != 0 && magnitude != 0 ? -magnitude : magnitude;
 }
 
 std::uint8_t EncodeWholeByte(double value) {

@@ -11,9 +11,14 @@
 namespace kordo {
 
 class TDeviceEmulator : public TSlaveExchange {
+    TDeviceModel own_;  // the model when none is given
+
 public:
-    // port 0 to 3 is COM1 to COM4; a non-empty devicePath is opened in its place.
+    // port 0 to 3 is COM1 to COM4; a non-empty devicePath is opened in its place. Answers from a
+    // model of its own, the initial one.
     explicit TDeviceEmulator(int port, const std::string& devicePath = {});
+    // Answers from model, which the caller keeps: the operator's model outlives the window.
+    TDeviceEmulator(int port, TDeviceModel& model, const std::string& devicePath = {});
 
     // Exactly the data requests (class 2) are answered, with the table's length and direction.
     bool Accept(const sork::CMD_ENTRY& descriptor, std::uint8_t& length,
@@ -21,7 +26,7 @@ public:
     // The model's answer for the command and the address.
     int Answer(const sork::CMD_ENTRY& descriptor, std::uint8_t address, sork::Bytes& data) override;
 
-    TDeviceModel model;
+    TDeviceModel& model;
 };
 
 }  // namespace kordo

@@ -32,34 +32,38 @@ bool configured(std::uint16_t config, Quantity q) {
     return (config & kQuantityMask[static_cast<int>(q)]) != 0;
 }
 
-// One row of a channel's data: where its value stands and which configuration bits it needs,
-// all of them.
+// How a row's value travels in an answer.
+enum class Coding { Tenths, HalfDegree, WholeByte, Word };
+
+// One row of a channel's data: where its value stands, which configuration bits it needs (all of
+// them) and its coding on the line.
 struct RowDef {
     Measure ChannelRecord::*measure;  // null for the codes
     std::uint16_t ChannelRecord::*code;
     std::uint16_t needs;
     bool hasError;
+    Coding coding;
 };
 
 constexpr std::array<RowDef, kRows> kRowDefs = {{
-    {&ChannelRecord::level, nullptr, kCfgLevel, true},
-    {&ChannelRecord::volume, nullptr, kCfgVolume, true},
-    {&ChannelRecord::water, nullptr, kCfgWater, true},
-    {&ChannelRecord::meanTemp, nullptr, kCfgTemperature, true},
-    {&ChannelRecord::t1, nullptr, kCfgTemperature, false},
-    {&ChannelRecord::t2, nullptr, kCfgTemperature, false},
-    {&ChannelRecord::t3, nullptr, kCfgTemperature, false},
-    {&ChannelRecord::headTemp, nullptr, kCfgTemperature, true},
-    {&ChannelRecord::density, nullptr, kCfgDensity, true},
-    {&ChannelRecord::mass, nullptr, kCfgDensity | kCfgVolume, true},
-    {nullptr, &ChannelRecord::code1, kCfgLevel, false},
-    {nullptr, &ChannelRecord::code2, kCfgLevel, false},
+    {&ChannelRecord::level, nullptr, kCfgLevel, true, Coding::Tenths},
+    {&ChannelRecord::volume, nullptr, kCfgVolume, true, Coding::Tenths},
+    {&ChannelRecord::water, nullptr, kCfgWater, true, Coding::WholeByte},
+    {&ChannelRecord::meanTemp, nullptr, kCfgTemperature, true, Coding::HalfDegree},
+    {&ChannelRecord::t1, nullptr, kCfgTemperature, false, Coding::HalfDegree},
+    {&ChannelRecord::t2, nullptr, kCfgTemperature, false, Coding::HalfDegree},
+    {&ChannelRecord::t3, nullptr, kCfgTemperature, false, Coding::HalfDegree},
+    {&ChannelRecord::headTemp, nullptr, kCfgTemperature, true, Coding::HalfDegree},
+    {&ChannelRecord::density, nullptr, kCfgDensity, true, Coding::Tenths},
+    {&ChannelRecord::mass, nullptr, kCfgDensity | kCfgVolume, true, Coding::Tenths},
+    {nullptr, &ChannelRecord::code1, kCfgLevel, false, Coding::Word},
+    {nullptr, &ChannelRecord::code2, kCfgLevel, false, Coding::Word},
 }};
 
 // A code as the field gives it: a whole number 0 to 65535, the fraction cut off.
-std::uint16_t codeFrom(float value) {
+std::uint16_t codeFrom(double value) {
     if (!(value > 0)) return 0;
-    if (value >= 65535.0F) return 0xFFFF;
+    if (value >= 65535.0) return 0xFFFF;
     return static_cast<std::uint16_t>(value);
 }
 
@@ -71,7 +75,7 @@ public:
         if (at_ < data_.size()) data_[at_] = byte;
         ++at_;
     }
-    void PutTenths(float value) {
+    void PutTenths(double value) {
         for (const std::uint8_t b : sork::EncodeTenths(value)) Put(b);
     }
     void PutWord(std::uint16_t value) {
@@ -91,16 +95,16 @@ TDeviceModel::TDeviceModel() {
         ChannelRecord& c = channels[static_cast<std::size_t>(i)];
         const auto error = static_cast<std::uint16_t>(i % 2);
         const double n = i;
-        c.level = {error, static_cast<float>(n + 573.8)};
-        c.volume = {error, static_cast<float>(10 * n + 3000.2)};
-        c.water = {error, 25.0F};
-        c.meanTemp = {error, static_cast<float>(n + 17.3)};
-        c.density = {error, static_cast<float>(2 * n + 765.4)};
-        c.mass = {error, static_cast<float>(100 * n + 2345.6)};
-        c.t1 = {error, static_cast<float>(3 * n - 5.5)};
-        c.t2 = {error, static_cast<float>(3 * n - 4.5)};
-        c.t3 = {error, static_cast<float>(3 * n - 3.5)};
-        c.headTemp = {error, static_cast<float>(3 * n - 2.5)};
+        c.level = {error, n + 573.8};
+        c.volume = {error, 10 * n + 3000.2};
+        c.water = {error, 25.0};
+        c.meanTemp = {error, n + 17.3};
+        c.density = {error, 2 * n + 765.4};
+        c.mass = {error, 100 * n + 2345.6};
+        c.t1 = {error, 3 * n - 5.5};
+        c.t2 = {error, 3 * n - 4.5};
+        c.t3 = {error, 3 * n - 3.5};
+        c.headTemp = {error, 3 * n - 2.5};
         c.code1 = 11608;
         c.code2 = 16006;
         config[static_cast<std::size_t>(i)] = i < 2 ? 0xB7 : 0x13;
@@ -228,7 +232,18 @@ bool TDeviceModel::RowHasError(int row) {
     return row >= 0 && row < kRows && kRowDefs[static_cast<std::size_t>(row)].hasError;
 }
 
-bool TDeviceModel::GetRow(int channel, int row, float& value, std::uint16_t& error) const {
+double TDeviceModel::LineValue(int row, double value) {
+    if (row < 0 || row >= kRows) return value;
+    switch (kRowDefs[static_cast<std::size_t>(row)].coding) {
+        case Coding::Tenths: return sork::DecodeTenths(sork::EncodeTenths(value).data());
+        case Coding::HalfDegree: return sork::DecodeHalfDegree(sork::EncodeHalfDegree(value));
+        case Coding::WholeByte: return sork::EncodeWholeByte(value);
+        case Coding::Word: break;
+    }
+    return codeFrom(value);
+}
+
+bool TDeviceModel::GetRow(int channel, int row, double& value, std::uint16_t& error) const {
     if (channel < 0 || channel >= kChannels || row < 0 || row >= kRows) return false;
     const RowDef& def = kRowDefs[static_cast<std::size_t>(row)];
     const ChannelRecord& c = channels[static_cast<std::size_t>(channel)];
@@ -243,7 +258,7 @@ bool TDeviceModel::GetRow(int channel, int row, float& value, std::uint16_t& err
     return (cfg & kCfgConnected) != 0 && (cfg & def.needs) == def.needs;
 }
 
-void TDeviceModel::SetRow(int channel, int row, float value, std::uint16_t error) {
+void TDeviceModel::SetRow(int channel, int row, double value, std::uint16_t error) {
     if (channel < 0 || channel >= kChannels || row < 0 || row >= kRows) return;
     const RowDef& def = kRowDefs[static_cast<std::size_t>(row)];
     ChannelRecord& c = channels[static_cast<std::size_t>(channel)];

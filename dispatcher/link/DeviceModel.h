@@ -9,10 +9,12 @@
 
 namespace kordo {
 
-// One measured quantity: a non-zero error flag means a measurement failure.
+// One measured quantity: a non-zero error flag means a measurement failure. The value is a
+// double: a decimal the operator typed reaches the line's encodings as that decimal (a 32-bit
+// float holds 12.95 so far below itself that it would go out as 12.9).
 struct Measure {
     std::uint16_t error = 0;
-    float value = 0;
+    double value = 0;
 };
 
 // The quantities whose answer status Evaluate keeps, in this order.
@@ -66,13 +68,18 @@ public:
     // Whether the row is shown for the channel (connected and the row's quantity configured).
     // value is the row's value; error the row's flag, 0 for the three sensors and untouched for
     // the codes.
-    bool GetRow(int channel, int row, float& value, std::uint16_t& error) const;
+    bool GetRow(int channel, int row, double& value, std::uint16_t& error) const;
     // Stores the row's value (the codes truncated to 16-bit whole numbers) and, where the row has
     // one, its error flag. Rows outside 0 to 11 are ignored.
-    void SetRow(int channel, int row, float value, std::uint16_t error);
+    void SetRow(int channel, int row, double value, std::uint16_t error);
 
     // Whether the row has an error flag of its own (rows 0 to 3 and 7 to 9).
     static bool RowHasError(int row);
+    // The value of the row as the line carries it, which is what the answer sends for value:
+    // tenths for level, volume, density and mass (0.95 of a unit and more as ten tenths, so 12.95
+    // reads 13.0), half degrees truncated for the temperatures (39.99 reads 39.5), a whole byte
+    // for water and a 16-bit whole number for the codes, both truncated.
+    static double LineValue(int row, double value);
 
     std::uint16_t globalStatus = 0;  // 0, or 254 while the system is initialising
     std::array<ChannelRecord, kChannels> channels{};

@@ -34,8 +34,8 @@ void formatRow(TRealField* field, int row) {
         field->setRange(0, 100000);
         field->setFormat(1, fixedLeft, {});
     } else if (row == 2 || row == 10 || row == 11) {
-        // No precision: the stream's default of six decimals.
-        field->setRange(0, 65535);
+        // No precision: the stream's default of six decimals. Water travels as one byte.
+        field->setRange(0, row == 2 ? 255 : 65535);
         field->setFormat(0, fixedLeft, {});
     } else {
         field->setRange(-50, 40);
@@ -152,13 +152,37 @@ void TEmulatorWindow::showChannelBits() {
     channelReadyField->setValue((cfg & kCfgReady) != 0 ? 1 : 0);
 }
 
+namespace {
+
+// A row the channel does not have shows nothing and takes nothing, so that nothing typed there
+// is lost.
+void setAvailable(TField* field, bool available) {
+    if (field == nullptr) return;
+    if (available) {
+        field->options |= tui::ofSelectable;
+    } else {
+        field->options &= static_cast<tui::ushort>(~tui::ofSelectable);
+        field->setText("");
+    }
+}
+
+}  // namespace
+
 void TEmulatorWindow::showData() {
     for (int row = 0; row < kRows; ++row) {
-        float value = 0;
-        std::uint16_t error = 0;
-        if (!model().GetRow(channel, row, value, error)) continue;
         const auto r = static_cast<std::size_t>(row);
-        valueFields[r]->setValue(value);
+        double value = 0;
+        std::uint16_t error = 0;
+        const bool available = model().GetRow(channel, row, value, error);
+        setAvailable(valueFields[r], available);
+        setAvailable(errorFields[r], available);
+        if (!available) {
+            shownChannel_[r] = -1;
+            continue;
+        }
+        // The field shows what the answer sends.
+        shownValue_[r] = TDeviceModel::LineValue(row, value);
+        valueFields[r]->setValue(shownValue_[r]);
         if (errorFields[r] != nullptr) errorFields[r]->setValue(error != 0 ? 1 : 0);
         shownChannel_[r] = channel;
     }
@@ -177,14 +201,18 @@ void TEmulatorWindow::storeChannelBits() {
 }
 
 void TEmulatorWindow::storeData() {
-    // A row that is not available keeps what it showed last, which may be another channel's
-    // value: only the rows that show this channel's values are stored into it.
+    // Only the rows that show this channel's values are stored into it. A number the operator
+    // left as shown keeps the model's own value: the field shows it as the line carries it
+    // (12.95 as 13.0), and storing that back would change the bytes sent for the same value.
     for (int row = 0; row < kRows; ++row) {
         const auto r = static_cast<std::size_t>(row);
         if (shownChannel_[r] != channel) continue;
-        const std::uint16_t error =
-            errorFields[r] != nullptr && errorFields[r]->value() != 0 ? 1 : 0;
-        model().SetRow(channel, row, valueFields[r]->value(), error);
+        double value = 0;
+        std::uint16_t error = 0;
+        model().GetRow(channel, row, value, error);
+        if (valueFields[r]->value() != shownValue_[r]) value = valueFields[r]->value();
+        error = errorFields[r] != nullptr && errorFields[r]->value() != 0 ? 1 : 0;
+        model().SetRow(channel, row, value, error);
     }
 }
 
@@ -208,6 +236,7 @@ void TEmulatorWindow::fieldChanged(int id) {
             model().Evaluate();
             showSystem();
             showChannelBits();
+            showData();
             break;
         case fidChannelNumber:
             channel = numberField->value();

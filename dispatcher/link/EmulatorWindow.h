@@ -72,8 +72,10 @@ private:
     void storeChannelBits();
     void storeData();
 
-    // The channel whose values each row's fields show, -1 before any.
+    // The channel whose values each row's fields show, -1 when the row shows none; and the
+    // value each row's number field was given.
     std::array<int, kRows> shownChannel_{};
+    std::array<double, kRows> shownValue_{};
 };
 
 }  // namespace kordo

@@ -133,7 +133,7 @@ void TDispatchApp::pollDevice() {
 }
 
 void TDispatchApp::emulateDevice() {
-    TDeviceEmulator* emulator = insertExchange(new TDeviceEmulator(channelIndex));
+    TDeviceEmulator* emulator = insertExchange(new TDeviceEmulator(channelIndex, deviceModel));
     if (emulator == nullptr) return;
     auto* window = new TEmulatorWindow(*emulator);
     if (validView(window) != nullptr) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "dispatcher/link/DeviceModel.h"
 #include "dispatcher/shell/Environment.h"
 #include "dispatcher/widgets/TickTask.h"
 #include "tui/Application.h"
@@ -49,6 +50,9 @@ public:
     THeapGadget* heapGadget;
     TClockGadget* clockGadget;
     std::unique_ptr<TTickTimer> tickTimer;
+    // The emulated system the server window edits: the operator's model for the whole run, as
+    // the window left it.
+    TDeviceModel deviceModel;
 
 protected:
     // The client and server windows; until they exist the shell says so.

@@ -55,7 +55,8 @@ double ReadNumber(std::string_view text, bool* ok) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     bool digits = false;
     while (digitAt(i)) ++i, digits = true;
-    if (i < text.size() && text[i] == '.') {
+    const std::size_t mark = i;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
         ++i;
         while (digitAt(i)) ++i, digits = true;
     }
@@ -74,17 +75,18 @@ double ReadNumber(std::string_view text, bool* ok) {
     }
     // Read with the C locale's rules whatever the process locale is: under a decimal-comma
     // locale strtod would stop at the point.
-    std::string_view number = text.substr(start, end - start);
+    std::string number(text.substr(start, end - start));
+    if (mark < text.size() && text[mark] == ',') number[mark - start] = '.';
     const bool negative = number.front() == '-';
-    if (number.front() == '+' || negative) number.remove_prefix(1);
+    if (number.front() == '+' || negative) number.erase(0, 1);
     double v = 0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), v);
     if (result.ec == std::errc::result_out_of_range) v = tinyExponent ? 0.0 : HUGE_VAL;
     return negative ? -v : v;
 }
 
-TRealInputLine::TRealInputLine(const tui::TRect& bounds, int aMaxLen, float aMinimum,
-                               float aMaximum, int aDecimals, FormatFlags set, FormatFlags clear)
+TRealInputLine::TRealInputLine(const tui::TRect& bounds, int aMaxLen, double aMinimum,
+                               double aMaximum, int aDecimals, FormatFlags set, FormatFlags clear)
     : TValueInputLine(bounds, aMaxLen),
       maximum(aMaximum),
       minimum(aMinimum),
@@ -102,13 +104,25 @@ bool TRealInputLine::check() {
 }
 
 void TRealInputLine::handleEvent(tui::TEvent& event) {
+    // A character the full line would drop: the number typed is not the one the line would read.
+    const bool typed = event.what == tui::evKeyDown && event.keyDown.ch >= 0x20 &&
+                       event.keyDown.ch != 0x7F &&
+                       (event.keyDown.controlKeyState & (tui::kbAltShift | tui::kbCtrlShift)) == 0;
+    const bool full = length() >= maxLen && selStart == selEnd &&
+                      !((state & tui::sfCursorIns) != 0 && curPos < length());
+    if (typed && full && (state & tui::sfSelected) != 0) {
+        restore();
+        clearEvent(event);
+        outOfRange = 1;
+        return;
+    }
     TValueInputLine::handleEvent(event);
     if (event.what == tui::evNothing) check();
 }
 
-float TRealInputLine::value() {
+double TRealInputLine::value() {
     check();
-    return static_cast<float>(ReadNumber(data));
+    return ReadNumber(data);
 }
 
 TListButton::TListButton(const tui::TRect& bounds, tui::TInputLine* aLine,

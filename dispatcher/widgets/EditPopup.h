@@ -33,25 +33,31 @@ public:
 };
 
 // The number at the start of a text as the line reads it: blanks, a sign, digits with one decimal
-// point and an exponent; reading stops at the first character that cannot continue the number,
-// and a text that does not begin with one reads as 0. ok is false for an empty text.
+// mark (a point, or the comma operators write) and an exponent; reading stops at the first
+// character that cannot continue the number, and a text that does not begin with one reads as 0.
+// ok is false for an empty text.
 double ReadNumber(std::string_view text, bool* ok = nullptr);
 
+// The characters a number line holds: far more than any number needs, so that a number typed or
+// pasted with leading zeros is read whole.
+constexpr int kNumberTextMax = 64;
+
 // A value line that takes only numbers within its range: after every event it handles, a text
-// that is empty or reads outside the range is replaced by the saved text.
+// that is empty or reads outside the range is replaced by the saved text, and so is a text that
+// a character typed into the full line would have cut.
 class TRealInputLine : public TValueInputLine {
 public:
-    TRealInputLine(const tui::TRect& bounds, int maxLen, float minimum, float maximum, int decimals,
-                   FormatFlags set, FormatFlags clear);
+    TRealInputLine(const tui::TRect& bounds, int maxLen, double minimum, double maximum,
+                   int decimals, FormatFlags set, FormatFlags clear);
 
     void handleEvent(tui::TEvent& event) override;
     // Runs the check, then gives the number read.
-    float value();
+    double value();
     // True when the text reads within the range; otherwise the saved text is restored.
     bool check();
 
-    float maximum;
-    float minimum;
+    double maximum;
+    double minimum;
     std::uint16_t outOfRange = 0;
     std::int16_t decimals;
     FormatFlags setFlags;

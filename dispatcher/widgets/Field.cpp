@@ -1,5 +1,6 @@
 #include "dispatcher/widgets/Field.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <locale>
@@ -21,10 +22,10 @@ constexpr tui::uchar kColorNormal = 26;
 constexpr tui::uchar kColorFocused = 27;
 
 // The integer part of a bound, held within 32 bits (the default maximum, 2^31, is one beyond).
-std::int32_t wholePart(float v) {
+std::int32_t wholePart(double v) {
     if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0F) return INT32_MAX;
-    if (v <= -2147483648.0F) return INT32_MIN;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<std::int32_t>(v);
 }
 
@@ -142,15 +143,16 @@ std::string FormatNumber(double v, int decimals, FormatFlags set, FormatFlags cl
     if (set != FormatFlags{}) out.setf(set);
     if (clear != FormatFlags{}) out.unsetf(clear);
     if (width > 0) out.width(width);
-    out << v;
+    // -0.0 and 0.0 are the same number; the sign would tell the operator otherwise.
+    out << (v == 0 ? 0.0 : v);
     return out.str();
 }
 
 TRealField::TRealField(const tui::TRect& bounds) : TField(bounds, nullptr, -1) {}
 
 void TRealField::setRange(std::int32_t minimum, std::int32_t maximum) {
-    minimum_ = static_cast<float>(minimum);
-    maximum_ = static_cast<float>(maximum);
+    minimum_ = minimum;
+    maximum_ = maximum;
 }
 
 void TRealField::setFormat(int decimals, FormatFlags set, FormatFlags clear) {
@@ -159,11 +161,11 @@ void TRealField::setFormat(int decimals, FormatFlags set, FormatFlags clear) {
     clear_ = clear;
 }
 
-std::string TRealField::format(float v, int width) const {
+std::string TRealField::format(double v, int width) const {
     return FormatNumber(v, decimals_, set_, clear_, width);
 }
 
-void TRealField::setValue(float v) {
+void TRealField::setValue(double v) {
     value_ = v;
     setText(format(v, size.x - 1));
 }
@@ -173,20 +175,20 @@ void TRealField::action() {
     r.b.x += 1;
     auto* popup = new TEditPopup(r);
     const tui::TRect lineRect(0, 0, size.x, 1);
-    auto* line =
-        new TRealInputLine(lineRect, 2 * size.x, minimum_, maximum_, decimals_, set_, clear_);
+    auto* line = new TRealInputLine(lineRect, std::max(2 * size.x, kNumberTextMax), minimum_,
+                                    maximum_, decimals_, set_, clear_);
     const std::string text = format(value_, 0);
     line->setText(text);
     line->saved.set(text);
     popup->insert(line);
 
     THCollection range;
-    for (const float bound : {minimum_, maximum_})
+    for (const double bound : {minimum_, maximum_})
         range.addNumber(wholePart(bound), wholePart(bound));
     popup->insert(new TListButton(tui::TRect(size.x, 0, size.x + 1, 1), line, range, false, 0));
     line->select();
 
-    float chosen = value_;
+    double chosen = value_;
     bool ok = false;
     RunModal(popup, [&](TEditPopup*, tui::ushort command) {
         ok = command == tui::cmOK;

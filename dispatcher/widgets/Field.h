@@ -66,34 +66,35 @@ public:
 // Format flags as the standard output formatting takes them.
 using FormatFlags = std::ios_base::fmtflags;
 
-// A number field edited in a popup input line held within a range.
+// A number field edited in a popup input line held within a range. The value is held as a
+// double, so that a decimal typed with a few decimals is kept to far below its last digit.
 class TRealField : public TField {
 public:
     explicit TRealField(const tui::TRect& bounds);
 
     void setRange(std::int32_t minimum, std::int32_t maximum);
     void setFormat(int decimals, FormatFlags set, FormatFlags clear);
-    virtual void setValue(float v);
-    virtual float value() const { return value_; }
+    virtual void setValue(double v);
+    virtual double value() const { return value_; }
 
-    float minimum() const { return minimum_; }
-    float maximum() const { return maximum_; }
+    double minimum() const { return minimum_; }
+    double maximum() const { return maximum_; }
     // The value as the field formats it, in width columns (0: no width).
-    std::string format(float v, int width) const;
+    std::string format(double v, int width) const;
 
     void action() override;
 
 private:
-    float value_ = 0;
-    float minimum_ = 0;
-    float maximum_ = 2147483648.0F;
+    double value_ = 0;
+    double minimum_ = 0;
+    double maximum_ = 2147483648.0;
     std::int16_t decimals_ = 2;
     FormatFlags set_{};
     FormatFlags clear_{};
 };
 
 // The standard output formatting of a number: the decimals as precision (when not 0), the flags to
-// set and to clear (each when not 0), and the width.
+// set and to clear (each when not 0), and the width. A negative zero is written as zero.
 std::string FormatNumber(double v, int decimals, FormatFlags set, FormatFlags clear, int width);
 
 }  // namespace kordo

@@ -137,10 +137,10 @@ TEST(DeviceModel, MassNeedsVolumeOrDensityButItsRowNeedsBoth) {
         model.config[0] = c.config;
         model.Evaluate();
         EXPECT_EQ(ask(model, 0xB0).status, c.massStatus);
-        float value = 0;
+        double value = 0;
         std::uint16_t error = 7;
         EXPECT_EQ(model.GetRow(0, 9, value, error), c.massRow);
-        EXPECT_FLOAT_EQ(value, 2345.6F);
+        EXPECT_DOUBLE_EQ(value, 2345.6);
         EXPECT_EQ(error, 0);
     }
     TDeviceModel model;
@@ -168,7 +168,7 @@ TEST(DeviceModel, RowsAreAvailableByConnectionAndConfiguration) {
     const TDeviceModel model;
     // Channel 0 (0xB7) has every quantity; channel 2 (0x13) is not connected.
     for (int row = 0; row < kRows; ++row) {
-        float v = 0;
+        double v = 0;
         std::uint16_t e = 0;
         EXPECT_TRUE(model.GetRow(0, row, v, e)) << row;
         EXPECT_FALSE(model.GetRow(2, row, v, e)) << row;
@@ -178,11 +178,11 @@ TEST(DeviceModel, RowsAreAvailableByConnectionAndConfiguration) {
     const std::vector<bool> expected = {false, false, true,  false, false, false,
                                         false, false, false, false, false, false};
     for (int row = 0; row < kRows; ++row) {
-        float v = 0;
+        double v = 0;
         std::uint16_t e = 0;
         EXPECT_EQ(water.GetRow(0, row, v, e), expected[static_cast<std::size_t>(row)]) << row;
     }
-    float v = 1;
+    double v = 1;
     std::uint16_t e = 1;
     EXPECT_FALSE(model.GetRow(0, 12, v, e));
     EXPECT_FALSE(model.GetRow(16, 0, v, e));
@@ -190,31 +190,31 @@ TEST(DeviceModel, RowsAreAvailableByConnectionAndConfiguration) {
 
 TEST(DeviceModel, SetRowStoresValuesAndOnlyTheFlagsTheRowHas) {
     TDeviceModel model;
-    model.SetRow(1, 0, 1234.5F, 0);
-    model.SetRow(1, 4, 10.0F, 0);  // no flag of its own: t1's stays set
-    model.SetRow(1, 7, -3.0F, 0);
-    model.SetRow(1, 10, 65535.9F, 1);
-    model.SetRow(1, 11, -5.0F, 1);
-    model.SetRow(1, 12, 99.0F, 0);  // ignored
+    model.SetRow(1, 0, 1234.5, 0);
+    model.SetRow(1, 4, 10.0, 0);  // no flag of its own: t1's stays set
+    model.SetRow(1, 7, -3.0, 0);
+    model.SetRow(1, 10, 65535.9, 1);
+    model.SetRow(1, 11, -5.0, 1);
+    model.SetRow(1, 12, 99.0, 0);  // ignored
     const ChannelRecord& c = model.channels[1];
-    EXPECT_FLOAT_EQ(c.level.value, 1234.5F);
+    EXPECT_DOUBLE_EQ(c.level.value, 1234.5);
     EXPECT_EQ(c.level.error, 0);
-    EXPECT_FLOAT_EQ(c.t1.value, 10.0F);
+    EXPECT_DOUBLE_EQ(c.t1.value, 10.0);
     EXPECT_EQ(c.t1.error, 1);
-    EXPECT_FLOAT_EQ(c.headTemp.value, -3.0F);
+    EXPECT_DOUBLE_EQ(c.headTemp.value, -3.0);
     EXPECT_EQ(c.headTemp.error, 0);
     EXPECT_EQ(c.code1, 65535);
     EXPECT_EQ(c.code2, 0);
 
-    float v = 0;
+    double v = 0;
     std::uint16_t e = 9;
     model.GetRow(1, 4, v, e);
     EXPECT_EQ(e, 0);  // the sensors' flags read as 0
     e = 9;
     model.GetRow(1, 10, v, e);
-    EXPECT_FLOAT_EQ(v, 65535.0F);
+    EXPECT_DOUBLE_EQ(v, 65535.0);
     EXPECT_EQ(e, 9);  // the codes leave the flag alone
-    model.SetRow(1, 10, 123.7F, 0);
+    model.SetRow(1, 10, 123.7, 0);
     EXPECT_EQ(model.channels[1].code1, 123);
 
     // The stored level is answered once evaluated.

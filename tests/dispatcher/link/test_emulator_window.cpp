@@ -8,6 +8,7 @@
 
 #include "dispatcher/link/DeviceEmulator.h"
 #include "dispatcher/link/EmulatorWindow.h"
+#include "dispatcher/widgets/EditPopup.h"
 #include "tests/dispatcher/widgets/ViewFixture.h"
 #include "tests/support/Pty.h"
 #include "tui/Keys.h"
@@ -69,7 +70,7 @@ TEST_F(EmulatorWindow, ThreeTablesFitTheScreenAboveTheExchangeRows) {
         "║ │Инициализация│ [ ]│ │Номер      │ 1  │ │Уровень      │ 573.8       │ [ ]  │ ║",
         "║ │Готовность БВ│ [X]│ │Подключен  │ [X]│ │Объем        │ 3000.2      │ [ ]  │ ║",
         "║ │Готовность   │ [X]│ │Уровень    │ [X]│ │Вода         │ 25.000000   │ [ ]  │ ║",
-        "║ └─────────────┴────┘ │Объем      │ [X]│ │Темп.средн   │ +17.3       │ [ ]  │ ║",
+        "║ └─────────────┴────┘ │Объем      │ [X]│ │Темп.средн   │ +17.0       │ [ ]  │ ║",
         "║                      │Вода       │ [X]│ │Темп.1       │ -5.5        │      │ ║",
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -137,19 +138,28 @@ TEST_F(EmulatorWindow, ChoosingAChannelShowsItsBoxesAndConnectingItShowsItsData)
     const std::vector<int> bits = {0, 1, 0, 1, 1, 0};  // 0x13: level, water, temperature
     for (std::size_t i = 0; i < bits.size(); ++i)
         EXPECT_EQ(window->bitFields[i]->value(), bits[i]) << i;
-    // Not connected: the rows keep channel 0's values.
-    EXPECT_FLOAT_EQ(window->valueFields[0]->value(), 573.8F);
+    // Not connected: the rows show nothing and take nothing.
+    for (int row = 0; row < kRows; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        EXPECT_STREQ(window->valueFields[r]->text(), "") << row;
+        EXPECT_FALSE(window->valueFields[r]->getState(tui::sfVisible) &&
+                     (window->valueFields[r]->options & tui::ofSelectable) != 0)
+            << row;
+        if (window->errorFields[r] != nullptr) {
+            EXPECT_STREQ(window->errorFields[r]->text(), "");
+        }
+    }
 
     flip(window->bitFields[0]);
     EXPECT_EQ(emulator->model.config[2] & 0xFF, 0xD3);  // connected and ready
-    EXPECT_FLOAT_EQ(window->valueFields[0]->value(), 575.8F);
+    EXPECT_DOUBLE_EQ(window->valueFields[0]->value(), 575.8);
     EXPECT_EQ(window->channelReadyField->value(), 1);
     EXPECT_EQ(request({0x22}), (Line{0x00, 0x3F, 0x02, 0x08, 0x3F ^ 0x02 ^ 0x08}));
     EXPECT_EQ(request({0x82}), Line{0xFF});  // volume not configured
 }
 
 TEST_F(EmulatorWindow, EditedDataIsAnsweredAndStaysWithItsChannel) {
-    window->valueFields[0]->setValue(1234.5F);
+    window->valueFields[0]->setValue(1234.5);
     window->fieldChanged(TEmulatorWindow::fidData);
     EXPECT_EQ(request({0x20}), (Line{0x00, 0xD2, 0x04, 0x05, 0xD2 ^ 0x04 ^ 0x05}));
     flip(window->errorFields[0]);
@@ -161,24 +171,83 @@ TEST_F(EmulatorWindow, EditedDataIsAnsweredAndStaysWithItsChannel) {
     // there must not carry them into channel 2.
     window->numberField->setValue(2);
     window->fieldChanged(TEmulatorWindow::fidChannelNumber);
-    window->valueFields[1]->setValue(4444.0F);
+    window->valueFields[1]->setValue(4444.0);
     window->fieldChanged(TEmulatorWindow::fidData);
     const ChannelRecord& c2 = emulator->model.channels[2];
-    EXPECT_FLOAT_EQ(c2.level.value, 575.8F);
-    EXPECT_FLOAT_EQ(c2.volume.value, 3020.2F);
+    EXPECT_DOUBLE_EQ(c2.level.value, 575.8);
+    EXPECT_DOUBLE_EQ(c2.volume.value, 3020.2);
     EXPECT_EQ(c2.level.error, 0);
-    EXPECT_FLOAT_EQ(emulator->model.channels[0].volume.value, 3000.2F);
+    EXPECT_DOUBLE_EQ(emulator->model.channels[0].volume.value, 3000.2);
+}
+
+TEST_F(EmulatorWindow, AFieldShowsWhatTheAnswerSends) {
+    struct Case {
+        int row;
+        const char* typed;
+        const char* shown;
+        std::uint8_t request;
+        Line answer;
+    } cases[] = {
+        {0, "12.95", "13.0", 0x20, {0x00, 0x0C, 0x00, 0x0A, 0x0C ^ 0x0A}},
+        {0, "0.95", "1.0", 0x20, {0x00, 0x00, 0x00, 0x0A, 0x0A}},
+        {0, "573,8", "573.8", 0x20, {0x00, 0x3D, 0x02, 0x08, 0x3D ^ 0x02 ^ 0x08}},
+        {2, "25.7", "25.000000", 0x40, {0x00, 0x19}},
+        {7, "39.99", "+39.5", 0x60, {0x00, 0x4F}},
+        {7, "-0.0", "+0.0", 0x60, {0x00, 0x00}},
+        {7, "-0.2", "+0.0", 0x60, {0x00, 0x00}},
+        {10, "12.7", "12.000000", 0x70, {0x00, 0x0C, 0x00, 0x86, 0x3E, 0x0C ^ 0x86 ^ 0x3E}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TRealField* field = window->valueFields[static_cast<std::size_t>(c.row)];
+        field->setValue(ReadNumber(c.typed));  // what the popup gives on Enter
+        window->fieldChanged(TEmulatorWindow::fidData);
+        EXPECT_EQ(trimmed(field->text()), c.shown);
+        EXPECT_EQ(request({c.request}), c.answer);
+    }
+    // Water travels as one byte: its field takes no more.
+    EXPECT_DOUBLE_EQ(window->valueFields[2]->maximum(), 255);
+
+    // A row left as shown keeps the model's own value: 12.95 goes on being sent as 12 and ten
+    // tenths when another row is edited.
+    window->valueFields[0]->setValue(12.95);
+    window->fieldChanged(TEmulatorWindow::fidData);
+    window->valueFields[8]->setValue(800);
+    window->fieldChanged(TEmulatorWindow::fidData);
+    EXPECT_DOUBLE_EQ(emulator->model.channels[0].level.value, 12.95);
+    EXPECT_EQ(request({0x20}), (Line{0x00, 0x0C, 0x00, 0x0A, 0x0C ^ 0x0A}));
+}
+
+TEST_F(EmulatorWindow, RowsOfAChannelThatIsNotConnectedTakeNothingUntilItIs) {
+    window->numberField->setValue(3);
+    window->fieldChanged(TEmulatorWindow::fidChannelNumber);
+    TRealField* level = window->valueFields[0];
+    EXPECT_EQ((level->options & tui::ofSelectable), 0);
+    // A click or Enter there does nothing: no popup opens, nothing is stored.
+    tui::TEvent enter = tui::TEvent::key(tui::kbEnter);
+    level->handleEvent(enter);
+    EXPECT_EQ(enter.what, tui::evKeyDown);
+    EXPECT_EQ(screenRow(5).find("573.8"), std::string::npos) << screenRow(5);
+
+    flip(window->bitFields[0]);  // "Подключен"
+    EXPECT_NE(level->options & tui::ofSelectable, 0);
+    EXPECT_EQ(trimmed(level->text()), "576.8");
+    EXPECT_EQ(window->valueFields[1]->options & tui::ofSelectable, 0);  // volume not configured
+    EXPECT_STREQ(window->valueFields[1]->text(), "");
+    level->setValue(100.5);
+    window->fieldChanged(TEmulatorWindow::fidData);
+    EXPECT_DOUBLE_EQ(emulator->model.channels[3].level.value, 100.5);
 }
 
 TEST_F(EmulatorWindow, ClosingStoresTheFieldsWithoutEvaluating) {
     window->unitReadyField->setValue(0);
     window->bitFields[2]->setValue(0);  // volume of channel 0
-    window->valueFields[0]->setValue(600.0F);
+    window->valueFields[0]->setValue(600.0);
     EXPECT_TRUE(window->valid(tui::cmOK));
     const TDeviceModel& m = emulator->model;
     EXPECT_EQ(m.state & kStateUnitReady, 0);
     EXPECT_EQ(m.config[0] & kCfgVolume, 0);
-    EXPECT_FLOAT_EQ(m.channels[0].level.value, 600.0F);
+    EXPECT_DOUBLE_EQ(m.channels[0].level.value, 600.0);
     // Not evaluated: the statuses are those of the model before.
     EXPECT_EQ(m.channels[0].Status(Quantity::Level), 0);
     EXPECT_EQ(m.channels[0].Status(Quantity::Volume), 0);

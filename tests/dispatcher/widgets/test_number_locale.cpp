@@ -55,7 +55,7 @@ std::unique_ptr<kit::test::TempDir> DecimalCommaLocale::folder_;
 TEST_F(DecimalCommaLocale, NumbersReadWithAPoint) {
     EXPECT_EQ(ReadNumber("50.5"), 50.5);
     EXPECT_EQ(ReadNumber("-1.25e2"), -125);
-    EXPECT_EQ(ReadNumber("50,5"), 50);  // a comma ends the number, as in the C locale
+    EXPECT_EQ(ReadNumber("50,5"), 50.5);  // the comma operators write is a decimal mark too
 }
 
 TEST_F(DecimalCommaLocale, RangeCheckSeesTheFraction) {
@@ -66,7 +66,7 @@ TEST_F(DecimalCommaLocale, RangeCheckSeesTheFraction) {
     EXPECT_EQ(line.data, "50.0");
     line.setText("99.5");
     EXPECT_TRUE(line.check());
-    EXPECT_FLOAT_EQ(line.value(), 99.5F);
+    EXPECT_DOUBLE_EQ(line.value(), 99.5);
 }
 
 TEST_F(DecimalCommaLocale, FieldsShowAPoint) {
@@ -74,7 +74,7 @@ TEST_F(DecimalCommaLocale, FieldsShowAPoint) {
     EXPECT_EQ(FormatNumber(1234.5, 0, {}, {}, 0), "1234.5");
     TRealField field(tui::TRect(0, 0, 10, 1));
     field.setFormat(1, std::ios::fixed | std::ios::left, {});
-    field.setValue(573.8F);
+    field.setValue(573.8);
     EXPECT_STREQ(field.text(), "573.8    ");
 }
 

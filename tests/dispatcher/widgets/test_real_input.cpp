@@ -60,7 +60,7 @@ TEST_F(RealInput, OutOfRangeTypingBringsBackTheSavedText) {
     EXPECT_EQ(line->data, "75");
     type('5');
     EXPECT_EQ(line->data, "50.00");
-    EXPECT_FLOAT_EQ(line->value(), 50);
+    EXPECT_DOUBLE_EQ(line->value(), 50);
 }
 
 TEST_F(RealInput, EmptyTextAndInsBringBackTheSavedText) {
@@ -139,18 +139,18 @@ TEST_F(RealFields, TextIsRightAlignedOneColumnBeforeTheEdge) {
     TRealField plain(tui::TRect(0, 0, 8, 1));
     EXPECT_FALSE(plain.getState(tui::sfVisible));
     EXPECT_EQ(plain.id, -1);
-    plain.setValue(3.14159F);  // two significant digits in the general format
+    plain.setValue(3.14159);  // two significant digits in the general format
     EXPECT_STREQ(plain.text(), "    3.1");
 }
 
 TEST_F(RealFields, PopupEditorAcceptsWithinTheRange) {
     run("75", true);
-    EXPECT_FLOAT_EQ(field->value(), 75);
+    EXPECT_DOUBLE_EQ(field->value(), 75);
     EXPECT_STREQ(field->text(), "    75.00");
     run("755", true);
-    EXPECT_FLOAT_EQ(field->value(), 75);  // 755 brought back the saved 75.00
+    EXPECT_DOUBLE_EQ(field->value(), 75);  // 755 brought back the saved 75.00
     run("12", false);
-    EXPECT_FLOAT_EQ(field->value(), 75);
+    EXPECT_DOUBLE_EQ(field->value(), 75);
 }
 
 TEST_F(RealFields, TheDefaultMaximumDoesNotOverflowTheRangeList) {
@@ -159,7 +159,7 @@ TEST_F(RealFields, TheDefaultMaximumDoesNotOverflowTheRangeList) {
     wide.setValue(1);
     terminal.pushKey(tui::kbEsc);
     wide.action();  // the range list holds 0 and 2147483647
-    EXPECT_FLOAT_EQ(wide.value(), 1);
+    EXPECT_DOUBLE_EQ(wide.value(), 1);
     dialog->remove(&wide);
 }
 
