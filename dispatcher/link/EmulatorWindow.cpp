@@ -119,6 +119,8 @@ TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
     const int room = desk.b.y - desk.a.y - kExchangeRows;
     moveTo(origin.x, std::max(0, (room - size.y) / 2));
 
+    // The model may come from an earlier run, whose close stored the fields without evaluating.
+    model().Evaluate();
     showSystem();
     showChannelBits();
     showData();

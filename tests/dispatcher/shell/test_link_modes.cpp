@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AppFixture.h"
+#include "dispatcher/link/EmulatorWindow.h"
 #include "dispatcher/widgets/TickTask.h"
 #include "tests/support/Pty.h"
 #include "tui/DeskTop.h"
@@ -97,6 +98,36 @@ TEST_F(LinkModes, WithoutTheReportSwitchNoReportIsWritten) {
     app->handleEvent(e);
     EXPECT_EQ(pty.Drain(20), (std::vector<std::uint8_t>{0x00, 0x5A}));
     EXPECT_FALSE(exists("sork.rep"));
+}
+
+TEST_F(LinkModes, TheServersModelStaysAsTheOperatorLeftItForTheRun) {
+    start();
+    auto serverWindow = [&] { return dynamic_cast<TEmulatorWindow*>(app->deskTop->current); };
+    double shownLevel = 0;
+    script({[&] {
+        TEmulatorWindow* w = serverWindow();
+        ASSERT_NE(w, nullptr);
+        w->valueFields[0]->setValue(1234.5);
+        w->fieldChanged(TEmulatorWindow::fidData);
+        w->unitReadyField->setValue(0);
+        terminal.pushKey(tui::kbEsc);
+    }});
+    tui::TEvent e = tui::TEvent::command(cmEmulateDevice);
+    app->handleEvent(e);
+    script({[&] {
+                TEmulatorWindow* w = serverWindow();
+                ASSERT_NE(w, nullptr);
+                shownLevel = w->valueFields[0]->value();
+                EXPECT_EQ(w->unitReadyField->value(), 0);  // stored when the window closed
+                EXPECT_EQ(w->readyField->value(), 0);
+                request({0x20});
+            },
+            [&] { terminal.pushKey(tui::kbEsc); }});
+    e = tui::TEvent::command(cmEmulateDevice);
+    app->handleEvent(e);
+    EXPECT_DOUBLE_EQ(shownLevel, 1234.5);
+    EXPECT_EQ(pty.drain(20), std::vector<std::uint8_t>{0x04});  // the unit is not ready
+    EXPECT_DOUBLE_EQ(app->deviceModel.channels[0].level.value, 1234.5);
 }
 
 }  // namespace

@@ -153,6 +153,19 @@ TEST_F(RealFields, PopupEditorAcceptsWithinTheRange) {
     EXPECT_DOUBLE_EQ(field->value(), 75);
 }
 
+TEST_F(RealFields, TheWholeTypedTextIsReadWithAPointOrAComma) {
+    run("7,5", true);
+    EXPECT_DOUBLE_EQ(field->value(), 7.5);
+    EXPECT_STREQ(field->text(), "     7.50");
+    // 32 characters, more than twice the field's width: read whole, not cut to 0.
+    run("00000000000000000000000000000012", true);
+    EXPECT_DOUBLE_EQ(field->value(), 12);
+    // A text longer than a number line holds is refused like a number out of range: the saved
+    // text comes back rather than a number cut short.
+    run(std::string(kNumberTextMax, '0') + "9", true);
+    EXPECT_DOUBLE_EQ(field->value(), 12);
+}
+
 TEST_F(RealFields, TheDefaultMaximumDoesNotOverflowTheRangeList) {
     TRealField wide(tui::TRect(0, 0, 12, 1));
     dialog->insert(&wide);
