@@ -1,5 +1,7 @@
 #include "dispatcher/link/ClientExchange.h"
 
+#include "protocol/Status.h"
+
 namespace kordo {
 
 TClientExchange::TClientExchange(int port, std::int32_t timeoutMs, const std::string& devicePath)
@@ -7,6 +9,11 @@ TClientExchange::TClientExchange(int port, std::int32_t timeoutMs, const std::st
 
 int TClientExchange::Transact(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
                               std::uint32_t n, std::uint8_t direction) {
+    // Without a line nothing goes out: the exchange fails and the status row keeps naming the
+    // port and why, rather than an exchange that never was. A device that has come since (an
+    // adapter plugged in) is opened here.
+    if (!Line().IsOpen()) Line().InitPort();
+    if (!Line().IsOpen()) return sork::kStatusFailure;
     const int status = ClientEngine::Transact(code, address, data, n, direction);
     ShowExchange(status);
     return status;

@@ -1,12 +1,9 @@
 #include "dispatcher/link/ExchangeWindow.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "dispatcher/link/ReportFile.h"
 #include "protocol/Commands.h"
 #include "protocol/PortName.h"
 #include "protocol/Status.h"
@@ -56,30 +53,6 @@ std::string portMissing(int port, const std::string& path, int width) {
     return head + device + ")";
 }
 
-// Appends the exchange's two lines; a file that cannot be opened is skipped.
-void appendReport(std::string_view request, std::string_view answer) {
-    std::string record;
-    record.reserve(request.size() + answer.size() + 4);
-    record += '>';
-    record += request;
-    record += '\n';
-    record += ' ';
-    record += answer;
-    record += '\n';
-    const int fd = ::open(kReportFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return;
-    const char* p = record.data();
-    std::size_t left = record.size();
-    while (left > 0) {
-        const ssize_t put = ::write(fd, p, left);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
-        p += put;
-        left -= static_cast<std::size_t>(put);
-    }
-    ::close(fd);
-}
-
 }  // namespace
 
 TExchangeWindow::TExchangeWindow(int port, const std::string& devicePath)
@@ -109,7 +82,14 @@ TExchangeWindow::TExchangeWindow(int port, const std::string& devicePath)
 void TExchangeWindow::ShowExchange(int status) {
     requestRow->setText(requestLog.HexText());
     answerRow->setText(answerLog.HexText());
-    if (report != 0) appendReport(requestLog.HexText(), answerLog.HexText());
+    // A record that could not be written is named on the counts row, for as long as the
+    // exchanges shown are missing from the file.
+    std::string warning;
+    if (report != 0) {
+        const ReportOutcome outcome =
+            AppendRecord(kReportFile, ReportRecord(requestLog.HexText(), answerLog.HexText()));
+        if (!outcome.Written()) warning = "   " + ReportWarning(outcome);
+    }
 
     const std::uint8_t first = requestLog.Count() > 0 ? requestLog.Bytes()[0] : 0;
     const sork::DecodedCommand command = sork::KordoCommands().Decode(first);
@@ -130,7 +110,7 @@ void TExchangeWindow::ShowExchange(int status) {
     std::snprintf(counts, sizeof counts, "%6lu * %lu",
                   static_cast<unsigned long>(requestLog.Total()),
                   static_cast<unsigned long>(answerLog.Total()));
-    countRow->setText(counts);
+    countRow->setText(counts + warning);
 
     requestLog.Reset();
     answerLog.Reset();

@@ -8,14 +8,12 @@
 #include <string>
 
 #include "dispatcher/link/ByteLog.h"
+#include "dispatcher/link/ReportFile.h"
 #include "dispatcher/link/Uart.h"
 #include "dispatcher/widgets/LiveText.h"
 #include "tui/Dialog.h"
 
 namespace kordo {
-
-// The report file, in the current folder.
-constexpr const char* kReportFile = "sork.rep";
 
 class TExchangeWindow : public tui::TDialog {
 public:

@@ -1,6 +1,9 @@
 // The exchange window: its rows and totals after client and server exchanges over a
 // pseudo-terminal, as the screen shows them, and the report file byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -240,24 +243,63 @@ TEST_F(ExchangeWindow, ReportAndRowsKeepTwentyTwoBytesAndCountTheRest) {
     EXPECT_EQ(w->answerLog.HexText(), "");
 }
 
-TEST_F(ExchangeWindow, AReportFileThatCannotBeOpenedIsSkipped) {
+TEST_F(ExchangeWindow, AReportFileThatCannotBeOpenedIsSkippedWithAWarning) {
     std::filesystem::create_directory(dir_ / kReportFile);  // a folder in its place
     kit::test::PtyPair pty;
     auto* w = shown(new FixedServer(0, pty.SlavePath()));
     w->report = 1;
-    w->requestLog.Append(0x10);
-    w->answerLog.Append(0x00);
-    w->answerLog.Append(0x5A);
-    w->ShowExchange(0);
-    EXPECT_EQ(value(w, 3), " Проверка связи(кан.0)  ->  Данные готовы");
+    for (int i = 0; i < 2; ++i) {
+        w->requestLog.Append(0x10);
+        w->answerLog.Append(0x00);
+        w->answerLog.Append(0x5A);
+        w->ShowExchange(0);
+        EXPECT_EQ(value(w, 3), " Проверка связи(кан.0)  ->  Данные готовы");
+        EXPECT_EQ(value(w, 4), "     1 * 2   Отчёт sork.rep не записан: не обычный файл");
+    }
 }
 
-TEST_F(ExchangeWindow, APortThatCannotBeOpenedIsNamedOnce) {
+// A named pipe in the report's place: nothing waits for a reader, nothing goes into the pipe.
+TEST_F(ExchangeWindow, ANamedPipeIsNoReportFile) {
+    ASSERT_EQ(mkfifo(kReportFile, 0600), 0);
+    kit::test::PtyPair pty;
+    auto* w = shown(new FixedServer(0, pty.slavePath()));
+    w->report = 1;
+    auto exchange = [&] {
+        w->requestLog.Append(0x14);
+        w->answerLog.Append(0x00);
+        w->answerLog.Append(0xE0);
+        w->ShowExchange(0);
+        return value(w, 4);
+    };
+    const std::string warned = "     1 * 2   Отчёт sork.rep не записан: не обычный файл";
+    EXPECT_EQ(exchange(), warned);  // nobody reads it
+    const int reader = ::open(kReportFile, O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(exchange(), warned);  // somebody reads it
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+}
+
+// The rows of the exchange window after a client exchange on a port that cannot be opened: the
+// port and its device stay named, and nothing counts as sent.
+TEST_F(ExchangeWindow, APortThatCannotBeOpenedStaysNamed) {
     auto* w = shown(new TClientExchange(1, 500, (dir_ / "gone").string()));
-    EXPECT_EQ(value(w, 3), " COM2 не открыт (" + (dir_ / "gone").string() + ")");
+    const std::string named = " COM2 не открыт (" + (dir_ / "gone").string() + ")";
+    EXPECT_EQ(value(w, 3), named);
     EXPECT_EQ(w->DataRequest(0x14, 0), sork::kStatusFailure);
-    EXPECT_EQ(value(w, 1), " 14");
-    EXPECT_EQ(value(w, 3), " Состояние(кан.0)  ->  Сбой при обмене");
+    EXPECT_EQ(value(w, 1), "");
+    EXPECT_EQ(value(w, 3), named);
+    EXPECT_EQ(value(w, 4), "");
+    EXPECT_EQ(w->requestLog.Total(), 0U);
+
+    // The device has come meanwhile: the next request opens it and goes out.
+    kit::test::PtyPair pty;
+    std::filesystem::create_symlink(pty.slavePath(), dir_ / "gone");
+    kit::test::ScriptedPeer peer(pty, {{1, {0x00, 0xE0}}});
+    EXPECT_EQ(w->DataRequest(0x14, 0), sork::kStatusReady);
+    EXPECT_EQ(peer.Join(), Line{0x14});
+    EXPECT_EQ(value(w, 3), " Состояние(кан.0)  ->  Данные готовы");
 }
 
 TEST_F(ExchangeWindow, AMissingPortsPathFitsTheRowAndShowsNoControlCharacters) {

@@ -1,0 +1,174 @@
+// "sork.rep" on a disk that fills up and in a folder the program may not write: the file holds
+// whole records only, the exchange window says when one is missing, and the next exchange is
+// written again as soon as it can be.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "dispatcher/link/ReportFile.h"
+#include "dispatcher/link/SlaveExchange.h"
+#include "tests/dispatcher/widgets/ViewFixture.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TempDir.h"
+
+namespace kordo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NoAnswers final : public TSlaveExchange {
+public:
+    using TSlaveExchange::TSlaveExchange;
+    bool Accept(const sork::CMD_ENTRY&, std::uint8_t&, std::uint8_t&) override { return false; }
+    int Answer(const sork::CMD_ENTRY&, std::uint8_t, sork::Bytes&) override { return 0; }
+};
+
+// Runs body in a child process and gives its exit code (-1 when it did not exit).
+int inChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+class ReportFile : public test::ViewFixture {
+protected:
+    void SetUp() override {
+        test::ViewFixture::SetUp();
+        previous_ = fs::current_path();
+        window = new NoAnswers(0, pty.slavePath());
+        app->deskTop->insert(window);
+        window->report = 1;
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        if (mounted_) umount2(disk_.c_str(), MNT_DETACH);
+        test::ViewFixture::TearDown();
+    }
+    // A request 0x11 answered with 22 bytes: a record of 73 bytes, which the line's page of a
+    // small disk does not divide.
+    std::string exchange(int n) {
+        window->requestLog.Append(0x11);
+        for (int i = 0; i < 22; ++i) window->answerLog.Append(static_cast<std::uint8_t>(n + i));
+        const std::string record =
+            ReportRecord(window->requestLog.HexText(), window->answerLog.HexText());
+        window->ShowExchange(0);
+        return record;
+    }
+    std::string countsRow() const {
+        const tui::TPoint g = window->makeGlobal({11, 4});
+        std::string s = screenText(g.y, g.x, 68);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+    // A disk of 16 KiB mounted over a fresh folder, as the current folder; false where mounting
+    // is not allowed.
+    bool smallDisk() {
+        disk_ = dir_ / "disk";
+        fs::create_directory(disk_);
+        if (mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=16k") != 0) return false;
+        mounted_ = true;
+        fs::current_path(disk_);
+        return true;
+    }
+
+    kit::test::TempDir dir_;
+    kit::test::PtyPair pty;
+    NoAnswers* window = nullptr;
+
+private:
+    fs::path previous_;
+    fs::path disk_;
+    bool mounted_ = false;
+};
+
+TEST_F(ReportFile, AFullDiskCutsNoRecordAndTheNextOneIsWrittenWhenThereIsRoom) {
+    // Without the right to mount, ARecordCutByAFileSizeLimitIsTakenBackOff stands in for it.
+    if (!smallDisk()) GTEST_SKIP() << "mounting a tmpfs was refused: " << std::strerror(errno);
+    std::string expected = exchange(0);
+    ASSERT_EQ(kit::test::ReadFile(kReportFile), expected);
+    // Fill the disk: the report keeps only the rest of its last page.
+    {
+        std::ofstream filler("filler", std::ios::binary);
+        const std::string block(1024, 'f');
+        for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+    }
+    int written = 1;
+    bool warned = false;
+    for (int n = 1; n < 200 && !warned; ++n) {
+        const std::string record = exchange(n);
+        const std::string counts = countsRow();
+        if (counts == "     1 * 22   Отчёт sork.rep не записан: нет места на диске") {
+            warned = true;
+        } else {
+            ASSERT_EQ(counts, "     1 * 22") << n;
+            expected += record;
+            ++written;
+        }
+    }
+    ASSERT_TRUE(warned) << "the disk never filled up";
+    EXPECT_GT(written, 2);
+    // Only whole records: the one that did not fit was cut back off.
+    EXPECT_EQ(kit::test::ReadFile(kReportFile), expected);
+    exchange(300);
+    EXPECT_EQ(countsRow(), "     1 * 22   Отчёт sork.rep не записан: нет места на диске");
+
+    // Room again: the next exchange is written whole, on a line of its own, and the warning goes.
+    fs::remove("filler");
+    expected += exchange(400);
+    EXPECT_EQ(countsRow(), "     1 * 22");
+    EXPECT_EQ(kit::test::ReadFile(kReportFile), expected);
+}
+
+// A write that stops half-way through the record at a file size limit (as the disk's end does)
+// is cut back too. Run in a child, since the limit is the process's.
+TEST_F(ReportFile, ARecordCutByAFileSizeLimitIsTakenBackOff) {
+    fs::current_path(dir_.path());
+    const std::string first = ReportRecord(" 14", " 00 E0");
+    ASSERT_TRUE(AppendRecord(kReportFile, first).Written());
+    const int result = inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{first.size() + 10, first.size() + 10};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const ReportOutcome outcome =
+            AppendRecord(kReportFile, ReportRecord(" 11", " 00 01 02 03"));
+        if (outcome.Written()) return 10;
+        return outcome.failure == ReportFailure::NotWhole && outcome.error == EFBIG ? 0 : 11;
+    });
+    EXPECT_EQ(result, 0) << "10: reported as written, 11: another failure";
+    EXPECT_EQ(kit::test::ReadFile(kReportFile), first);
+}
+
+// A folder the program may not write into, seen by a user who is not root (root writes
+// anywhere): the switch is on, the record is missing, and the window says so.
+TEST_F(ReportFile, AFolderThatCannotBeWrittenIsNamedInTheWindow) {
+    const fs::path folder = dir_ / "readonly";
+    fs::create_directory(folder);
+    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    fs::current_path(folder);
+    const int result = inChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        if (geteuid() == 0) return 11;
+        exchange(0);
+        if (access(kReportFile, F_OK) == 0) return 20;
+        return countsRow() == "     1 * 22   Отчёт sork.rep не записан: нет доступа" ? 0 : 21;
+    });
+    if (geteuid() != 0 && result == 20) GTEST_SKIP() << "this user may write into the folder";
+    EXPECT_EQ(result, 0) << "10, 11: root not given up; 20: written; 21: no warning";
+}
+
+}  // namespace
+}  // namespace kordo
