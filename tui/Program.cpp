@@ -76,12 +76,15 @@ TProgram::~TProgram() {
     TScreen::suspend();
 }
 
+TStatusDef& TProgram::defaultStatusDefs() {
+    return *new TStatusDef(0, 0xFFFF) + *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
+           *new TStatusItem("", kbF10, cmMenu) + *new TStatusItem("", kbAltF3, cmClose) +
+           *new TStatusItem("", kbF5, cmZoom) + *new TStatusItem("", kbCtrlF5, cmResize);
+}
+
 TStatusLine* TProgram::initStatusLine(TRect r) {
     r.a.y = r.b.y - 1;
-    return new TStatusLine(
-        r, *new TStatusDef(0, 0xFFFF) + *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
-               *new TStatusItem("", kbF10, cmMenu) + *new TStatusItem("", kbAltF3, cmClose) +
-               *new TStatusItem("", kbF5, cmZoom) + *new TStatusItem("", kbCtrlF5, cmResize));
+    return new TStatusLine(r, defaultStatusDefs());
 }
 
 TMenuBar* TProgram::initMenuBar(TRect r) {
@@ -223,6 +226,16 @@ void TProgram::handleEvent(TEvent& event) {
         endModal(cmQuit);
         clearEvent(event);
     }
+}
+
+void TProgram::eventError(TEvent& event) {
+    if (event.what != evCommand || event.message.command != cmQuit) return;
+    TView* top = TopView();
+    if (top == nullptr || top == this) return;
+    top->endModal(cmQuit);
+    TEvent quit = TEvent::command(cmQuit);
+    putEvent(quit);
+    clearEvent(event);
 }
 
 void TProgram::idle() {

@@ -9,6 +9,7 @@
 namespace tui {
 
 class TStatusLine;
+class TStatusDef;
 class TMenuBar;
 class TDeskTop;
 class TDialog;
@@ -50,6 +51,13 @@ public:
     // Follows a change of the terminal's size.
     void screenSizeChanged();
 
+    // A modal view that leaves the quit command unhandled ends with it, and the command goes on
+    // to the one that ran it: quitting ends every window on the way out, as the end of input does.
+    void eventError(TEvent& event) override;
+
+    // The default status line's items: "~Alt-X~ Exit", F10 for the menu, Alt+F3, F5 and Ctrl+F5
+    // for the current window.
+    static TStatusDef& defaultStatusDefs();
     static TStatusLine* initStatusLine(TRect r);
     static TMenuBar* initMenuBar(TRect r);
     static TDeskTop* initDeskTop(TRect r);

@@ -106,12 +106,17 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
     if (growMode & gfGrowHiX) grow(bounds.b.x, sx, delta.x);
     if (growMode & gfGrowLoY) grow(bounds.a.y, sy, delta.y);
     if (growMode & gfGrowHiY) grow(bounds.b.y, sy, delta.y);
+    // Only a view that grows with its owner is held within its limits. One that keeps its size
+    // (it stays or moves as a whole) keeps it also while the owner is smaller, and is clipped:
+    // a window is not cut down for good by a terminal narrowed for a moment.
     TPoint minLim, maxLim;
     sizeLimits(minLim, maxLim);
-    bounds.b.x =
-        bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, minLim.x, std::max(minLim.x, maxLim.x));
-    bounds.b.y =
-        bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, minLim.y, std::max(minLim.y, maxLim.y));
+    if (bounds.b.x - bounds.a.x != size.x)
+        bounds.b.x = bounds.a.x +
+                     std::clamp(bounds.b.x - bounds.a.x, minLim.x, std::max(minLim.x, maxLim.x));
+    if (bounds.b.y - bounds.a.y != size.y)
+        bounds.b.y = bounds.a.y +
+                     std::clamp(bounds.b.y - bounds.a.y, minLim.y, std::max(minLim.y, maxLim.y));
 }
 
 void TView::locate(TRect& bounds) {

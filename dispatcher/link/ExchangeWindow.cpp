@@ -61,6 +61,8 @@ TExchangeWindow::TExchangeWindow(int port, const std::string& devicePath)
       answerLog(logCapacity()),
       uart_(port, devicePath) {
     state &= static_cast<tui::ushort>(~tui::sfShadow);
+    // It stays on the lines above the status line when the terminal changes its height.
+    growMode = tui::gfGrowLoY | tui::gfGrowHiY;
     insert(new tui::TStaticText(tui::TRect(1, 1, kRowsX, 5),
                                 "Команда   Ответ     Статус    Прд/прм   "));
     const int rowWidth = size.x - kRowsMargin;

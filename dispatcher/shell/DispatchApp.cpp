@@ -15,6 +15,7 @@
 #include "tui/MenuBar.h"
 #include "tui/MsgBox.h"
 #include "tui/Screen.h"
+#include "tui/StatusLine.h"
 
 namespace kordo {
 
@@ -48,7 +49,7 @@ void waitMouseRelease() {
 }
 
 TDispatchApp::TDispatchApp(std::optional<ShadowSize> storedShadow)
-    : tui::TApplication(&tui::TProgram::initStatusLine, &TDispatchApp::initMenuBar,
+    : tui::TApplication(&TDispatchApp::initStatusLine, &TDispatchApp::initMenuBar,
                         &tui::TProgram::initDeskTop) {
     if (displayMode != dmAuto && displayMode != (tui::TScreen::screenMode & 0xFF)) {
         setScreenMode(displayMode);
@@ -69,6 +70,25 @@ TDispatchApp::TDispatchApp(std::optional<ShadowSize> storedShadow)
 }
 
 TDispatchApp::~TDispatchApp() = default;
+
+namespace {
+
+class ShellStatusLine final : public tui::TStatusLine {
+public:
+    using tui::TStatusLine::TStatusLine;
+    const char* hint(tui::ushort) override {
+        const bool small =
+            tui::TScreen::screenWidth < kScreenColumns || tui::TScreen::screenHeight < kScreenRows;
+        return small ? kScreenTooSmall : nullptr;
+    }
+};
+
+}  // namespace
+
+tui::TStatusLine* TDispatchApp::initStatusLine(tui::TRect r) {
+    r.a.y = r.b.y - 1;
+    return new ShellStatusLine(r, tui::TProgram::defaultStatusDefs());
+}
 
 tui::TMenuBar* TDispatchApp::initMenuBar(tui::TRect r) {
     r.b.y = r.a.y + 1;

@@ -13,12 +13,18 @@
 
 namespace tui {
 class TMenuBar;
-}
+class TStatusLine;
+}  // namespace tui
 
 namespace kordo {
 
 class TClockGadget;
 class THeapGadget;
+
+// The screen kordo's windows are made for; a smaller terminal shows them clipped.
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr const char* kScreenTooSmall = "Нужен терминал не меньше 80×25";
 
 // Menu commands of kordo.
 enum : std::uint16_t { cmEnvironment = 134, cmEmulateDevice = 179, cmPollDevice = 180 };
@@ -46,6 +52,9 @@ public:
     void outOfMemory() override;
 
     static tui::TMenuBar* initMenuBar(tui::TRect r);
+    // The toolkit's status line, which also says when the terminal is smaller than the screen
+    // kordo's windows are made for.
+    static tui::TStatusLine* initStatusLine(tui::TRect r);
 
     THeapGadget* heapGadget;
     TClockGadget* clockGadget;

@@ -11,7 +11,7 @@ namespace tui {
 
 namespace {
 
-constexpr std::array<int, 3> kSignals = {SIGTERM, SIGHUP, SIGINT};
+constexpr std::array<int, 4> kSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // Everything the handler touches is set up before the handlers are installed.
 struct State {

@@ -1,5 +1,6 @@
-// The signals that ask a program to end (SIGTERM, SIGHUP, SIGINT), caught while the program has
-// the terminal in modes of its own, so that the terminal gets its modes back before it ends.
+// The signals that ask a program to end (SIGTERM, SIGHUP, SIGINT, SIGQUIT), caught while the
+// program has the terminal in modes of its own, so that the terminal gets its modes back before
+// it ends.
 //
 // The first signal is only noted: the program sees it through Caught() (a wait for input is
 // interrupted by it) and ends in its own time, putting the terminal back on its way out. A
@@ -15,7 +16,7 @@ namespace tui {
 class EndSignals {
 public:
     // Takes the current modes of the terminal on fd as the ones to put back and catches the
-    // three signals, except those the program was started with ignored (nohup), until the
+    // four signals, except those the program was started with ignored (nohup), until the
     // object is destroyed. One object at a time.
     explicit EndSignals(int fd);
     ~EndSignals();

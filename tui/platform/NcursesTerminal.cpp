@@ -62,6 +62,8 @@ private:
     bool mouseEvent(TEvent& event);
     attr_t cursesAttr(uchar attr, short& pair);
     static wchar_t shown(char32_t c);
+    // Cursor addressing, and reverse video or standout for the focused and selected items.
+    static bool canShowWindows();
     std::string farewell() const;
 
     SCREEN* screen_ = nullptr;
@@ -94,6 +96,15 @@ bool NcursesTerminal::start() {
         return false;
     }
     set_term(screen_);
+    if (!canShowWindows()) {
+        // A terminal that cannot place the cursor (dumb) or show a selection (vt52) would get a
+        // blank screen or garbage: it counts as no terminal at all.
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        signals_.reset();
+        return false;
+    }
     raw();
     noecho();
     nonl();
@@ -122,16 +133,30 @@ bool NcursesTerminal::start() {
     return true;
 }
 
+namespace {
+
+// The terminal's string for a capability, or nullptr when it has none.
+const char* textCapability(const char* cap) {
+    const char* s = tigetstr(cap);
+    // nullptr: the terminal lacks it; (char*)-1: not a text capability.
+    const auto* notText = reinterpret_cast<const char*>(  // NOLINT(performance-no-int-to-ptr)
+        static_cast<std::intptr_t>(-1));
+    return s != nullptr && s != notText && *s != 0 ? s : nullptr;
+}
+
+}  // namespace
+
+bool NcursesTerminal::canShowWindows() {
+    return textCapability("cup") != nullptr &&
+           (textCapability("rev") != nullptr || textCapability("smso") != nullptr);
+}
+
 std::string NcursesTerminal::farewell() const {
     std::string bytes;
     if (mouse_ && tigetstr("kmous") != nullptr)
         bytes += "\033[?1000l\033[?1002l\033[?1003l\033[?1006l";
     for (const char* cap : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
-        const char* s = tigetstr(cap);
-        // nullptr: the terminal lacks it; (char*)-1: not a text capability.
-        const auto* notText = reinterpret_cast<const char*>(  // NOLINT(performance-no-int-to-ptr)
-            static_cast<std::intptr_t>(-1));
-        if (s != nullptr && s != notText) bytes += s;
+        if (const char* s = textCapability(cap)) bytes += s;
     }
     return bytes;
 }
