@@ -73,14 +73,14 @@ TDispatchApp::~TDispatchApp() = default;
 
 namespace {
 
+bool screenTooSmall() {
+    return tui::TScreen::screenWidth < kScreenColumns || tui::TScreen::screenHeight < kScreenRows;
+}
+
 class ShellStatusLine final : public tui::TStatusLine {
 public:
     using tui::TStatusLine::TStatusLine;
-    const char* hint(tui::ushort) override {
-        const bool small =
-            tui::TScreen::screenWidth < kScreenColumns || tui::TScreen::screenHeight < kScreenRows;
-        return small ? kScreenTooSmall : nullptr;
-    }
+    const char* hint(tui::ushort) override { return screenTooSmall() ? kScreenTooSmall : nullptr; }
 };
 
 }  // namespace
@@ -184,6 +184,13 @@ void TDispatchApp::idle() {
         runTickTasks();
     }
     clockGadget->update();
+    // On a terminal too small the heap figure gives its place on the status line to the hint.
+    if (heapGadget->getState(tui::sfVisible) == screenTooSmall()) {
+        if (screenTooSmall())
+            heapGadget->hide();
+        else
+            heapGadget->show();
+    }
     heapGadget->update();
     if (outsideEvent == 1 && deskTop != nullptr && deskTop->current == nullptr &&
         menuBar != nullptr && !menuBar->isActive()) {

@@ -101,6 +101,10 @@ bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) const {
                    timeoutMs);
 }
 
+void TmuxSession::Resize(int width, int height) const {
+    tmux({"resize-window", "-t", "0", "-x", std::to_string(width), "-y", std::to_string(height)});
+}
+
 int TmuxSession::PanePid() const {
     return std::atoi(tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"}).c_str());
 }

@@ -37,6 +37,8 @@ public:
     // Waits up to timeoutMs for the screen to satisfy test; returns whether it did.
     bool WaitFor(const std::function<bool(const std::string&)>& test, int timeoutMs = 10000) const;
     bool WaitForText(const std::string& text, int timeoutMs = 10000) const;
+    // Gives the window, and so the pane and the program's terminal, a new size.
+    void Resize(int width, int height) const;
     // The process id of the program in the pane, and the pane's terminal device.
     int PanePid() const;
     std::string PaneTty() const;

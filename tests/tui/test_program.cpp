@@ -178,6 +178,25 @@ TEST_F(ProgramTest, ArrowsMoveBetweenSubmenusAndLettersChooseItems) {
     }
 }
 
+TEST_F(ProgramTest, AltXInAModalDialogEndsItAndEveryOneBelowAndQuits) {
+    // A dialog run from a dialog; Alt-X on the status line while the inner one runs.
+    std::vector<ushort> ended;
+    rec().onIdle = [&] {
+        rec().onIdle = nullptr;
+        auto* outer = new TDialog(TRect(0, 0, 30, 8), "outer");
+        rec().onIdle = [&] {
+            rec().onIdle = nullptr;
+            terminal.pushKey(kbAltX);
+            ended.push_back(app->executeDialog(new TDialog(TRect(2, 2, 20, 6), "inner")));
+        };
+        ended.push_back(app->executeDialog(outer));
+    };
+    app->run();
+    EXPECT_EQ(ended, (std::vector<ushort>{cmQuit, cmQuit}));
+    EXPECT_EQ(app->endState, cmQuit);
+    EXPECT_EQ(TProgram::deskTop->subViews().size(), 1U);  // only the background is left
+}
+
 TEST_F(ProgramTest, AltXInAnOpenMenuQuits) {
     terminal.pushKey(kbAltF);
     terminal.pushKey(kbAltX);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tests/tui/AppFixture.h"
+#include "tui/StaticText.h"
 
 using namespace tui;
 using kit::test::AppFixture;
@@ -189,6 +190,26 @@ TEST_F(ViewTest, CentredViewsAndGrowModesFollowTheOwner) {
     EXPECT_EQ(d->origin, (TPoint{50, 13}));  // moved with the lower right corner
     EXPECT_EQ(d->size, (TPoint{20, 6}));
     EXPECT_EQ(row(29).substr(0, 12), " Alt-X Exit ");
+}
+
+TEST_F(ViewTest, AWindowKeepsItsSizeWhileItsOwnerIsSmaller) {
+    auto* d = new TDialog(TRect(0, 0, 80, 10), "wide");
+    d->growMode = gfGrowAll;
+    auto* label = new TStaticText(TRect(2, 2, 30, 3), "Канал");
+    d->insert(label);
+    TProgram::deskTop->insert(d);
+    const TRect before = d->getBounds();
+    terminalResize(79, 25);
+    EXPECT_EQ(d->size, (TPoint{80, 10}));  // clipped, not cut down
+    EXPECT_EQ(d->origin, (TPoint{-1, 0}));
+    EXPECT_EQ(label->size, (TPoint{28, 1}));
+    terminalResize(50, 20);
+    EXPECT_EQ(d->size, (TPoint{80, 10}));
+    terminalResize(80, 25);
+    EXPECT_EQ(d->getBounds(), before);
+    EXPECT_EQ(label->getBounds(), TRect(2, 2, 30, 3));
+    // A view that grows with its owner is still held within it.
+    EXPECT_EQ(TProgram::deskTop->size, (TPoint{80, 23}));
 }
 
 TEST_F(ViewTest, DataRecordsFollowInsertionOrder) {

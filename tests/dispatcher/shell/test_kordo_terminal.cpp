@@ -143,7 +143,7 @@ std::string describe(int status) {
 }
 
 TEST(KordoTerminal, ASignalToEndGivesTheTerminalBackAndExitsWithZero) {
-    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         kit::test::TempDir dir;
         KordoOnPty kordo(dir);
         ASSERT_TRUE(kordo.waitForOutput("Клиент")) << strsignal(sig) << kordo.output();

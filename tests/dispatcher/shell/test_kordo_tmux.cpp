@@ -9,6 +9,8 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TmuxSession.h"
@@ -33,12 +35,18 @@ std::string shell(const std::string& command) {
 class TmuxKordo {
 public:
     // kordo runs with args (a redirection too) and writes its process id to kordo.pid; after:
-    // shell commands run once kordo has ended and its exit code is written to exit.code.
+    // shell commands run once kordo has ended and its exit code is written to exit.code. Its
+    // COM1 is a device that is not there, in the folder.
     explicit TmuxKordo(const kit::test::TempDir& dir, const std::string& args = {},
-                       const std::string& after = {})
-        : dir_(dir), session_("sh -c " + ShellQuoted(commandLine(args, after)), dir.Path()) {}
+                       const std::string& after = {}, int width = 80, int height = 25)
+        : dir_(dir),
+          session_("env SORK_COM1=" + ShellQuoted((dir / "no-port").string()) + " sh -c " +
+                       ShellQuoted(commandLine(args, after)),
+                   dir.Path(), width, height) {}
 
     std::string screen() const { return session_.Screen(); }
+    std::vector<std::string> rows() const { return session_.Rows(); }
+    void resize(int width, int height) const { session_.Resize(width, height); }
     void keys(const std::string& k) const { session_.Keys(k); }
     // Waits up to ten seconds for the screen to satisfy the test.
     bool waitFor(const std::function<bool(const std::string&)>& test) const {
@@ -198,7 +206,7 @@ TEST(KordoInTmux, EndsWithZeroAndGivesTheTerminalBack) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     // An input that is empty from the start, and the three signals that ask a program to end:
     // kordo ends with 0, the shell after it finds echo on and its own screen back.
-    for (const std::string how : {"stdin", "TERM", "HUP", "INT"}) {
+    for (const std::string how : {"stdin", "TERM", "HUP", "INT", "QUIT"}) {
         kit::test::TempDir dir;
         TmuxKordo kordo(dir, how == "stdin" ? "< /dev/null" : "",
                         "stty -a > stty.txt; echo shell-is-back");
@@ -219,6 +227,115 @@ TEST(KordoInTmux, EndsWithZeroAndGivesTheTerminalBack) {
                    s.find("Cервис") == std::string::npos;
         })) << how
             << kordo.screen();
+    }
+}
+
+// The screen between the menu bar, whose clock moves on, and the status line, whose heap figure
+// does.
+std::vector<std::string> belowTheClock(const TmuxKordo& kordo) {
+    std::vector<std::string> rows = kordo.rows();
+    if (!rows.empty()) rows.erase(rows.begin());
+    if (!rows.empty()) rows.pop_back();
+    return rows;
+}
+
+std::string joined(const std::vector<std::string>& rows) {
+    std::string s;
+    for (const std::string& r : rows) s += r + "\n";
+    return s;
+}
+
+TEST(KordoInTmux, WindowsKeepTheirSizeWhileTheTerminalIsSmaller) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    for (const std::string window : {"client", "server"}) {
+        SCOPED_TRACE(window);
+        kit::test::TempDir dir;
+        TmuxKordo kordo(dir);
+        ASSERT_TRUE(kordo.waitForText("Клиент (Сорк)")) << kordo.screen();
+        kordo.keys(window == "client" ? "Enter" : "Down Enter");
+        const std::string title = window == "client" ? " Клиент " : " Сервер ";
+        ASSERT_TRUE(kordo.waitForText(title)) << kordo.screen();
+        ASSERT_TRUE(kordo.waitForText("Прд/прм")) << kordo.screen();
+        const std::vector<std::string> whole = belowTheClock(kordo);
+        EXPECT_EQ(joined(whole).find("80×25"), std::string::npos);
+
+        // One column less, then far less: the windows are clipped, not cut down, and the status
+        // line says why.
+        for (const auto& [w, h] : {std::pair{79, 25}, std::pair{60, 18}, std::pair{79, 24}}) {
+            kordo.resize(w, h);
+            ASSERT_TRUE(kordo.waitFor([&](const std::string& s) {
+                return s.find("Нужен терминал не меньше 80×25") != std::string::npos &&
+                       kordo.rows().size() == static_cast<std::size_t>(h);
+            })) << w
+                << "x" << h << "\n"
+                << kordo.screen();
+        }
+        // Grown back, every row is as it was.
+        kordo.resize(80, 25);
+        EXPECT_TRUE(kordo.waitFor([&](const std::string&) {
+            return belowTheClock(kordo) == whole;
+        })) << joined(whole)
+            << "\n"
+            << kordo.screen();
+    }
+}
+
+TEST(KordoInTmux, StartedInASmallTerminalItSaysSoAndWorksClipped) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    kit::test::TempDir dir;
+    TmuxKordo kordo(dir, "", "", 70, 22);
+    ASSERT_TRUE(kordo.waitForText("Клиент (Сорк)")) << kordo.screen();
+    EXPECT_TRUE(kordo.waitForText("Alt-X Exit │ Нужен терминал не меньше 80×25")) << kordo.screen();
+    kordo.keys("Down Enter");
+    ASSERT_TRUE(kordo.waitForText("ДАННЫЕ КАНАЛА")) << kordo.screen();
+    EXPECT_NE(kordo.screen().find("Нужен терминал не меньше 80×25"), std::string::npos);
+    kordo.keys("Escape");
+    EXPECT_TRUE(kordo.waitFor([](const std::string& s) {
+        return s.find("ДАННЫЕ КАНАЛА") == std::string::npos &&
+               s.find("Клиент (Сорк)") != std::string::npos;
+    })) << kordo.screen();
+}
+
+TEST(KordoInTmux, AltXOnTheStatusLineQuitsFromEveryWindow) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    // The client window, the server window, and a number field's popup in the server window.
+    for (const std::string where : {"client", "server", "popup"}) {
+        SCOPED_TRACE(where);
+        kit::test::TempDir dir;
+        TmuxKordo kordo(dir, "", "stty -a > stty.txt");
+        ASSERT_TRUE(kordo.waitForText("Клиент (Сорк)")) << kordo.screen();
+        kordo.keys(where == "client" ? "Enter" : "Down Enter");
+        ASSERT_TRUE(kordo.waitForText(where == "client" ? " Клиент " : "ДАННЫЕ КАНАЛА"))
+            << kordo.screen();
+        if (where == "popup") {
+            // Right twice to the level's number field of channel 1, Enter opens its popup.
+            kordo.keys("Right Right Enter");
+            ASSERT_TRUE(kordo.waitForText("↓")) << kordo.screen();
+        }
+        kordo.keys("M-x");
+        ASSERT_TRUE(kordo.waitForFile("exit.code")) << kordo.screen();
+        EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n");
+        ASSERT_TRUE(kordo.waitForFile("stty.txt"));
+        EXPECT_NE(kit::test::ReadFile(dir / "stty.txt").find(" echo "), std::string::npos);
+    }
+}
+
+TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
+    for (const std::string term : {"dumb", "vt52", "no-such-terminal"}) {
+        SCOPED_TRACE(term);
+        kit::test::TempDir dir;
+        kit::test::TmuxSession session(
+            "env TERM=" + term + " " + ShellQuoted(kordo) + "; echo $? > exit.code; sleep 30",
+            dir.path());
+        EXPECT_TRUE(
+            session.WaitForText("The terminal cannot be used: is TERM set to a known terminal?"))
+            << session.Screen();
+        for (int i = 0; i < 200 && !std::filesystem::exists(dir / "exit.code"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n");
     }
 }
 
