@@ -90,6 +90,13 @@ TEST(ClientModel, DecodedValuesLandInTheirChannel) {
     EXPECT_FLOAT_EQ(model.channels[6].t1, 0.0F);
 }
 
+TEST(ClientModel, ASignWithoutAMagnitudeIsZero) {
+    TClientModel model(nullptr, nullptr);
+    EXPECT_EQ(model.TakeAnswer(0, 0x30, 0, Bytes{0x80, 0x80, 0x81, 0x00}),
+              "Т1 / Т2 / Т3 / Тср (гр.Ц) - 0 / 0 / -0.5 / 0");
+    EXPECT_EQ(model.TakeAnswer(0, 0x60, 0, Bytes{0x80}), "Тh (гр.Ц) - 0");
+}
+
 // What the emulated system's initial model answers reads back as its own values.
 TEST(ClientModel, ReadsTheEmulatedSystemsAnswers) {
     const TDeviceModel device;

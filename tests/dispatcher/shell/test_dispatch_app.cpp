@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -32,6 +34,27 @@ TEST_F(DispatchApp, MenuBarAndGadgetsTakeTheirPlaces) {
     // Both gadgets draw in the menu bar's normal colour.
     EXPECT_EQ(tui::TScreen::attrAt(71, 0), appPalettes[0][1]);
     EXPECT_EQ(tui::TScreen::attrAt(67, 24), appPalettes[0][1]);
+}
+
+TEST_F(DispatchApp, ATerminalSmallerThanTheScreenIsNamedOnTheStatusLine) {
+    start();
+    app->heapGadget->totalSource = [] { return std::int64_t{123456}; };
+    app->idle();
+    EXPECT_EQ(row(24).find("80×25"), std::string::npos);
+    for (const auto& [w, h] : {std::pair{50, 25}, std::pair{80, 24}}) {
+        terminal.resize(w, h);
+        app->screenSizeChanged();
+        app->idle();
+        // The heap figure makes room for the hint.
+        EXPECT_EQ(row(h - 1), " Alt-X Exit │ Нужен терминал не меньше 80×25" +
+                                  std::string(static_cast<std::size_t>(w - 44), ' '))
+            << w << "x" << h;
+    }
+    terminal.resize(80, 25);
+    app->screenSizeChanged();
+    app->idle();
+    EXPECT_EQ(row(24, 67, 13), "      123456 ");
+    EXPECT_EQ(row(24).find("80×25"), std::string::npos);
 }
 
 TEST_F(DispatchApp, HeapGadgetShowsTheFailureTexts) {
