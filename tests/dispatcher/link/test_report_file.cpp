@@ -61,7 +61,7 @@ protected:
     std::string exchange(int n) {
         window->requestLog.Append(0x11);
         for (int i = 0; i < 22; ++i) window->answerLog.Append(static_cast<std::uint8_t>(n + i));
-        const std::string record =
+        std::string record =
             ReportRecord(window->requestLog.HexText(), window->answerLog.HexText());
         window->ShowExchange(0);
         return record;

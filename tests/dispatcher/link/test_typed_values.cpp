@@ -148,7 +148,8 @@ TEST_F(TypedValues, WaterAndCodesSendTheWholeNumberTyped) {
     // Codes, 0 to 65535: the whole number as the model keeps it over the whole range, and as
     // the answer carries it on a stride.
     for (std::int64_t n = 0; n <= 65535000 && wrong < 5; ++n) {
-        if (TDeviceModel::LineValue(10, valueOf(n)) != static_cast<double>(n / 1000)) {
+        const std::int64_t whole = n / 1000;
+        if (TDeviceModel::LineValue(10, valueOf(n)) != static_cast<double>(whole)) {
             ADD_FAILURE() << typed(n) << " kept as " << TDeviceModel::LineValue(10, valueOf(n));
             ++wrong;
         }

@@ -261,7 +261,10 @@ TEST(KordoInTmux, WindowsKeepTheirSizeWhileTheTerminalIsSmaller) {
 
         // One column less, then far less: the windows are clipped, not cut down, and the status
         // line says why.
-        for (const auto& [w, h] : {std::pair{79, 25}, std::pair{60, 18}, std::pair{79, 24}}) {
+        for (const std::pair<int, int>& size :
+             {std::pair{79, 25}, std::pair{60, 18}, std::pair{79, 24}}) {
+            const int w = size.first;
+            const int h = size.second;
             kordo.resize(w, h);
             ASSERT_TRUE(kordo.waitFor([&](const std::string& s) {
                 return s.find("Нужен терминал не меньше 80×25") != std::string::npos &&
