@@ -5,8 +5,8 @@ namespace kordo {
 TDeviceEmulator::TDeviceEmulator(int port, const std::string& devicePath)
     : TSlaveExchange(port, devicePath), model(own_) {}
 
-TDeviceEmulator::TDeviceEmulator(int port, TDeviceModel& model, const std::string& devicePath)
-    : TSlaveExchange(port, devicePath), model(model) {}
+TDeviceEmulator::TDeviceEmulator(int port, TDeviceModel& aModel, const std::string& devicePath)
+    : TSlaveExchange(port, devicePath), model(aModel) {}
 
 bool TDeviceEmulator::Accept(const sork::CMD_ENTRY& descriptor, std::uint8_t&, std::uint8_t&) {
     return descriptor.cls == sork::kClassData;

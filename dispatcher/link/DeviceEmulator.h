@@ -17,8 +17,8 @@ public:
     // port 0 to 3 is COM1 to COM4; a non-empty devicePath is opened in its place. Answers from a
     // model of its own, the initial one.
     explicit TDeviceEmulator(int port, const std::string& devicePath = {});
-    // Answers from model, which the caller keeps: the operator's model outlives the window.
-    TDeviceEmulator(int port, TDeviceModel& model, const std::string& devicePath = {});
+    // Answers from aModel, which the caller keeps: the operator's model outlives the window.
+    TDeviceEmulator(int port, TDeviceModel& aModel, const std::string& devicePath = {});
 
     // Exactly the data requests (class 2) are answered, with the table's length and direction.
     bool Accept(const sork::CMD_ENTRY& descriptor, std::uint8_t& length,

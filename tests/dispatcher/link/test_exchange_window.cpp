@@ -262,7 +262,7 @@ TEST_F(ExchangeWindow, AReportFileThatCannotBeOpenedIsSkippedWithAWarning) {
 TEST_F(ExchangeWindow, ANamedPipeIsNoReportFile) {
     ASSERT_EQ(mkfifo(kReportFile, 0600), 0);
     kit::test::PtyPair pty;
-    auto* w = shown(new FixedServer(0, pty.slavePath()));
+    auto* w = shown(new FixedServer(0, pty.SlavePath()));
     w->report = 1;
     auto exchange = [&] {
         w->requestLog.Append(0x14);
@@ -295,7 +295,7 @@ TEST_F(ExchangeWindow, APortThatCannotBeOpenedStaysNamed) {
 
     // The device has come meanwhile: the next request opens it and goes out.
     kit::test::PtyPair pty;
-    std::filesystem::create_symlink(pty.slavePath(), dir_ / "gone");
+    std::filesystem::create_symlink(pty.SlavePath(), dir_ / "gone");
     kit::test::ScriptedPeer peer(pty, {{1, {0x00, 0xE0}}});
     EXPECT_EQ(w->DataRequest(0x14, 0), sork::kStatusReady);
     EXPECT_EQ(peer.Join(), Line{0x14});

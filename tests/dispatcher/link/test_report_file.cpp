@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         test::ViewFixture::SetUp();
         previous_ = fs::current_path();
-        window = new NoAnswers(0, pty.slavePath());
+        window = new NoAnswers(0, pty.SlavePath());
         app->deskTop->insert(window);
         window->report = 1;
     }
@@ -134,7 +134,7 @@ TEST_F(ReportFile, AFullDiskCutsNoRecordAndTheNextOneIsWrittenWhenThereIsRoom) {
 // A write that stops half-way through the record at a file size limit (as the disk's end does)
 // is cut back too. Run in a child, since the limit is the process's.
 TEST_F(ReportFile, ARecordCutByAFileSizeLimitIsTakenBackOff) {
-    fs::current_path(dir_.path());
+    fs::current_path(dir_.Path());
     const std::string first = ReportRecord(" 14", " 00 E0");
     ASSERT_TRUE(AppendRecord(kReportFile, first).Written());
     const int result = inChild([&] {
@@ -155,7 +155,7 @@ TEST_F(ReportFile, ARecordCutByAFileSizeLimitIsTakenBackOff) {
 TEST_F(ReportFile, AFolderThatCannotBeWrittenIsNamedInTheWindow) {
     const fs::path folder = dir_ / "readonly";
     fs::create_directory(folder);
-    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     fs::current_path(folder);

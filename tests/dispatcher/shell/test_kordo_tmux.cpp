@@ -331,7 +331,7 @@ TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
         kit::test::TempDir dir;
         kit::test::TmuxSession session(
             "env TERM=" + term + " " + ShellQuoted(kordo) + "; echo $? > exit.code; sleep 30",
-            dir.path());
+            dir.Path());
         EXPECT_TRUE(
             session.WaitForText("The terminal cannot be used: is TERM set to a known terminal?"))
             << session.Screen();

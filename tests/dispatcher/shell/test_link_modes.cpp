@@ -126,7 +126,7 @@ TEST_F(LinkModes, TheServersModelStaysAsTheOperatorLeftItForTheRun) {
     e = tui::TEvent::command(cmEmulateDevice);
     app->handleEvent(e);
     EXPECT_DOUBLE_EQ(shownLevel, 1234.5);
-    EXPECT_EQ(pty.drain(20), std::vector<std::uint8_t>{0x04});  // the unit is not ready
+    EXPECT_EQ(pty.Drain(20), std::vector<std::uint8_t>{0x04});  // the unit is not ready
     EXPECT_DOUBLE_EQ(app->deviceModel.channels[0].level.value, 1234.5);
 }
 
