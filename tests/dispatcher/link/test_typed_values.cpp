@@ -82,12 +82,16 @@ protected:
     int status = -1;
 };
 
-TEST_F(TypedValues, TenthsRowsSendTheTypedDecimalRoundedAtTheHundredths) {
-    // Level, volume, density and mass: 0 to 100000. The encoding over the whole range, and the
-    // model's rows (which hold what the field gives and answer with the encoding) on a stride
-    // that still meets every hundredth and thousandth digit.
+// The tenths encoding over the range of level, volume, density and mass, 0 to 100000, in four
+// parts that run side by side.
+class TenthsSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(TenthsSweep, EveryValueWithThreeDecimalsIsSentRoundedAtTheHundredths) {
+    constexpr std::int64_t kPart = 25000000;
+    const std::int64_t first = GetParam() * kPart;
+    const std::int64_t last = GetParam() == 3 ? 100000000 : first + kPart - 1;
     int wrong = 0;
-    for (std::int64_t n = 0; n <= 100000000 && wrong < 5; ++n) {
+    for (std::int64_t n = first; n <= last && wrong < 5; ++n) {
         const std::array<std::uint8_t, 3> got = sork::EncodeTenths(valueOf(n));
         if (got != tenthsOf(n)) {
             ADD_FAILURE() << typed(n) << " sent as " << int(got[0]) << " " << int(got[1]) << " "
@@ -95,6 +99,14 @@ TEST_F(TypedValues, TenthsRowsSendTheTypedDecimalRoundedAtTheHundredths) {
             ++wrong;
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quarters, TenthsSweep, ::testing::Range(0, 4));
+
+TEST_F(TypedValues, TenthsRowsSendTheTypedDecimalRoundedAtTheHundredths) {
+    // The model's rows of level, volume, density and mass hold what the field gives and answer
+    // with the encoding: on a stride that still meets every hundredth and thousandth digit.
+    int wrong = 0;
     struct Row {
         int row;
         std::uint8_t code;
