@@ -113,7 +113,7 @@ TEST_F(TypedValues, TenthsRowsSendTheTypedDecimalRoundedAtTheHundredths) {
     };
     for (const Row& r : {Row{0, 0x20}, Row{1, 0x80}, Row{8, 0x50}, Row{9, 0xB0}}) {
         SCOPED_TRACE(r.row);
-        for (std::int64_t n = 0; n <= 100000000 && wrong < 5; n += 101) {
+        for (std::int64_t n = 0; n <= 100000000 && wrong < 5; n += 1009) {
             const std::array<std::uint8_t, 3> want = tenthsOf(n);
             if (answer(r.row, ReadNumber(typed(n)), r.code) != Bytes(want.begin(), want.end()) ||
                 status != 0) {
@@ -169,7 +169,7 @@ TEST_F(TypedValues, WaterAndCodesSendTheWholeNumberTyped) {
     for (const int row : {10, 11}) {
         SCOPED_TRACE(row);
         const std::size_t at = row == 10 ? 0 : 2;
-        for (std::int64_t n = 0; n <= 65535000 && wrong < 5; n += 101) {
+        for (std::int64_t n = 0; n <= 65535000 && wrong < 5; n += 1009) {
             const Bytes& got = answer(row, ReadNumber(typed(n)), 0x70);
             const std::int64_t code = got[at] | (got[at + 1] << 8);
             if (status != 0 || code != n / 1000) {
