@@ -243,6 +243,17 @@ double TDeviceModel::LineValue(int row, double value) {
     return codeFrom(value);
 }
 
+TDeviceModel::RowField TDeviceModel::FieldOf(int row) {
+    if (row < 0 || row >= kRows) return {0, 0, 0, false};
+    switch (kRowDefs[static_cast<std::size_t>(row)].coding) {
+        case Coding::Tenths: return {0, 100000, 1, false};
+        case Coding::HalfDegree: return {-50, 40, 1, true};
+        case Coding::WholeByte: return {0, 255, 0, false};
+        case Coding::Word: break;
+    }
+    return {0, 65535, 0, false};
+}
+
 bool TDeviceModel::GetRow(int channel, int row, double& value, std::uint16_t& error) const {
     if (channel < 0 || channel >= kChannels || row < 0 || row >= kRows) return false;
     const RowDef& def = kRowDefs[static_cast<std::size_t>(row)];

@@ -81,6 +81,17 @@ public:
     // for water and a 16-bit whole number for the codes, both truncated.
     static double LineValue(int row, double value);
 
+    // What a row's number field takes and shows, from the row's coding on the line: tenths 0 to
+    // 100000 with one decimal, temperatures -50 to 40 with one decimal and a sign, water 0 to 255
+    // and the codes 0 to 65535 with the stream's default decimals (precision 0).
+    struct RowField {
+        std::int32_t minimum;
+        std::int32_t maximum;
+        int precision;
+        bool signedValue;
+    };
+    static RowField FieldOf(int row);
+
     std::uint16_t globalStatus = 0;  // 0, or 254 while the system is initialising
     std::array<ChannelRecord, kChannels> channels{};
     std::array<std::uint16_t, kChannels> config{};  // the low byte is the configuration byte

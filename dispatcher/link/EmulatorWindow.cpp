@@ -27,20 +27,13 @@ const char* const kRowLabels[kRows] = {"Уровень",   "Объем",  "Во�
                                        "Темп.1",    "Темп.2", "Темп.3", "Темп.головы",
                                        "Плотность", "Масса",  "Код1",   "Код2"};
 
-// The range and display of a row's number field.
+// The range and display of a row's number field, as the device model's row table gives them.
 void formatRow(TRealField* field, int row) {
-    const auto fixedLeft = std::ios_base::fixed | std::ios_base::left;
-    if (row == 0 || row == 1 || row == 8 || row == 9) {
-        field->setRange(0, 100000);
-        field->setFormat(1, fixedLeft, {});
-    } else if (row == 2 || row == 10 || row == 11) {
-        // No precision: the stream's default of six decimals. Water travels as one byte.
-        field->setRange(0, row == 2 ? 255 : 65535);
-        field->setFormat(0, fixedLeft, {});
-    } else {
-        field->setRange(-50, 40);
-        field->setFormat(1, fixedLeft | std::ios_base::showpos, {});
-    }
+    const TDeviceModel::RowField f = TDeviceModel::FieldOf(row);
+    FormatFlags flags = std::ios_base::fixed | std::ios_base::left;
+    if (f.signedValue) flags |= std::ios_base::showpos;
+    field->setRange(f.minimum, f.maximum);
+    field->setFormat(f.precision, flags, {});
 }
 
 TToggleField* checkBox(const tui::TRect& r, int id, bool changeable = true) {

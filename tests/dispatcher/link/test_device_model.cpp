@@ -224,5 +224,18 @@ TEST(DeviceModel, SetRowStoresValuesAndOnlyTheFlagsTheRowHas) {
     EXPECT_EQ(data, (Bytes{0xD2, 0x04, 0x05}));
 }
 
+// Every row's field takes exactly what the line carries: both ends of its range go out unchanged,
+// and one step beyond either end would not.
+TEST(DeviceModel, FieldRangesAreWhatTheLineCarries) {
+    for (int row = 0; row < kRows; ++row) {
+        const TDeviceModel::RowField f = TDeviceModel::FieldOf(row);
+        ASSERT_LT(f.minimum, f.maximum) << row;
+        EXPECT_EQ(TDeviceModel::LineValue(row, f.minimum), f.minimum) << row;
+        EXPECT_EQ(TDeviceModel::LineValue(row, f.maximum), f.maximum) << row;
+    }
+    EXPECT_NE(TDeviceModel::LineValue(2, 256), 256);       // water is one byte
+    EXPECT_NE(TDeviceModel::LineValue(10, 65536), 65536);  // a code is one word
+}
+
 }  // namespace
 }  // namespace kordo
