@@ -83,6 +83,18 @@ QFont pointFont(const QFont& base, int points, bool bold = false) {
     return f;
 }
 
+// Sizes of the Part's form, in px: the smallest the editor's parts become when the window grows.
+constexpr int kFilePanelWidth = 352;
+constexpr int kPanelGap = 52;
+constexpr int kTabAreaWidth = 783;
+constexpr int kTabAreaHeight = 538;
+constexpr int kGridWidth = 183;
+constexpr int kGridHeight = 505;
+constexpr int kColumnWidths[3] = {56, 60, 45};
+constexpr int kRowHeight = 17;
+constexpr int kBarHeight = 24;
+constexpr int kScrollBarWidth = 233;
+
 // Keeps a control's place in its row when it is hidden, as the bar's controls have fixed places.
 void keepPlace(QWidget* w) {
     QSizePolicy sp = w->sizePolicy();
@@ -102,6 +114,17 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
     base.setPixelSize(14);
     setFont(base);
 
+    buildToolbar();
+    buildTabs();
+    buildGrid();
+    buildGraph();
+    buildBottomBar();
+    buildLayout();
+
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TEditTabForm::buildToolbar() {
     SNewButton = recordButton(this, "SNewButton", "Новая запись", Glyph::Append);
     SInsButton = recordButton(this, "SInsButton", "Вставить запись", Glyph::Insert);
     SDelButton = recordButton(this, "SDelButton", "Удалить запись", Glyph::Delete);
@@ -111,47 +134,46 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
 
     FilePanel = new QLabel(this);
     FilePanel->setObjectName("FilePanel");
-    FilePanel->setFixedWidth(352);
-    FilePanel->setFont(pointFont(base, 8));
+    FilePanel->setFixedWidth(kFilePanelWidth);
+    FilePanel->setFont(pointFont(font(), 8));
     FilePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     FilePanel->setAutoFillBackground(true);
     FilePanel->setBackgroundRole(QPalette::Light);
     FilePanel->setTextFormat(Qt::PlainText);
+}
 
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setSpacing(0);
-    toolbar->addWidget(SNewButton);
-    toolbar->addWidget(SInsButton);
-    toolbar->addWidget(SDelButton);
-    toolbar->addSpacing(52);
-    toolbar->addWidget(FilePanel);
-    toolbar->addStretch();
-
-    auto* tabArea = new QFrame(this);
-    tabArea->setFixedSize(783, 538);
-    TabControl1 = new QTabBar(tabArea);
+void TEditTabForm::buildTabs() {
+    tabArea_ = new QFrame(this);
+    tabArea_->setObjectName("TabArea");
+    tabArea_->setMinimumSize(kTabAreaWidth, kTabAreaHeight);
+    TabControl1 = new QTabBar(tabArea_);
     TabControl1->setObjectName("TabControl1");
-    TabControl1->setFont(pointFont(base, 8));
+    TabControl1->setFont(pointFont(font(), 8));
     TabControl1->setExpanding(false);
     TabControl1->setUsesScrollButtons(true);
     connect(TabControl1, &QTabBar::currentChanged, this, &TEditTabForm::tabChanged);
+}
 
-    StringGrid1 = new QTableView(tabArea);
+void TEditTabForm::buildGrid() {
+    StringGrid1 = new QTableView(tabArea_);
     StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->setFixedSize(183, 505);
+    // As wide as its columns; as high as the window lets it be, at least the grid's own height.
+    StringGrid1->setFixedWidth(kGridWidth);
+    StringGrid1->setMinimumHeight(kGridHeight);
+    StringGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     model_ = new RecordModel(this);
     StringGrid1->setModel(model_);
     StringGrid1->setItemDelegate(new RecordDelegate(StringGrid1));
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->verticalHeader()->setMinimumSectionSize(17);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(17);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->horizontalHeader()->setHighlightSections(false);
     StringGrid1->horizontalHeader()->setFixedHeight(19);
     // The captions ("L <мм*10>", "V <м.куб>") fit their narrow columns in a smaller face: the
     // largest that holds the widest caption of any kind.
-    QFont headerFont = base;
+    QFont headerFont = font();
     for (int px = 12; px >= 8; --px) {
         headerFont.setPixelSize(px);
         const QFontMetrics m(headerFont);
@@ -159,9 +181,7 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
     }
     StringGrid1->horizontalHeader()->setFont(headerFont);
     StringGrid1->horizontalHeader()->setStyleSheet("QHeaderView::section { padding: 0px 1px; }");
-    StringGrid1->setColumnWidth(0, 56);
-    StringGrid1->setColumnWidth(1, 60);
-    StringGrid1->setColumnWidth(2, 45);
+    for (int c = 0; c < 3; ++c) StringGrid1->setColumnWidth(c, kColumnWidths[c]);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -173,17 +193,24 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
         StringGrid1->setCurrentIndex(index);
         editCell();
     });
+}
 
-    Image1 = new GraphView(tabArea);
+void TEditTabForm::buildGraph() {
+    Image1 = new GraphView(tabArea_);
     keepPlace(Image1);
     Image1->hide();
     connect(Image1, &GraphView::Pressed, this, &TEditTabForm::graphPressed);
     connect(Image1, &GraphView::Moved, this, &TEditTabForm::graphMoved);
     connect(Image1, &GraphView::Released, this, &TEditTabForm::graphReleased);
+}
 
-    FrGroup = new QFrame(tabArea);
+void TEditTabForm::buildBottomBar() {
+    FrGroup = new QFrame(tabArea_);
     FrGroup->setObjectName("FrGroup");
-    FrGroup->setFixedSize(593, 24);
+    // As wide as the graph above it, at least its own width; always one row high.
+    FrGroup->setMinimumWidth(GraphView::kWidth);
+    FrGroup->setFixedHeight(kBarHeight);
+    FrGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FrGroup->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     keepPlace(FrGroup);
     auto* cursorLabel = new QLabel("Курсор", FrGroup);
@@ -194,7 +221,7 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
     black.setColor(QPalette::WindowText, Qt::black);
     FrDia->setPalette(black);
     auto* rangeLabel = new QLabel("Диапазон", FrGroup);
-    const QFont signFont = pointFont(base, 12, true);
+    const QFont signFont = pointFont(font(), 12, true);
     auto signButton = [&](const char* name, const QString& text) {
         auto* b = new QPushButton(text, FrGroup);
         b->setObjectName(name);
@@ -214,7 +241,7 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
     keepPlace(SelNotButton);
     FrScrollBar = new QScrollBar(Qt::Horizontal, FrGroup);
     FrScrollBar->setObjectName("FrScrollBar");
-    FrScrollBar->setFixedWidth(233);
+    FrScrollBar->setFixedWidth(kScrollBarWidth);
     keepPlace(FrScrollBar);
     connect(SelLowButton, &QPushButton::clicked, this, [this] { graphButton(&VGRAF::Narrow); });
     connect(SelGrowButton, &QPushButton::clicked, this, [this] { graphButton(&VGRAF::Widen); });
@@ -233,30 +260,38 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
     bar->addWidget(FrScrollBar);
     bar->addStretch();
     FrGroup->hide();
+}
+
+// The toolbar row on top; below it the tab area fills the window: the grid takes its height at
+// the left, the graph the rest of its width and height, the bottom bar stays under the graph.
+void TEditTabForm::buildLayout() {
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(0);
+    toolbar->addWidget(SNewButton);
+    toolbar->addWidget(SInsButton);
+    toolbar->addWidget(SDelButton);
+    toolbar->addSpacing(kPanelGap);
+    toolbar->addWidget(FilePanel);
+    toolbar->addStretch();
 
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
-    right->addWidget(Image1);
+    right->addWidget(Image1, 1);
     right->addWidget(FrGroup);
     auto* body = new QHBoxLayout;
     body->setSpacing(3);
-    body->addWidget(StringGrid1, 0, Qt::AlignTop);
-    body->addLayout(right);
-    body->addStretch();
-    auto* tabLayout = new QVBoxLayout(tabArea);
+    body->addWidget(StringGrid1);
+    body->addLayout(right, 1);
+    auto* tabLayout = new QVBoxLayout(tabArea_);
     tabLayout->setContentsMargins(2, 0, 2, 2);
     tabLayout->setSpacing(2);
     tabLayout->addWidget(TabControl1);
-    tabLayout->addLayout(body);
-    tabLayout->addStretch();
+    tabLayout->addLayout(body, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(toolbar);
-    layout->addWidget(tabArea);
-    layout->addStretch();
-
-    setWindowState(Qt::WindowMaximized);
+    layout->addWidget(tabArea_, 1);
 }
 
 TEditTabForm::~TEditTabForm() = default;

@@ -46,6 +46,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's steps, in this order.
+    void buildToolbar();
+    void buildTabs();
+    void buildGrid();
+    void buildGraph();
+    void buildBottomBar();
+    void buildLayout();
+
     FORMA* table();
     void opening();
     void tabChanged(int index);
@@ -73,6 +81,7 @@ private:
     QToolButton* SInsButton;
     QToolButton* SDelButton;
     QLabel* FilePanel;
+    QFrame* tabArea_;
     QTabBar* TabControl1;
     QTableView* StringGrid1;
     RecordModel* model_;
