@@ -14,6 +14,10 @@ namespace {
 // Pixels far beyond the image are clipped by the canvas anyway; keeping them within this bound
 // keeps the conversion to int defined for any volume the table holds.
 constexpr float kPixelLimit = 1.0e6F;
+// The frames' side margins; the left one grows when the volume labels need more room.
+constexpr int kMargin = 40;
+// Room between a label and what lies next to it.
+constexpr int kLabelGap = 4;
 
 int pixel(float v) {
     if (!(v > -kPixelLimit)) return static_cast<int>(-kPixelLimit);  // also NaN
@@ -47,8 +51,28 @@ std::vector<std::int64_t> SecondDifferences(const PARTAB& samples) {
     return d;
 }
 
+int GraphCanvas::TextWidth(const std::string& text) const {
+    // Six pixels a character, counting the bytes that start a UTF-8 character.
+    int chars = 0;
+    for (const char ch : text) chars += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return 6 * chars;
+}
+
 VGRAF::VGRAF(GraphCanvas& image) : image_(image) {
     Reset();
+}
+
+void VGRAF::setFrames() {
+    const int w = image_.Width();
+    const int h = image_.Height();
+    left_ = kMargin;
+    right_ = w - kMargin;
+    bottom_ = h - 20;
+    top_ = 20;
+    dLeft_ = kMargin;
+    dRight_ = w - kMargin;
+    dLower_ = h - 40;
+    dUpper_ = 40;
 }
 
 void VGRAF::Reset() {
@@ -56,16 +80,7 @@ void VGRAF::Reset() {
     selectionShown_ = false;
     selX0_ = selX1_ = 0;
     cursor_ = 0;
-    const int w = image_.Width();
-    const int h = image_.Height();
-    left_ = 40;
-    right_ = w - 40;
-    bottom_ = h - 20;
-    top_ = 20;
-    dLeft_ = 40;
-    dRight_ = w - 40;
-    dLower_ = h - 40;
-    dUpper_ = 40;
+    setFrames();
     length_ = 0;
     dMin_ = -128.0F;
     dMax_ = 128.0F;
@@ -110,23 +125,63 @@ bool VGRAF::computeWindow(int centre, int length) {
     vMin_ = vMin;
     vMax_ = vMax;
     vRange_ = vMax - vMin;
+    computeScales();
+    return true;
+}
+
+// The volume labels stand left of the V axis from x = 2: a label of 6 or 7 digits would run
+// across the axis at 40, so both plots move their left side right for it.
+void VGRAF::computeScales() {
+    int widest = 0;
+    for (const float v : {vMin_, vMax_}) widest = std::max(widest, image_.TextWidth(truncText(v)));
+    const int left = std::max(kMargin, 2 + widest + kLabelGap);
+    left_ = std::min(left, right_ - 1);
+    dLeft_ = std::min(left, dRight_ - 1);
     xScale_ = static_cast<float>(right_ - left_) / length_;
     yScale_ = static_cast<float>(top_ - bottom_) / vRange_;
-    return true;
+}
+
+void VGRAF::computeDdvScales() {
+    dXScale_ = static_cast<float>(dRight_ - dLeft_) / dLength_;
+    dYScale_ = static_cast<float>(dUpper_ - dLower_) / dSpan_;
 }
 
 void VGRAF::Zoom(int centre, int length) {
     if (valid_ && computeWindow(centre, length)) {
         if (static_cast<float>(cursor_) > last_) cursor_ = static_cast<int>(last_);
-        drawAxesAndCurve();
         dFirst_ = first_;
         dLast_ = last_;
         dLength_ = length_;
-        dXScale_ = static_cast<float>(dRight_ - dLeft_) / dLength_;
-        dYScale_ = static_cast<float>(dUpper_ - dLower_) / dSpan_;
-        drawDdv();
+        computeDdvScales();
+        draw();
     }
     drawCursor();
+}
+
+void VGRAF::draw() {
+    drawAxesAndCurve();
+    drawDdv();
+}
+
+void VGRAF::Resize() {
+    // The picture is blank: nothing of the old one is on it.
+    const bool cursor = cursorShown_;
+    const bool selection = selectionShown_;
+    cursorShown_ = false;
+    selectionShown_ = false;
+    placed_.clear();
+    setFrames();
+    // A window exists once one was computed: it is drawn again as it was, at the new scales.
+    if (!valid_ || last_ <= first_ || vRange_ == 0 || dLength_ <= 0) return;
+    if (static_cast<float>(samples_.Points()) <= last_) return;
+    computeScales();
+    computeDdvScales();
+    draw();
+    if (cursor) drawCursor();
+    if (selection) {
+        drawSelection();
+        selectionShown_ = true;
+    }
 }
 
 void VGRAF::Redraw() {
@@ -207,26 +262,87 @@ int VGRAF::CursorX() const {
     return pixel((static_cast<float>(cursor_) - first_) * xScale_ + static_cast<float>(left_));
 }
 
+VGRAF::Box VGRAF::boxOf(int x, int y, const std::string& text) const {
+    return {x, y, x + image_.TextWidth(text), y + image_.TextHeight()};
+}
+
+bool VGRAF::fits(const Box& box) const {
+    return std::none_of(placed_.begin(), placed_.end(),
+                        [&](const Box& p) { return p.Overlaps(box); });
+}
+
+void VGRAF::place(int x, int y, const std::string& text) {
+    image_.Text(x, y, text);
+    placed_.push_back(boxOf(x, y, text));
+}
+
+void VGRAF::placeTickLabels(const std::vector<Label>& labels) {
+    if (labels.empty()) return;
+    // A gap keeps neighbouring numbers apart: "4998" and "4999" must not read as one.
+    auto padded = [this](const Label& l) {
+        Box b = boxOf(l.x, l.y, l.text);
+        b.x1 += kLabelGap;
+        return b;
+    };
+    std::vector<std::size_t> kept;
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i + 1 < labels.size(); ++i) {
+        const Box b = padded(labels[i]);
+        const bool clear = fits(b) && std::none_of(boxes.begin(), boxes.end(),
+                                                   [&](const Box& k) { return k.Overlaps(b); });
+        if (!clear) continue;
+        kept.push_back(i);
+        boxes.push_back(b);
+    }
+    const Box end = padded(labels.back());
+    std::vector<std::size_t> shown;
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        if (!boxes[k].Overlaps(end)) shown.push_back(kept[k]);
+    shown.push_back(labels.size() - 1);
+    for (const std::size_t i : shown) place(labels[i].x, labels[i].y, labels[i].text);
+}
+
+void VGRAF::placeNear(int x, int y, const std::string& text) {
+    const int line = image_.TextHeight();
+    const int lowest = image_.Height() - line;
+    for (int step = 0; step <= 8; ++step) {
+        for (const int dy : {step * line, -step * line}) {
+            const int at = std::clamp(y + dy, 0, std::max(0, lowest));
+            if (fits(boxOf(x, at, text))) {
+                place(x, at, text);
+                return;
+            }
+            if (step == 0) break;
+        }
+    }
+    place(x, y, text);
+}
+
 void VGRAF::drawAxesAndCurve() {
     GraphCanvas& c = image_;
     c.FillWhite();
+    cursorShown_ = false;
+    selectionShown_ = false;
+    placed_.clear();
     c.SetPen(PenColour::Black, PenStyle::Solid, PenMode::Copy);
     c.SetTextColour(PenColour::Black);
     c.Line(left_, bottom_, right_, bottom_);
-    c.Text(right_ + 2, bottom_ - 20, "L[см]");
+    place(right_ + 2, bottom_ - 20, "L[см]");
     c.Line(left_, bottom_, left_, top_);
-    c.Text(2, 2, "V[литр]");
+    place(2, 2, "V[литр]");
 
     const auto left = static_cast<float>(left_);
     const auto bottom = static_cast<float>(bottom_);
     auto yOf = [&](float v) { return pixel((v - vMin_) * yScale_ + bottom); };
+    std::vector<Label> levels;
+    std::vector<Label> volumes;
     auto levelTick = [&](int x, const std::string& label) {
         c.Line(x, bottom_ - 4, x, bottom_ + 4);
-        c.Text(x, bottom_ + 4, label);
+        levels.push_back({x, bottom_ + 4, label});
     };
     auto volumeTick = [&](int y, const std::string& label) {
         c.Line(left_ - 2, y, left_ + 2, y);
-        c.Text(2, y, label);
+        volumes.push_back({2, y, label});
     };
 
     if (length_ <= 20) {
@@ -249,6 +365,9 @@ void VGRAF::drawAxesAndCurve() {
             b = nextTick(b, step, vMax_);
         }
     }
+    placeTickLabels(levels);
+    // The fine volume labels follow the samples, not the axis; the last drawn is the window's end.
+    placeTickLabels(volumes);
 
     std::vector<GraphPoint> curve;
     curve.reserve(static_cast<std::size_t>(length_) + 1);
@@ -258,7 +377,8 @@ void VGRAF::drawAxesAndCurve() {
         curve.push_back({pixel(static_cast<float>(i) * xScale_ + left), yOf(v)});
     }
     c.Polyline(curve);
-    c.Text(curve.back().x, curve.back().y, "V(L)");
+    // The curve's name at its last point, moved by a line where it would cover a label.
+    placeNear(curve.back().x, curve.back().y, "V(L)");
     c.Show();
 }
 
@@ -266,15 +386,18 @@ void VGRAF::drawDdv() {
     GraphCanvas& c = image_;
     c.SetPen(PenColour::Red, PenStyle::Solid, PenMode::Copy);
     c.SetTextColour(PenColour::Red);
-    c.Text(dLeft_, 2, "ddV");
+    // Right of "V[литр]" when that reaches beyond the plot's left side.
+    int x = dLeft_;
+    while (!fits(boxOf(x, 2, "ddV")) && x < image_.Width()) x += kLabelGap;
+    place(x, 2, "ddV");
 
     const int mid = dLower_ + (dUpper_ - dLower_) / 2;
     c.SetPen(PenColour::Red, PenStyle::Dashed, PenMode::Copy);
     c.Line(dLeft_ + 2, dLower_, dRight_, dLower_);
-    c.Text(dLeft_ + 2, dLower_, truncText(dMin_));
-    c.Text(dLeft_ + 2, mid, "0");
+    place(dLeft_ + 2, dLower_, truncText(dMin_));
+    place(dLeft_ + 2, mid, "0");
     c.Line(dLeft_ + 2, dUpper_, dRight_, dUpper_);
-    c.Text(dLeft_ + 2, dUpper_, truncText(dMax_));
+    place(dLeft_ + 2, dUpper_, truncText(dMax_));
 
     c.SetPen(PenColour::Red, PenStyle::Solid, PenMode::Copy);
     const auto left = static_cast<float>(dLeft_);
@@ -288,10 +411,11 @@ void VGRAF::drawDdv() {
             {pixel(static_cast<float>(i) * dXScale_ + left), pixel(d * dYScale_ + zero)});
     }
     c.Polyline(curve);
-    c.Text(curve.back().x, curve.back().y, "ddV(L)");
+    placeNear(curve.back().x, curve.back().y, "ddV(L)");
 }
 
 void VGRAF::drawCursor() {
+    cursorShown_ = !cursorShown_;
     image_.SetPen(PenColour::Green, PenStyle::Dashed, PenMode::NotXor);
     const int x = CursorX();
     image_.Line(x, bottom_, x, top_);

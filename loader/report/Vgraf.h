@@ -42,6 +42,9 @@ public:
     virtual void Line(int x0, int y0, int x1, int y1) = 0;
     virtual void Polyline(const std::vector<GraphPoint>& points) = 0;
     virtual void Text(int x, int y, const std::string& text) = 0;
+    // The size a text takes, for laying the labels out; by default a small fixed face.
+    virtual int TextWidth(const std::string& text) const;
+    virtual int TextHeight() const { return 12; }
     // The picture is complete and may be shown.
     virtual void Show() = 0;
 };
@@ -70,6 +73,9 @@ public:
     void Widen();     // "+": twice the window
     // Moves the cursor to position and centres the window on it.
     void ScrollTo(int position);
+    // The image was made anew, blank, at another size: the frames follow its size and the same
+    // window is drawn again, with the cursor line and the selection where they were shown.
+    void Resize();
 
     void BeginSelection(int x, int y);
     void DragSelection(int x, int y);
@@ -107,7 +113,32 @@ public:
     int CursorX() const;
 
 private:
+    struct Box {
+        int x0, y0, x1, y1;  // x1, y1 just outside
+        bool Overlaps(const Box& o) const {
+            return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+        }
+    };
+    struct Label {
+        int x, y;
+        std::string text;
+    };
+
+    void setFrames();
     bool computeWindow(int centre, int length);
+    // The V plot's left side and scales for the window; the ddV plot's scales for its copy.
+    void computeScales();
+    void computeDdvScales();
+    void draw();
+    Box boxOf(int x, int y, const std::string& text) const;
+    bool fits(const Box& box) const;
+    // Draws a text and keeps its place, so later labels keep clear of it.
+    void place(int x, int y, const std::string& text);
+    // Draws the tick labels of one axis that keep clear of each other and of what is placed; the
+    // last (the window's end) is always drawn, in place of those it would overlap.
+    void placeTickLabels(const std::vector<Label>& labels);
+    // The text at (x, y), or moved up or down by lines until it keeps clear of the rest.
+    void placeNear(int x, int y, const std::string& text);
     void drawAxesAndCurve();
     void drawDdv();
     void drawCursor();
@@ -120,6 +151,10 @@ private:
     // Whether the selection rectangle is on the picture now, so that it is only ever removed
     // after it was drawn.
     bool selectionShown_ = false;
+    // Whether the cursor line is on the picture now (each drawing of it turns it on or off).
+    bool cursorShown_ = false;
+    // Where the texts of the current picture lie.
+    std::vector<Box> placed_;
     int selX0_ = 0, selY0_ = 0, selX1_ = 0, selY1_ = 0;
     int cursor_ = 0;
     int left_ = 0, right_ = 0, bottom_ = 0, top_ = 0;

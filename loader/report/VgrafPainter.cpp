@@ -1,10 +1,12 @@
 #include "loader/report/VgrafPainter.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <algorithm>
 
 namespace zemtab::ui {
 
@@ -21,7 +23,18 @@ QColor colourOf(PenColour c) {
 
 }  // namespace
 
-VgrafPainter::VgrafPainter(int width, int height) : image_(width, height, QImage::Format_RGB32) {
+VgrafPainter::VgrafPainter(int width, int height, qreal ratio)
+    : width_(0), height_(0), font_(QGuiApplication::font()) {
+    // The labels' face: the desktop's, 10 px high.
+    font_.setPixelSize(10);
+    Resize(width, height, ratio);
+}
+
+void VgrafPainter::Resize(int width, int height, qreal ratio) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    image_ = QImage(QSize(width_, height_) * ratio, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
     image_.fill(Qt::white);
 }
 
@@ -48,8 +61,9 @@ void VgrafPainter::Line(int x0, int y0, int x1, int y1) {
 void VgrafPainter::Polyline(const std::vector<GraphPoint>& points) {
     if (points.empty()) return;
     QPainter p(&image_);
+    // One pixel of the widget wide, so a scaled picture keeps the lines' weight.
     QPen pen(colourOf(colour_));
-    pen.setWidth(0);
+    pen.setWidth(1);
     pen.setStyle(style_ == PenStyle::Dashed ? Qt::DashLine : Qt::SolidLine);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
@@ -64,12 +78,18 @@ void VgrafPainter::Polyline(const std::vector<GraphPoint>& points) {
 
 void VgrafPainter::Text(int x, int y, const std::string& text) {
     QPainter p(&image_);
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(10);
-    p.setFont(font);
+    p.setFont(font_);
     p.setPen(colourOf(textColour_));
     p.drawText(QRect(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                QString::fromStdString(text));
+}
+
+int VgrafPainter::TextWidth(const std::string& text) const {
+    return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+}
+
+int VgrafPainter::TextHeight() const {
+    return QFontMetrics(font_).height();
 }
 
 }  // namespace zemtab::ui

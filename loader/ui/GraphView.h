@@ -14,6 +14,7 @@ class GraphView : public QWidget {
     Q_OBJECT
 
 public:
+    // The image's size on the Part's form: the smallest it becomes when the editor grows.
     static constexpr int kWidth = 593;
     static constexpr int kHeight = 481;
 
@@ -38,8 +39,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The picture anew at the widget's size and the screen's pixel ratio; true when it changed.
+    bool fitCanvas();
+
     // The canvas tells the view when a picture is complete, which makes the image visible.
     class Canvas : public VgrafPainter {
     public:

@@ -149,6 +149,7 @@ private slots:
     void noTables();
     void longFileCaptionFitsItsPanel();
     void lintMarksRecords();
+    void layoutGrowsWithTheWindow();
 };
 
 void TestEditTab::generatedLevels() {
@@ -621,6 +622,51 @@ void TestEditTab::lintMarksRecords() {
         QCOMPARE(tip(2, 1), QString());
         QCOMPARE(background(2, 1), plain);
         QCOMPARE(background(4, 1), QColor(255, 110, 110));
+void TestEditTab::layoutGrowsWithTheWindow() {
+    FDATA set;
+    addKind1(set, rising(400));
+    Editor e;
+    e.form.SetTables("t.fs", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        auto* bar = e.control<QFrame>("FrGroup");
+        e.control<QPushButton>("SelLowButton")->click();
+        const float first = e.graph().First();
+        const float last = e.graph().Last();
+        QSize shown;
+        auto check = [&](QSize window) {
+            e.form.setWindowState(Qt::WindowNoState);
+            e.form.resize(window);
+            QTest::qWait(20);
+            const QRect area = e.control<QFrame>("TabArea")->contentsRect();
+            const QRect grid = e.grid()->geometry();
+            const QRect graph = e.image()->geometry();
+            // The grid takes the height, the graph the rest of the width and height, the bar
+            // stays under the graph; nothing is smaller than on the form.
+            QVERIFY(grid.width() == 183 && grid.height() >= 505);
+            QVERIFY(area.bottom() - grid.bottom() <= 4);
+            QVERIFY(area.right() - graph.right() <= 4);
+            QVERIFY(graph.left() > grid.right());
+            QVERIFY(graph.width() >= 593 && graph.height() >= 481);
+            QCOMPARE(bar->geometry().top(), graph.bottom() + 1);
+            QCOMPARE(bar->width(), graph.width());
+            QCOMPARE(bar->height(), 24);
+            QCOMPARE(grid.bottom(), bar->geometry().bottom());
+            // The graph is laid out for its size and keeps its zoom.
+            QCOMPARE(e.image()->Picture().deviceIndependentSize().toSize(), graph.size());
+            QCOMPARE(e.graph().Right(), graph.width() - 40);
+            QCOMPARE(e.graph().Bottom(), graph.height() - 20);
+            QCOMPARE(e.graph().First(), first);
+            QCOMPARE(e.graph().Last(), last);
+            shown = graph.size();
+        };
+        check(QSize(1280, 1000));
+        QVERIFY(shown.width() > 1000 && shown.height() > 850);
+        check(QSize(200, 200));
+        // At its smallest the window has the form's sizes (the tab area's 538 px leave the graph
+        // a few pixels more than its 481).
+        QCOMPARE(shown.width(), 593);
+        QVERIFY(shown.height() < 500);
+        QVERIFY(e.form.width() < 820);
     });
     QVERIFY(!run.hung);
 }

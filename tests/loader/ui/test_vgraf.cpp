@@ -15,11 +15,11 @@ using namespace zemtab::ui;
 
 namespace {
 
-// Remembers every figure and text; the size is the editor's image.
+// Remembers every figure and text; the size is the editor's image unless a test changes it.
 class RecordingCanvas : public GraphCanvas {
 public:
-    int Width() const override { return 593; }
-    int Height() const override { return 481; }
+    int Width() const override { return width; }
+    int Height() const override { return height; }
     void FillWhite() override { ++fills; }
     void SetPen(PenColour c, PenStyle, PenMode m) override {
         colour = c;
@@ -63,6 +63,22 @@ public:
         texts.clear();
     }
 
+    // Whether any two texts cover each other; names the first pair found.
+    std::string overlap() const {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                const Label& a = texts[i];
+                const Label& b = texts[j];
+                if (a.x < b.x + TextWidth(b.text) && b.x < a.x + TextWidth(a.text) &&
+                    a.y < b.y + TextHeight() && b.y < a.y + TextHeight())
+                    return a.text + " / " + b.text;
+            }
+        }
+        return {};
+    }
+
+    int width = 593;
+    int height = 481;
     int fills = 0;
     int shows = 0;
     PenColour colour = PenColour::Black;
@@ -114,6 +130,11 @@ private slots:
     void invalidTableDrawsOnlyCursor();
     void cursorAndSelectionUndoThemselves();
     void failedWindowLeavesPicture();
+    void labelsKeepClear_data();
+    void labelsKeepClear();
+    void resizeKeepsTheWindow();
+    void resizedCursorStillUndoesItself();
+    void pictureHasTheScreensPixels();
 };
 
 void TestVgraf::frameFromImageSize() {
@@ -441,6 +462,129 @@ void TestVgraf::failedWindowLeavesPicture() {
     g.Narrow();  // fails: the cursor line goes off, the rest stays
     g.Narrow();  // fails again: the cursor line is back
     QVERIFY(image.Image() == before);
+}
+
+void TestVgraf::labelsKeepClear_data() {
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("scale");  // litres per sample step, times the sample index squared
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("centre");
+    QTest::addColumn<int>("length");
+    // The whole table, whose last tick and end tick used to fall on each other.
+    QTest::newRow("5000 samples, 6 digits") << 5000 << 52 << 593 << 481 << 0 << 5000;
+    QTest::newRow("7 digits") << 4000 << 205 << 593 << 481 << 0 << 4000;
+    QTest::newRow("7 digits, wide") << 4000 << 205 << 1280 << 1000 << 0 << 4000;
+    QTest::newRow("fine ticks at 4 digits") << 5000 << 52 << 593 << 481 << 4990 << 20;
+    QTest::newRow("fine ticks, narrow and low") << 65535 << 1 << 593 << 481 << 30000 << 20;
+    QTest::newRow("zoomed end") << 5000 << 52 << 800 << 481 << 4990 << 300;
+    QTest::newRow("flat table, tall") << 200 << 0 << 593 << 1000 << 0 << 200;
+}
+
+void TestVgraf::labelsKeepClear() {
+    QFETCH(int, samples);
+    QFETCH(int, scale);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, centre);
+    QFETCH(int, length);
+    std::vector<int> v(static_cast<std::size_t>(samples));
+    for (int i = 0; i < samples; ++i) {
+        const long long k = i;
+        v[static_cast<std::size_t>(i)] = static_cast<int>(10 * k + scale * k * k / 4000);
+    }
+    RecordingCanvas c;
+    c.width = width;
+    c.height = height;
+    VGRAF g(c);
+    g.LoadTable(formOf(v));
+    g.Zoom(centre, length);
+    QCOMPARE(c.fills, 1);
+    QVERIFY2(c.overlap().empty(), c.overlap().c_str());
+    // No volume label reaches the V axis, and both ends of both axes are labelled.
+    bool lastLevel = false;
+    bool topVolume = false;
+    const std::string last = std::to_string(static_cast<int>(g.Last()));
+    const std::string top = std::to_string(static_cast<long long>(g.VMax()));
+    for (const auto& t : c.texts) {
+        if (t.x == 2 && t.y > 2) QVERIFY(t.x + c.TextWidth(t.text) < g.Left() - 2);
+        lastLevel |= t.y == g.Bottom() + 4 && t.text == last;
+        topVolume |= t.x == 2 && t.text == top;
+    }
+    QVERIFY(lastLevel);
+    QVERIFY(topVolume);
+}
+
+void TestVgraf::resizeKeepsTheWindow() {
+    RecordingCanvas c;
+    VGRAF g(c);
+    g.LoadTable(risingForm());
+    g.Zoom(40, 30);
+    const float first = g.First();
+    const float last = g.Last();
+    const int cursor = g.Cursor();
+    c.forget();
+    c.width = 1200;
+    c.height = 900;
+    g.Resize();
+    QCOMPARE(g.First(), first);
+    QCOMPARE(g.Last(), last);
+    QCOMPARE(g.Cursor(), cursor);
+    QCOMPARE(g.Right(), 1160);
+    QCOMPARE(g.Bottom(), 880);
+    QCOMPARE(g.DLower(), 860);
+    QCOMPARE(c.fills, 1);
+    QCOMPARE(c.cursorLines(), 1);
+    QVERIFY(c.overlap().empty());
+    // The pointer maps to the samples of the new scale.
+    QCOMPARE(g.IndexAt(g.Right()), static_cast<int>(last));
+    QCOMPARE(g.IndexAt(g.Left() + static_cast<int>(g.XScale() * 10)), static_cast<int>(first) + 10);
+
+    // Before any window there is nothing to draw again.
+    RecordingCanvas fresh;
+    VGRAF empty(fresh);
+    empty.LoadTable(risingForm());
+    empty.Resize();
+    QCOMPARE(fresh.fills, 0);
+    QCOMPARE(fresh.cursorLines(), 0);
+}
+
+void TestVgraf::resizedCursorStillUndoesItself() {
+    VgrafPainter image(593, 481);
+    VGRAF g(image);
+    g.LoadTable(risingForm());
+    g.ScrollTo(50);
+    image.Resize(900, 640, 1.0);
+    g.Resize();
+    const QImage withCursor = image.Image().copy();
+    const int x = g.CursorX();
+    int green = 0;
+    for (int y = g.Top(); y <= g.Bottom(); ++y)
+        green += image.Image().pixel(x, y) == qRgb(0, 255, 0);
+    QVERIFY(green > 100);
+    g.BeginSelection(300, 200);
+    QVERIFY(!g.EndSelection(300, 200));
+    g.BeginSelection(x, 200);
+    QVERIFY(!g.EndSelection(x, 200));
+    QVERIFY(image.Image() == withCursor);
+}
+
+void TestVgraf::pictureHasTheScreensPixels() {
+    // At a scale of 2 the image has twice the pixels each way, the graph still counts in the
+    // widget's: lines are two pixels wide, where a stretched picture would be blurred.
+    VgrafPainter image(593, 481, 2.0);
+    QCOMPARE(image.Width(), 593);
+    QCOMPARE(image.Height(), 481);
+    QCOMPARE(image.Image().size(), QSize(1186, 962));
+    VGRAF g(image);
+    QCOMPARE(g.Right(), 553);
+    g.LoadTable(risingForm());
+    g.Redraw();
+    const QImage& p = image.Image();
+    int black = 0;
+    for (int y = 2 * g.Bottom() - 3; y <= 2 * g.Bottom() + 3; ++y)
+        black += p.pixel(2 * 300, y) == qRgb(0, 0, 0);
+    QCOMPARE(black, 2);
 }
 
 QTEST_MAIN(TestVgraf)
