@@ -42,14 +42,17 @@ TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent)
       editBox_(editBox) {
     setObjectName("TImportDlg");
     setWindowTitle("Редактор формы");
-    setFixedSize(482, 384);
+    // The form's size is the smallest; the list takes what the dialog grows by.
+    setMinimumSize(482, 384);
+    resize(482, 384);
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
 
     TabGrid = new QTableView(this);
     TabGrid->setObjectName("TabGrid");
-    TabGrid->setFixedSize(345, 326);
+    TabGrid->setMinimumSize(345, 326);
+    TabGrid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     model_ = new ProjectModel(project_, this);
     TabGrid->setModel(model_);
     // The list shows the channel, the check mark and the title of the project's grid.
@@ -64,6 +67,7 @@ TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent)
     TabGrid->setColumnWidth(kColChannel, 41);
     TabGrid->setColumnWidth(kColCheck, 73);
     TabGrid->setColumnWidth(kColTitle, 223);
+    TabGrid->horizontalHeader()->setStretchLastSection(true);
     TabGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TabGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     TabGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -102,9 +106,8 @@ TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 8, 6, 8);
     layout->setSpacing(8);
-    layout->addWidget(TabGrid, 0, Qt::AlignTop);
+    layout->addWidget(TabGrid, 1);
     layout->addLayout(side);
-    layout->addStretch();
 }
 
 bool TImportDlg::event(QEvent* event) {

@@ -77,12 +77,14 @@ QWidget* gap(int width) {
 TPrjForm::TPrjForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       Timer1(new QTimer(this)) {
     setObjectName("PrjForm");
     setWindowTitle(kMainCaption);
     setWindowIcon(AppIcon());
-    setFixedSize(kClientWidth, kClientHeight);
+    // The form's size is the smallest; the grid takes what the window grows by.
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
 
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
@@ -246,10 +248,18 @@ void TPrjForm::buildGrid() {
         TabGrid->setColumnWidth(c, width);
         columns += width;
     }
+    // The title column takes what the grid grows by.
+    header->setStretchLastSection(true);
     TabGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int gridWidth = std::max(kGridWidth, columns + 2 * TabGrid->frameWidth());
-    TabGrid->setFixedSize(gridWidth, kGridHeight);
-    setFixedSize(std::max(kClientWidth, gridWidth + 15), kClientHeight);
+    TabGrid->setMinimumSize(gridWidth, kGridHeight);
+    TabGrid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Hidden while the project has no table, it keeps its room between the bars.
+    QSizePolicy keep = TabGrid->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    TabGrid->setSizePolicy(keep);
+    setMinimumSize(std::max(kClientWidth, gridWidth + 15), kClientHeight);
+    resize(minimumSize());
     TabGrid->installEventFilter(this);
     connect(TabGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.column() == kColTitle)
@@ -262,8 +272,7 @@ void TPrjForm::buildGrid() {
                     TabGrid->setCurrentIndex(model_->index(current.row(), kColTitle));
             });
 
-    layout->addWidget(TabGrid, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->addStretch(1);
+    layout->addWidget(TabGrid, 1);
     setCentralWidget(central);
 }
 

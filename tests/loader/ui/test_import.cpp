@@ -88,6 +88,7 @@ private slots:
     void changedTableAsksOnClosing();
     void savingKeepsTheKindsExtension();
     void failedSaveKeepsTheDialogOpen();
+    void listGrowsWithTheDialog();
 };
 
 void TestImport::listAndCaption() {
@@ -314,6 +315,25 @@ void TestImport::failedSaveKeepsTheDialogOpen() {
         false);
     QVERIFY(!run.hung);
     QCOMPARE(run.result, int(QDialog::Accepted));
+}
+
+void TestImport::listGrowsWithTheDialog() {
+    Import im;
+    im.dialog.show();
+    for (const QSize size : {QSize(482, 384), QSize(900, 700)}) {
+        im.dialog.resize(size);
+        QTest::qWait(20);
+        QCOMPARE(im.dialog.size(), size);
+        const QRect list = im.list()->geometry();
+        const QRect side = im.button("EditButton")->geometry();
+        // The list fills the dialog's height and all the width the buttons leave.
+        QVERIFY(list.width() >= 345 && list.height() >= 326);
+        QVERIFY(size.height() - list.bottom() <= 10);
+        QVERIFY(side.left() - list.right() <= 10);
+        QVERIFY(size.width() - side.right() <= 10);
+    }
+    QVERIFY(im.list()->height() > 640);
+    im.dialog.hide();
 }
 
 QTEST_MAIN(TestImport)

@@ -551,6 +551,43 @@ private slots:
         // Nothing changed in the editor: the project is not modified.
         QVERIFY(!k.main->Project().Modified());
     }
+
+    void gridFillsTheWindow() {
+        MainWindowKit k;
+        setTables(k, {{"0", "10"}, {"0", "20"}});
+        auto* grid = k.main->findChild<QTableView*>("TabGrid");
+        auto* bar = k.main->findChild<QStatusBar*>("ProjBar");
+        auto* tools = k.main->findChild<QToolBar*>("ToolBar1");
+        auto check = [&](QSize window) {
+            k.main->resize(window);
+            QTest::qWait(20);
+            const QRect g(grid->mapTo(k.main.get(), QPoint(0, 0)), grid->size());
+            const int barTop = bar->mapTo(k.main.get(), QPoint(0, 0)).y();
+            const int toolsBottom = tools->mapTo(k.main.get(), QPoint(0, 0)).y() + tools->height();
+            // Between the toolbar and the status bars, across the whole width.
+            QVERIFY(g.top() - toolsBottom <= 6);
+            QVERIFY(barTop - g.bottom() <= 2);
+            QVERIFY(k.main->width() - g.right() <= 8);
+            QVERIFY(g.width() >= 345 && g.height() >= 326);
+            // The title column takes the width the others leave.
+            const int columns = grid->horizontalHeader()->length();
+            QVERIFY(grid->viewport()->width() - columns <= 1);
+        };
+        check(QSize(900, 760));
+        QVERIFY(grid->height() > 560 && grid->width() > 860);
+        check(QSize(100, 100));
+        QCOMPARE(k.main->size(), k.main->minimumSize());
+        QVERIFY(grid->height() >= 326 && grid->height() < 400);
+        // Hidden with an empty project, the grid keeps its room: the bars stay at the bottom.
+        k.main->resize(900, 760);
+        QTest::qWait(20);
+        const int barTop = bar->y();
+        k.main->Project().Clear();
+        k.main->Refresh();
+        QTest::qWait(20);
+        QVERIFY(!gridShown(k));
+        QCOMPARE(bar->y(), barTop);
+    }
 };
 
 QTEST_MAIN(TestPrjForm)
