@@ -415,11 +415,18 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
     // Whatever the operation ends with, the window comes back and the lock-out runs.
     struct Restore {
         TPrjForm* form;
-        ~Restore() {
+        bool restored = false;
+        // The busy display ends: normal cursor, the commands back.
+        void display() {
+            if (restored) return;
+            restored = true;
             form->traffic_->SetObserver(nullptr);
             QApplication::restoreOverrideCursor();
             form->BlockBar->hide();
             form->setCommandsEnabled(true);
+        }
+        ~Restore() {
+            display();
             form->busy_ = false;
             form->Timer1->start();
         }
@@ -428,7 +435,8 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
                     kProgressTickMs);
     UnitPanel1->setText(qt(link.VersionText()));
     UnitPanel2->setText(qt(link.ResultText()));
-    BlockBar->hide();
+    // The result display comes before the command's own result messages.
+    restore.display();
     if (after) after(link.Succeeded());
     return true;
 }

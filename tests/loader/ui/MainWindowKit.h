@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,15 @@ inline std::string SettingsRecord(int timeoutMs, bool showTraffic) {
             static_cast<char>(static_cast<std::uint32_t>(timeoutMs) >> (8 * i));
     return r;
 }
+
+// The scripted prompt, with a look at the windows each time a message comes up.
+struct KitPrompt : zemtab::ScriptedPrompt {
+    void Message(const std::string& text) override {
+        if (onMessage) onMessage(text);
+        ScriptedPrompt::Message(text);
+    }
+    std::function<void(const std::string&)> onMessage;
+};
 
 struct MainWindowKit {
     // device: what COM1 names; empty for a pseudo-terminal of the kit's own with no unit on it.
@@ -84,7 +94,7 @@ struct MainWindowKit {
 
     kit::test::TempDir dir;
     kit::test::PtyPair line;
-    zemtab::ScriptedPrompt prompt;
+    KitPrompt prompt;
     zemtab::PromptGuard guard{prompt};
     std::unique_ptr<zemtab::ui::TPrjForm> main;
     std::unique_ptr<zemtab::ui::TEditDlg> editBox;

@@ -4,8 +4,10 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolBar>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +62,18 @@ private slots:
         MainWindowKit k(unit.Path(), 2000, true);
         QVERIFY(!k.traffic->isHidden());
         QVERIFY(importSample(k));
+        // Every result message comes after the busy display has ended: normal cursor, the
+        // menu, the toolbar and the grid back, the result in the status bar.
+        QStringList shownWhileBusy;
+        k.prompt.onMessage = [&](const std::string& text) {
+            const bool busy = QApplication::overrideCursor() != nullptr ||
+                              !k.main->menuBar()->isEnabled() ||
+                              !k.main->findChild<QToolBar*>("ToolBar1")->isEnabled() ||
+                              !k.main->findChild<QWidget*>("TabGrid")->isEnabled() ||
+                              k.main->findChild<QProgressBar*>("BlockBar")->isVisible() ||
+                              panelText(k, "UnitPanel2") != QString("Готов");
+            if (busy) shownWhileBusy << QString::fromStdString(text);
+        };
         QVERIFY(k.Enabled("NUnitWrite"));
         k.prompt.shown.clear();
 
@@ -99,6 +113,9 @@ private slots:
         QCOMPARE(k.prompt.shown.back(), std::string("Градуировки объёма отсутствуют"));
         QCOMPARE(k.main->Project().Count(), 0);
         QVERIFY(!k.main->findChild<QWidget*>("TabGrid")->isVisible());
+        QCOMPARE(shownWhileBusy, QStringList());
+        // The lock-out still runs from the end of the operation.
+        QVERIFY(k.Timer1()->isActive());
     }
 
     // A pseudo-terminal takes the master's bytes at once, so a block sent to the unit fills the
