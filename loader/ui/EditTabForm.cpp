@@ -94,6 +94,8 @@ constexpr int kColumnWidths[3] = {56, 60, 45};
 constexpr int kRowHeight = 17;
 constexpr int kBarHeight = 24;
 constexpr int kScrollBarWidth = 233;
+// The widest a tab's caption becomes; the whole title is the tab's tooltip.
+constexpr int kTabCaptionWidth = 220;
 
 // Keeps a control's place in its row when it is hidden, as the bar's controls have fixed places.
 void keepPlace(QWidget* w) {
@@ -340,8 +342,11 @@ void TEditTabForm::opening() {
         while (TabControl1->count() > 0) TabControl1->removeTab(0);
         const int count = tables_ != nullptr ? tables_->Count() : 0;
         for (int i = 0; i < count; ++i) {
-            TabControl1->addTab(QString::fromStdString(DisplayText(tables_->Form(i).Title())));
+            const QString title = QString::fromStdString(DisplayText(tables_->Form(i).Title()));
+            TabControl1->addTab(tabCaption(title));
             TabControl1->setTabTextColor(i, Qt::blue);
+            TabControl1->setTabToolTip(i, title);
+            TabControl1->setAccessibleTabName(i, title);
         }
         TabControl1->setCurrentIndex(0);
     }
@@ -349,6 +354,13 @@ void TEditTabForm::opening() {
     Image1->Graph().Reset();
     refresh();
     setCurrentRecord(0);
+}
+
+QString TEditTabForm::tabCaption(const QString& title) const {
+    // A long title is cut short with an ellipsis, so that one tab never fills the strip; "&"
+    // shows as typed instead of marking a shortcut letter.
+    QString shown = TabControl1->fontMetrics().elidedText(title, Qt::ElideRight, kTabCaptionWidth);
+    return shown.replace('&', QStringLiteral("&&"));
 }
 
 void TEditTabForm::tabChanged(int index) {

@@ -56,6 +56,7 @@ private:
 
     FORMA* table();
     void opening();
+    QString tabCaption(const QString& title) const;
     void tabChanged(int index);
     void refresh();
     void updateBottomBar();

@@ -150,6 +150,7 @@ private slots:
     void longFileCaptionFitsItsPanel();
     void lintMarksRecords();
     void layoutGrowsWithTheWindow();
+    void tabCaptionsAsTyped();
 };
 
 void TestEditTab::generatedLevels() {
@@ -667,6 +668,30 @@ void TestEditTab::layoutGrowsWithTheWindow() {
         QCOMPARE(shown.width(), 593);
         QVERIFY(shown.height() < 500);
         QVERIFY(e.form.width() < 820);
+    });
+    QVERIFY(!run.hung);
+}
+
+void TestEditTab::tabCaptionsAsTyped() {
+    FDATA set;
+    addKind1(set, rising(5), "R&D");
+    const std::string longTitle = std::string(300, 'W');
+    addKind1(set, rising(5), longTitle);
+    addKind1(set, rising(5), "Т3");
+    Editor e;
+    e.form.SetTables("t.fs", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        QTabBar* tabs = e.tabs();
+        // "&" is no shortcut marker: doubled for the tab bar, read as typed.
+        QCOMPARE(tabs->tabText(0), QString("R&&D"));
+        QCOMPARE(tabs->accessibleTabName(0), QString("R&D"));
+        QCOMPARE(tabs->tabToolTip(0), QString("R&D"));
+        // The long title is cut short; the other tabs keep their room.
+        QVERIFY(tabs->tabText(1).endsWith(QChar(0x2026)));
+        QVERIFY(tabs->tabRect(1).width() < 300);
+        QCOMPARE(tabs->tabToolTip(1), QString::fromStdString(longTitle));
+        QCOMPARE(tabs->accessibleTabName(1), QString::fromStdString(longTitle));
+        QVERIFY(tabs->tabRect(2).right() < e.form.width());
     });
     QVERIFY(!run.hung);
 }
