@@ -180,8 +180,7 @@ private:
             byte = false;
             // At the middle of the three points, the record the editor frames.
             const int level = 10 * (i - 1);
-            add(level, rowAt(level), LintKind::SecondDifference,
-                "вторая разность " + std::to_string(d) + kByteRange);
+            add(level, rowAt(level), LintKind::SecondDifference, SecondDifferenceText(d));
         }
         // Without the one-byte coding every difference needs 16 bits.
         if (byte || !firstFits) return;
@@ -215,6 +214,10 @@ std::vector<LintFinding> LintForms(const FDATA& forms) {
                    std::make_move_iterator(one.end()));
     }
     return all;
+}
+
+std::string SecondDifferenceText(std::int64_t d) {
+    return "вторая разность " + std::to_string(d) + kByteRange;
 }
 
 std::string LintLine(const LintFinding& finding) {

@@ -4,6 +4,7 @@
 // prints the findings; the table editor marks the records they name.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct LintFinding {
 std::vector<LintFinding> LintForm(const FORMA& form, int channel);
 // The findings of every form of the set, form i as channel i + 1.
 std::vector<LintFinding> LintForms(const FDATA& forms);
+
+// The finding's text for a second difference d beyond the one-byte coding, as the editor's
+// frame is told as well: "вторая разность 270 вне -128 .. 127".
+std::string SecondDifferenceText(std::int64_t d);
 
 // "CHANNEL<TAB>LEVEL_MM<TAB>TEXT" (the level "-" when there is none), without a line end.
 std::string LintLine(const LintFinding& finding);

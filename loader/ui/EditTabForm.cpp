@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 #include "loader/data/Convert.h"
 #include "loader/data/Fdata.h"
@@ -122,6 +124,7 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
     buildGraph();
     buildBottomBar();
     buildLayout();
+    buildKeys();
 
     setWindowState(Qt::WindowMaximized);
 }
@@ -294,6 +297,35 @@ void TEditTabForm::buildLayout() {
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(toolbar);
     layout->addWidget(tabArea_, 1);
+}
+
+// Tab and Shift+Tab go from control to control in the window's order, the arrows move inside
+// the grid; Ctrl+Tab and Ctrl+Shift+Tab change the table; the close keys close the editor as its
+// close button does.
+void TEditTabForm::buildKeys() {
+    StringGrid1->setTabKeyNavigation(false);
+    FrScrollBar->setFocusPolicy(Qt::StrongFocus);
+    QWidget* order[] = {SNewButton,   SInsButton,    SDelButton,   TabControl1, StringGrid1,
+                        SelLowButton, SelGrowButton, SelNotButton, FrScrollBar};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    auto key = [this](const QList<QKeySequence>& keys, auto slot) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, [this] { stepTab(1); });
+    key({QKeySequence(Qt::CTRL | Qt::Key_Backtab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+        [this] { stepTab(-1); });
+    key(QKeySequence::keyBindings(QKeySequence::Close), [this] { close(); });
+}
+
+void TEditTabForm::stepTab(int by) {
+    const int count = TabControl1->count();
+    if (count > 1) TabControl1->setCurrentIndex((TabControl1->currentIndex() + by + count) % count);
 }
 
 TEditTabForm::~TEditTabForm() = default;

@@ -53,11 +53,14 @@ private:
     void buildGraph();
     void buildBottomBar();
     void buildLayout();
+    void buildKeys();
 
     FORMA* table();
     void opening();
     QString tabCaption(const QString& title) const;
     void tabChanged(int index);
+    // The next (1) or previous (-1) tab, round the strip.
+    void stepTab(int by);
     void refresh();
     void updateBottomBar();
     void followCursor();

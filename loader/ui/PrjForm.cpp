@@ -142,6 +142,11 @@ void TPrjForm::buildMenu() {
     NTabEdit = action("NTabEdit", "Контроль", "Контроль таблиц", &TPrjForm::CheckTables);
     NLink = action("NLink", "Связь", nullptr, &TPrjForm::LinkSettingsDialog);
     Nfolder = action("Nfolder", "Каталог форм", nullptr, &TPrjForm::ChooseFormsFolder);
+    // The desktop's usual keys; "Выход" closes the window, which asks the save prompt.
+    NPrjNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    NFormRead->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    NFormWrite->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    NExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");

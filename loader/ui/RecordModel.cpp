@@ -50,6 +50,15 @@ bool RecordModel::showsDifferences() const {
     return form_ != nullptr && graph_ != nullptr && form_->Generated() && graph_->Valid();
 }
 
+bool RecordModel::framed(int record, int column) const {
+    // The difference centred on record i ends at record i + 1.
+    if (column != kVolume || !showsDifferences()) return false;
+    if (record < 1 || record > form_->Rows() - 2 || record + 1 >= graph_->SampleCount())
+        return false;
+    const std::int64_t d = graph_->Ddv(record + 1);
+    return d > 127 || d < -128;
+}
+
 int RecordModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || form_ == nullptr ? 0 : form_->Rows();
 }
@@ -87,13 +96,11 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             if (const auto mark = marks_.find(i); mark != marks_.end()) return mark->second.tip;
             return {};
-        case kFrameRole: {
-            // The difference centred on record i ends at record i + 1.
-            if (column != kVolume || !showsDifferences()) return false;
-            if (i < 1 || i > form_->Rows() - 2 || i + 1 >= graph_->SampleCount()) return false;
-            const std::int64_t d = graph_->Ddv(i + 1);
-            return d > 127 || d < -128;
-        }
+        case kFrameRole: return framed(i, column);
+        case Qt::AccessibleDescriptionRole:
+            // The red frame told in words, as the lint finding says it.
+            if (!framed(i, column)) return {};
+            return QString::fromStdString(SecondDifferenceText(graph_->Ddv(i + 1)));
         default: return {};
     }
 }

@@ -46,6 +46,7 @@ public:
 
 private:
     bool showsDifferences() const;
+    bool framed(int record, int column) const;
 
     // What the lint findings say of one record.
     struct Mark {

@@ -3,6 +3,8 @@
 // grid following the cursor.
 #include <QtTest>
 
+#include <QAccessible>
+
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -151,6 +153,8 @@ private slots:
     void lintMarksRecords();
     void layoutGrowsWithTheWindow();
     void tabCaptionsAsTyped();
+    void keyboardReachesEveryControl();
+    void framesToldToAssistiveTechnology();
 };
 
 void TestEditTab::generatedLevels() {
@@ -692,6 +696,82 @@ void TestEditTab::tabCaptionsAsTyped() {
         QCOMPARE(tabs->tabToolTip(1), QString::fromStdString(longTitle));
         QCOMPARE(tabs->accessibleTabName(1), QString::fromStdString(longTitle));
         QVERIFY(tabs->tabRect(2).right() < e.form.width());
+    });
+    QVERIFY(!run.hung);
+}
+
+void TestEditTab::keyboardReachesEveryControl() {
+    FDATA set;
+    addKind1(set, rising(60), "a");
+    addKind1(set, rising(60), "b");
+    addKind1(set, rising(60), "c");
+    Editor e;
+    e.form.SetTables("t.fs", set);
+    const auto run = uitest::RunModal(
+        e.form,
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&e.form));
+            e.control<QPushButton>("SelLowButton")->click();  // zoomed: every bar control shows
+            e.grid()->setFocus();
+            QTRY_VERIFY(e.grid()->hasFocus());
+            // The arrows move inside the grid.
+            QTest::keyClick(e.grid(), Qt::Key_Down);
+            QCOMPARE(e.currentRow(), 1);
+            // Tab leaves the grid and goes round every control; Shift+Tab comes back.
+            const QStringList forward = {"SelLowButton", "SelGrowButton", "SelNotButton",
+                                         "FrScrollBar",  "SNewButton",    "SInsButton",
+                                         "SDelButton",   "TabControl1",   "StringGrid1"};
+            for (const QString& name : forward) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget()->objectName(), name);
+            }
+            QCOMPARE(e.currentRow(), 1);
+            QTest::keyClick(e.grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString("TabControl1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString("SDelButton"));
+            // The record buttons and the bar's buttons answer the space bar.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QCOMPARE(set.Form(0).Rows(), 59);
+            e.control<QPushButton>("SelNotButton")->setFocus();
+            QTest::keyClick(e.control<QPushButton>("SelNotButton"), Qt::Key_Space);
+            QVERIFY(!e.graph().Zoomed());
+
+            // Ctrl+Tab changes the table from wherever the focus is, round the strip.
+            e.grid()->setFocus();
+            QTest::keyClick(e.grid(), Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(e.tabs()->currentIndex(), 1);
+            QCOMPARE(e.form.CurrentTable(), 1);
+            QVERIFY(e.grid()->hasFocus());
+            QTest::keyClick(e.grid(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(e.grid(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(e.tabs()->currentIndex(), 2);
+            // Escape stays refused; the close key closes the editor.
+            QTest::keyClick(e.grid(), Qt::Key_Escape);
+            QVERIFY(e.form.isVisible());
+            QTest::keyClick(e.grid(), Qt::Key_W, Qt::ControlModifier);
+        },
+        false);
+    QVERIFY(!run.hung);
+    QVERIFY(!e.form.isVisible());
+}
+
+void TestEditTab::framesToldToAssistiveTechnology() {
+    FDATA set;
+    addKind1(set, {0, 10, 20, 300, 310});
+    Editor e;
+    e.form.SetTables("t.fs", set);
+    const auto run = uitest::RunModal(e.form, [&] {
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(e.grid());
+        QVERIFY(grid != nullptr && grid->tableInterface() != nullptr);
+        auto description = [&](int row) {
+            QAccessibleInterface* cell = grid->tableInterface()->cellAt(row, 1);
+            return cell != nullptr ? cell->text(QAccessible::Description) : QString("?");
+        };
+        QCOMPARE(description(2), QString("вторая разность 270 вне -128 .. 127"));
+        QCOMPARE(description(3), QString("вторая разность -270 вне -128 .. 127"));
+        QCOMPARE(description(1), QString());
+        QCOMPARE(description(4), QString());
     });
     QVERIFY(!run.hung);
 }

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -529,6 +530,60 @@ private slots:
         k.Trigger("NExit");
         QVERIFY(!k.main->isVisible());
         QCOMPARE(k.prompt.shown, (Strings{"Сохранить проект?", "Сохранить проект?"}));
+    }
+
+    void standardShortcuts() {
+        MainWindowKit k({}, 300);
+        QVERIFY(QTest::qWaitForWindowActive(k.main.get()));
+        const struct {
+            const char* action;
+            const char* keys;
+            const char* text;
+        } items[] = {{"NPrjNew", "Ctrl+N", "Новый"},
+                     {"NFormRead", "Ctrl+O", "Чтение"},
+                     {"NFormWrite", "Ctrl+S", "Запись"},
+                     {"NExit", "Ctrl+Q", "Выход"}};
+        for (const auto& i : items) {
+            auto* a = k.main->findChild<QAction*>(i.action);
+            QCOMPARE(a->shortcut(), QKeySequence(i.keys));
+            QCOMPARE(a->text(), QString(i.text));
+        }
+        // Ctrl+N makes a new project; Ctrl+S saves it where the operator says.
+        QTest::keyClick(k.main.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(k.main->Project().Count(), 1);
+        const std::string saved = (k.dir / "keys.fs").string();
+        k.prompt.files = {saved};
+        QTest::keyClick(k.main.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(std::filesystem::exists(saved));
+        QVERIFY(!k.main->Project().Modified());
+        // Ctrl+O asks for a form file (here cancelled).
+        QTest::keyClick(k.main.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(k.prompt.files.empty());
+
+        // While a unit operation runs the keys do nothing.
+        k.main->Project().New();
+        k.main->Refresh();
+        bool busySeen = false;
+        QTimer::singleShot(50, [&] {
+            busySeen = k.main->Busy();
+            QTest::keyClick(k.main.get(), Qt::Key_N, Qt::ControlModifier);
+            QTest::keyClick(k.main.get(), Qt::Key_Q, Qt::ControlModifier);
+        });
+        k.prompt.shown.clear();
+        k.Trigger("NUnitDelete");
+        QVERIFY(busySeen);
+        QCOMPARE(k.prompt.shown, Strings{"Ошибка связи"});
+        QVERIFY(k.main->isVisible());
+
+        // Ctrl+Q goes through the save prompt.
+        k.prompt.answers = {PromptAnswer::Cancel};
+        QTest::keyClick(k.main.get(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(k.main->isVisible());
+        k.prompt.answers = {PromptAnswer::No};
+        QTest::keyClick(k.main.get(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!k.main->isVisible());
+        QCOMPARE(k.prompt.shown,
+                 (Strings{"Ошибка связи", "Сохранить проект?", "Сохранить проект?"}));
     }
 
     void checkTablesHandsTheEditorACopy() {
