@@ -429,8 +429,35 @@ void TEditTabForm::refresh() {
     if (keepRow >= 0) setCurrentCell(keepRow, keepColumn);
 }
 
+void TEditTabForm::describeGraph() {
+    const FORMA* form = table();
+    const VGRAF& graph = Image1->Graph();
+    if (form == nullptr || !graph.Valid() || graph.SampleCount() == 0) {
+        Image1->setAccessibleDescription(QString());
+        return;
+    }
+    std::int32_t low = graph.Sample(0);
+    std::int32_t high = low;
+    for (int i = 1; i < graph.SampleCount(); ++i) {
+        low = std::min(low, graph.Sample(i));
+        high = std::max(high, graph.Sample(i));
+    }
+    QString text = QString("%1: уровень 0…%2 см, объём %3…%4 л")
+                       .arg(QString::fromStdString(DisplayText(form->Title())))
+                       .arg(graph.SampleCount() - 1)
+                       .arg(low)
+                       .arg(high);
+    if (graph.Zoomed() && graph.Length() > 0) {
+        text += QString("; показано %1…%2 см")
+                    .arg(static_cast<int>(graph.First()))
+                    .arg(static_cast<int>(graph.Last()));
+    }
+    if (Image1->accessibleDescription() != text) Image1->setAccessibleDescription(text);
+}
+
 void TEditTabForm::updateBottomBar() {
     VGRAF& graph = Image1->Graph();
+    describeGraph();
     FrGroup->show();
     const bool zoomed = graph.Zoomed();
     if (zoomed) {
@@ -573,6 +600,7 @@ void TEditTabForm::scrolled(int position) {
     if (!Image1->HasGraph()) return;
     Image1->Graph().ScrollTo(position);
     Image1->update();
+    describeGraph();
     followCursor();
 }
 

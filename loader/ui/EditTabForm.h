@@ -63,6 +63,8 @@ private:
     void stepTab(int by);
     void refresh();
     void updateBottomBar();
+    // The graph's accessible description: the table, its level and volume ranges, the window.
+    void describeGraph();
     void followCursor();
     void editCell();
     void newRecord();

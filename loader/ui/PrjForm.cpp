@@ -56,13 +56,13 @@ QString qt(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// A status bar panel: a label of at least the given width that never cuts its text.
+// A status bar panel: a label of at least the given width that never cuts its text. Its
+// accessible name is the text it shows, and a new text is announced as a change of the name.
 QLabel* panel(QStatusBar* bar, const char* name, const QString& text, int width, bool raised) {
     auto* label = new QLabel(text, bar);
     label->setObjectName(name);
     label->setFrameStyle(QFrame::Panel | (raised ? QFrame::Raised : QFrame::Sunken));
     label->setMinimumWidth(std::max(width, label->sizeHint().width()));
-    label->setAccessibleName(name);
     return label;
 }
 
@@ -306,7 +306,6 @@ void TPrjForm::buildStatusBars() {
     thirdLayout->setContentsMargins(2, 0, 2, 0);
     UnitPanel2 = new QLabel(third);
     UnitPanel2->setObjectName("UnitPanel2");
-    UnitPanel2->setAccessibleName("UnitPanel2");
     BlockBar = new QProgressBar(third);
     BlockBar->setObjectName("BlockBar");
     BlockBar->setAccessibleName("Передано из блока");
@@ -346,6 +345,8 @@ void TPrjForm::Refresh() {
         ProjPanel1->setText(ProjPanel1->fontMetrics().elidedText(
             name, Qt::ElideMiddle, std::max(ProjPanel1->width(), ProjPanel1->minimumWidth()) - 6));
         ProjPanel1->setToolTip(name);
+        // A name shortened to fit is read whole.
+        ProjPanel1->setAccessibleName(name);
         project_.Check();
     }
     model_->Reload();

@@ -758,7 +758,7 @@ void TestEditTab::keyboardReachesEveryControl() {
 
 void TestEditTab::framesToldToAssistiveTechnology() {
     FDATA set;
-    addKind1(set, {0, 10, 20, 300, 310});
+    addKind1(set, {0, 10, 20, 300, 310}, "Т1");
     Editor e;
     e.form.SetTables("t.fs", set);
     const auto run = uitest::RunModal(e.form, [&] {
@@ -772,6 +772,23 @@ void TestEditTab::framesToldToAssistiveTechnology() {
         QCOMPARE(description(3), QString("вторая разность -270 вне -128 .. 127"));
         QCOMPARE(description(1), QString());
         QCOMPARE(description(4), QString());
+
+        // The graph names the table and its ranges, and the window when zoomed; the readout
+        // and the file panel are read as they show.
+        QAccessibleInterface* graph = QAccessible::queryAccessibleInterface(e.image());
+        QCOMPARE(graph->text(QAccessible::Name), QString("График"));
+        QCOMPARE(graph->text(QAccessible::Description),
+                 QString("Т1: уровень 0…4 см, объём 0…310 л"));
+        e.control<QPushButton>("SelLowButton")->click();
+        QCOMPARE(graph->text(QAccessible::Description),
+                 QString("Т1: уровень 0…4 см, объём 0…310 л; показано 0…2 см"));
+        moveOver(e.image(), QPoint(e.graph().Right(), 100));
+        QCOMPARE(QAccessible::queryAccessibleInterface(e.control<QLabel>("FrDia"))
+                     ->text(QAccessible::Name),
+                 QString("L = 2"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(e.control<QLabel>("FilePanel"))
+                     ->text(QAccessible::Name),
+                 QString("t.fs"));
     });
     QVERIFY(!run.hung);
 }

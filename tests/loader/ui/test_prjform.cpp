@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <QtTest>
 
+#include <QAccessible>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -530,6 +532,29 @@ private slots:
         k.Trigger("NExit");
         QVERIFY(!k.main->isVisible());
         QCOMPARE(k.prompt.shown, (Strings{"Сохранить проект?", "Сохранить проект?"}));
+    }
+
+    // Inside the process; the AT-SPI test reads the same names, and their changes, from outside.
+    void panelsAreReadAsTheyShow() {
+        MainWindowKit k;
+        auto name = [&](const char* panel) {
+            return QAccessible::queryAccessibleInterface(k.main->findChild<QLabel*>(panel))
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(name("ProjPanel0"), QString("ПРОЕКТ"));
+        QCOMPARE(name("UnitPanel0"), QString("ОРТАНА"));
+        QCOMPARE(name("UnitPanel1"), QString("?"));
+        QCOMPARE(name("UnitPanel2"), QString());
+        k.Trigger("NPrjNew");
+        QCOMPARE(name("ProjPanel1"), QString("NONAME"));
+        // A long name is shortened in the panel and read whole.
+        const std::string longName = "/srv/" + std::string(200, 'x') + "/tanks.fs";
+        k.main->Project().SetName(longName);
+        k.main->Refresh();
+        QVERIFY(panelText(k, "ProjPanel1") != QString::fromStdString(longName));
+        QCOMPARE(name("ProjPanel1"), QString::fromStdString(longName));
+        k.Trigger("NUnitDelete");
+        QCOMPARE(name("UnitPanel2"), QString("Ошибка связи"));
     }
 
     void standardShortcuts() {
