@@ -15,6 +15,7 @@
 
 #include "MainWindowKit.h"
 #include "loader/data/Fdata.h"
+#include "loader/data/Text1251.h"
 #include "loader/ui/QtPrompt.h"
 #include "tests/support/UnitProcess.h"
 
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
         zoom->start(20);
         k.editor->exec();
 
+        k.main->resize(720, 640);
+        save(k.main.get(), "main-grown");
+        k.main->resize(k.main->minimumSize());
+
         // The in-place box over a title.
         k.editBox->PlaceOverCell(k.main->findChild<QTableView*>("TabGrid"), 1, 4);
         k.editBox->SetText("Резервуар РГС-50 №2");
@@ -171,6 +176,17 @@ int main(int argc, char** argv) {
             f->AppendRow("", std::to_string(v));
         k.editor->SetTables("/srv/forms/rough.fs", rough);
         shootNextModal("table-editor-frames");
+        k.editor->exec();
+        // Volumes of 7 digits over 5000 points, a title with "&" and one of 300 characters.
+        zemtab::FDATA large;
+        for (const char* title : {"R&D 1", "", "Резервуар 3"}) {
+            zemtab::FORMA* t = large.OpenForm(1);
+            t->SetTitle(*title != 0 ? zemtab::Cp1251FromUtf8(title) : std::string(300, 'W'));
+            for (long long i = 0; i < 5000; ++i)
+                t->AppendRow("", std::to_string(205 * i + i * i / 80));
+        }
+        k.editor->SetTables("/srv/forms/large.fs", large);
+        shootNextModal("table-editor-large-volumes");
         k.editor->exec();
         k.editor->SetTables("/srv/forms/broken.fs", forms);
         shootNextModal("table-editor-does-not-convert");
