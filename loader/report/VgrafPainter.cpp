@@ -61,17 +61,44 @@ void VgrafPainter::Line(int x0, int y0, int x1, int y1) {
 void VgrafPainter::Polyline(const std::vector<GraphPoint>& points) {
     if (points.empty()) return;
     QPainter p(&image_);
-    // One pixel of the widget wide, so a scaled picture keeps the lines' weight.
+    // One pixel of the widget wide, so a scaled picture keeps the lines' weight; at a ratio of 1
+    // the cosmetic pen of one pixel, which the raster engine draws without stroking a path.
     QPen pen(colourOf(colour_));
-    pen.setWidth(1);
+    pen.setWidth(image_.devicePixelRatio() > 1.0 ? 1 : 0);
     pen.setStyle(style_ == PenStyle::Dashed ? Qt::DashLine : Qt::SolidLine);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (mode_ == PenMode::NotXor) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    QPolygon polygon(static_cast<int>(points.size()));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        polygon.setPoint(static_cast<int>(i), points[i].x, points[i].y);
+    QPolygon polygon;
+    if (style_ == PenStyle::Solid && mode_ == PenMode::Copy) {
+        // A curve of more points than the image has columns: the points of one column become
+        // its first, lowest, highest and last, which cover the same pixels of that column.
+        polygon.reserve(static_cast<int>(std::min<std::size_t>(points.size(), 4U * 8192U)));
+        for (std::size_t i = 0; i < points.size();) {
+            std::size_t end = i + 1;
+            std::size_t low = i;
+            std::size_t high = i;
+            while (end < points.size() && points[end].x == points[i].x) {
+                if (points[end].y < points[low].y) low = end;
+                if (points[end].y > points[high].y) high = end;
+                ++end;
+            }
+            // In the order the curve passes them, each once.
+            std::size_t keep[4] = {i, std::min(low, high), std::max(low, high), end - 1};
+            std::size_t last = points.size();
+            for (const std::size_t k : keep) {
+                if (k == last) continue;
+                polygon.append(QPoint(points[k].x, points[k].y));
+                last = k;
+            }
+            i = end;
+        }
+    } else {
+        polygon.resize(static_cast<int>(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            polygon.setPoint(static_cast<int>(i), points[i].x, points[i].y);
+        }
     }
     p.drawPolyline(polygon);
 }

@@ -499,12 +499,22 @@ void TEditTabForm::followCursor() {
     if (cursor == -1) return;
     const long double wanted =
         static_cast<long double>(cursor) * (form->Kind() == 4 ? 100.0L : 10.0L);
-    int record = form->Rows() - 1;
-    for (int i = 0; i < form->Rows(); ++i) {
+    auto reaches = [&](int i) {
         const auto level = ParseDecimal(form->Level(i));
-        if (level && *level >= wanted) {
-            record = i;
-            break;
+        return level && *level >= wanted;
+    };
+    int record = form->Rows() - 1;
+    // Generated levels are 10 mm apart, so the record at the cursor's index is the one sought
+    // when it reaches the level and the one before it does not: no walk through the records.
+    const int guess = std::min(cursor, form->Rows() - 1);
+    if (form->Generated() && guess >= 0 && reaches(guess) && (guess == 0 || !reaches(guess - 1))) {
+        record = guess;
+    } else {
+        for (int i = 0; i < form->Rows(); ++i) {
+            if (reaches(i)) {
+                record = i;
+                break;
+            }
         }
     }
     setCurrentRecord(record);

@@ -1,9 +1,14 @@
-// The table editor on 16 tables of 5000 records, offscreen: every tab shown once, then zooms and
-// cursor moves on the graph. Prints the time per tab switch, per zoom and per cursor move, and the
-// process's peak memory. A figure to watch, never a pass or fail.
+// The table editor on the unit's largest tables, 16 of 65535 records, offscreen on a 1280 x 1024
+// desktop: every tab shown twice, then zooms, cursor moves (the scroll bar, and clicks on the
+// graph) and window resizes. Prints the time of each, painting included, and the process's peak
+// memory. Goals: a tab switch and a cursor move within a frame (16 ms), a resize within 50 ms,
+// under 300 MB. A figure to watch, never a pass or fail.
 #include <sys/resource.h>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -37,11 +42,19 @@ struct Figures {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's screen: the desktop the goals are set for.
+    const QString screen = QDir::temp().filePath("bench_editor_screen.json");
+    {
+        QFile f(screen);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1280,)"
+                    R"( "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toLocal8Bit());
     QApplication app(argc, argv);
 
     constexpr int kTables = 16;
-    constexpr int kRecords = 5000;
+    constexpr int kRecords = 65535;
     FDATA tables;
     for (int t = 0; t < kTables; ++t) {
         FORMA* f = tables.OpenForm(1);
@@ -64,6 +77,9 @@ int main(int argc, char** argv) {
     Figures tab;
     Figures zoom;
     Figures cursor;
+    Figures click;
+    Figures resize;
+    QSize opened;
     QElapsedTimer opening;
     QTimer::singleShot(0, &editor, [&] {
         QCoreApplication::processEvents();
@@ -96,6 +112,31 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             cursor.add(t);
         }
+        auto* graph = editor.findChild<QWidget*>("Image1");
+        for (int i = 0; i < 100; ++i) {
+            const QPoint at(60 + (i * 37) % (graph->width() - 100), graph->height() / 2);
+            QElapsedTimer t;
+            t.start();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(at),
+                              graph->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(graph, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at),
+                                graph->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(graph, &release);
+            QCoreApplication::processEvents();
+            click.add(t);
+        }
+        opened = editor.size();
+        editor.setWindowState(Qt::WindowNoState);
+        for (int i = 0; i < 40; ++i) {
+            QElapsedTimer t;
+            t.start();
+            editor.resize(i % 2 == 0 ? QSize(1100, 860) : QSize(1280, 1024));
+            QCoreApplication::processEvents();
+            resize.add(t);
+        }
         editor.close();
     });
     opening.start();
@@ -103,11 +144,14 @@ int main(int argc, char** argv) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("editor on %d tables x %d records, offscreen\n", kTables, kRecords);
+    std::printf("editor on %d tables x %d records, offscreen, opened at %d x %d\n", kTables,
+                kRecords, opened.width(), opened.height());
     open.print("opening");
     tab.print("tab switch");
     zoom.print("zoom");
     cursor.print("cursor move");
+    click.print("graph click");
+    resize.print("resize");
     std::printf("peak memory    %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }

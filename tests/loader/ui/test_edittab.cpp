@@ -627,6 +627,10 @@ void TestEditTab::lintMarksRecords() {
         QCOMPARE(tip(2, 1), QString());
         QCOMPARE(background(2, 1), plain);
         QCOMPARE(background(4, 1), QColor(255, 110, 110));
+    });
+    QVERIFY(!run.hung);
+}
+
 void TestEditTab::layoutGrowsWithTheWindow() {
     FDATA set;
     addKind1(set, rising(400));

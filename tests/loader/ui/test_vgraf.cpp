@@ -3,6 +3,9 @@
 // themselves.
 #include <QtTest>
 
+#include <QPainter>
+#include <QPen>
+
 #include <string>
 #include <vector>
 
@@ -135,6 +138,7 @@ private slots:
     void resizeKeepsTheWindow();
     void resizedCursorStillUndoesItself();
     void pictureHasTheScreensPixels();
+    void denseCurveKeepsItsPixels();
 };
 
 void TestVgraf::frameFromImageSize() {
@@ -585,6 +589,31 @@ void TestVgraf::pictureHasTheScreensPixels() {
     for (int y = 2 * g.Bottom() - 3; y <= 2 * g.Bottom() + 3; ++y)
         black += p.pixel(2 * 300, y) == qRgb(0, 0, 0);
     QCOMPARE(black, 2);
+}
+
+void TestVgraf::denseCurveKeepsItsPixels() {
+    // 65535 points on 513 columns: the canvas draws a few points a column, and the picture is
+    // the one the whole polyline gives.
+    std::vector<GraphPoint> points;
+    QPolygon whole;
+    for (int i = 0; i < 65535; ++i) {
+        const GraphPoint p{40 + i * 513 / 65535, 400 - (i % 97) - i / 200};
+        points.push_back(p);
+        whole.append(QPoint(p.x, p.y));
+    }
+    VgrafPainter canvas(593, 481);
+    canvas.SetPen(PenColour::Red, PenStyle::Solid, PenMode::Copy);
+    canvas.Polyline(points);
+    QImage reference(593, 481, QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    {
+        QPainter p(&reference);
+        QPen pen(Qt::red);
+        pen.setWidth(0);
+        p.setPen(pen);
+        p.drawPolyline(whole);
+    }
+    QVERIFY(canvas.Image() == reference);
 }
 
 QTEST_MAIN(TestVgraf)
