@@ -290,6 +290,7 @@ void TPrjForm::buildStatusBars() {
     ProjPanel1 = panel(ProjBar, "ProjPanel1", QString(), 300, false);
     ProjBar->addWidget(ProjPanel0);
     ProjBar->addWidget(ProjPanel1, 1);
+    ProjPanel1->installEventFilter(this);
 
     UnitBar = new QStatusBar(centralWidget());
     UnitBar->setObjectName("UnitBar");
@@ -342,9 +343,8 @@ void TPrjForm::Refresh() {
     const bool hasTables = project_.Count() > 0;
     if (hasTables) {
         const QString name = qt(PrintableText(project_.Name()));
-        ProjPanel1->setText(ProjPanel1->fontMetrics().elidedText(
-            name, Qt::ElideMiddle, std::max(ProjPanel1->width(), ProjPanel1->minimumWidth()) - 6));
         ProjPanel1->setToolTip(name);
+        fitProjectName();
         // A name shortened to fit is read whole.
         ProjPanel1->setAccessibleName(name);
         project_.Check();
@@ -551,7 +551,16 @@ void TPrjForm::EditTitle(int modelRow) {
     model_->TitleChanged(modelRow);
 }
 
+// The project name, shortened in its middle to the panel's width; the whole name is its tooltip.
+void TPrjForm::fitProjectName() {
+    const QString name = ProjPanel1->toolTip();
+    ProjPanel1->setText(ProjPanel1->fontMetrics().elidedText(
+        name, Qt::ElideMiddle, std::max(ProjPanel1->width(), ProjPanel1->minimumWidth()) - 6));
+}
+
 bool TPrjForm::eventFilter(QObject* watched, QEvent* event) {
+    // A panel grown with the window shows more of the name.
+    if (watched == ProjPanel1 && event->type() == QEvent::Resize) fitProjectName();
     if (watched == TabGrid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -98,6 +98,7 @@ private:
     bool unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
                        const std::function<void(bool)>& after);
     void setCommandsEnabled(bool enabled);
+    void fitProjectName();
 
     EPROJECT project_;
     ProjectModel* model_ = nullptr;

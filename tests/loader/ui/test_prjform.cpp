@@ -553,6 +553,11 @@ private slots:
         k.main->Refresh();
         QVERIFY(panelText(k, "ProjPanel1") != QString::fromStdString(longName));
         QCOMPARE(name("ProjPanel1"), QString::fromStdString(longName));
+        // A wider window shows more of it.
+        const int shown = panelText(k, "ProjPanel1").size();
+        k.main->resize(1200, 600);
+        QTest::qWait(20);
+        QVERIFY(panelText(k, "ProjPanel1").size() > shown + 50);
         k.Trigger("NUnitDelete");
         QCOMPARE(name("UnitPanel2"), QString("Ошибка связи"));
     }
