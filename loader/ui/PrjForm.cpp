@@ -483,7 +483,7 @@ void TPrjForm::CompareUnit() {
     GROUPTAB mine;
     project_.BuildGroup(mine);
     GROUPTAB unit;
-    unitOperation(kOpRead, &unit, "Сравнение...", [this, &mine, &unit](bool ok) {
+    unitOperation(kOpRead, &unit, "Сравнение...", [&mine, &unit](bool ok) {
         if (ok) CurrentPrompt().Message(mine.Equals(unit) ? kEqual : kDiffer);
     });
 }
