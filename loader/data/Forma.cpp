@@ -8,10 +8,10 @@ namespace zemtab {
 namespace {
 
 constexpr std::array<FormKind, 4> kKinds = {{
-    {1, ".fs", true, "L <мм>", "V <литр>"},
-    {2, ".fs1", true, "L <мм>", "V <м.куб>"},
-    {3, ".fs2", true, "L <мм>", "V <литр>"},
-    {4, ".f1", false, "L <мм*10>", "V <литр>"},
+    {1, ".fs", true, "L <мм>", "V <литр>", 1},
+    {2, ".fs1", true, "L <мм>", "V <м.куб>", 1},
+    {3, ".fs2", true, "L <мм>", "V <литр>", 1},
+    {4, ".f1", false, "L <мм*10>", "V <литр>", 10},
 }};
 
 }  // namespace

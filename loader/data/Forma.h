@@ -21,13 +21,15 @@ constexpr int kMaxForms = 16;
 constexpr std::int64_t kMaxTablePoints = 65535;
 
 // What a form kind fixes: its file extension, whether the level column is generated (row i holds
-// 10·i mm) and the column captions. Kinds are 1 to 4; KindInfo returns nullptr for any other.
+// 10·i mm), the column captions and the level column's units in a millimetre (10 where levels
+// are tenths of a millimetre). Kinds are 1 to 4; KindInfo returns nullptr for any other.
 struct FormKind {
     int kind;
     const char* extension;
     bool generatedLevels;
     const char* levelCaption;
     const char* volumeCaption;
+    int levelUnitsPerMm;
 };
 const FormKind* KindInfo(int kind);
 

@@ -27,6 +27,7 @@
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 #include "loader/ui/EditDlg.h"
+#include "loader/ui/Glyphs.h"
 #include "loader/ui/GraphView.h"
 #include "loader/ui/RecordModel.h"
 
@@ -34,43 +35,11 @@ namespace zemtab::ui {
 
 namespace {
 
-enum class Glyph { Append, Insert, Delete };
-
-// The record buttons' glyphs: three rows of a table, with a green plus below them, a green plus
-// between them, or a red cross over the middle one.
-QIcon glyphIcon(Glyph g) {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(90, 90, 90));
-    p.setBrush(Qt::white);
-    for (int r = 0; r < 3; ++r) p.drawRect(1, 1 + r * 5, 13, 4);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(g == Glyph::Delete ? QColor(200, 0, 0) : QColor(0, 140, 0));
-    pen.setWidth(2);
-    p.setPen(pen);
-    switch (g) {
-        case Glyph::Append:
-            p.drawLine(14, 13, 14, 19);
-            p.drawLine(11, 16, 17, 16);
-            break;
-        case Glyph::Insert:
-            p.drawLine(16, 3, 16, 11);
-            p.drawLine(12, 7, 19, 7);
-            break;
-        case Glyph::Delete:
-            p.drawLine(4, 4, 16, 14);
-            p.drawLine(16, 4, 4, 14);
-            break;
-    }
-    return QIcon(pm);
-}
-
 QToolButton* recordButton(QWidget* parent, const char* name, const QString& tip, Glyph g) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setIcon(glyphIcon(g));
-    b->setIconSize(QSize(20, 20));
+    b->setIcon(ToolIcon(g));
+    b->setIconSize(QSize(GlyphSize(g), GlyphSize(g)));
     b->setAutoRaise(true);
     b->setToolTip(tip);
     b->setAccessibleName(tip);
@@ -130,9 +99,9 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
 }
 
 void TEditTabForm::buildToolbar() {
-    SNewButton = recordButton(this, "SNewButton", "Новая запись", Glyph::Append);
-    SInsButton = recordButton(this, "SInsButton", "Вставить запись", Glyph::Insert);
-    SDelButton = recordButton(this, "SDelButton", "Удалить запись", Glyph::Delete);
+    SNewButton = recordButton(this, "SNewButton", "Новая запись", Glyph::AppendRecord);
+    SInsButton = recordButton(this, "SInsButton", "Вставить запись", Glyph::InsertRecord);
+    SDelButton = recordButton(this, "SDelButton", "Удалить запись", Glyph::DeleteRecord);
     connect(SNewButton, &QToolButton::clicked, this, &TEditTabForm::newRecord);
     connect(SInsButton, &QToolButton::clicked, this, &TEditTabForm::insertRecord);
     connect(SDelButton, &QToolButton::clicked, this, &TEditTabForm::deleteRecord);
@@ -497,8 +466,11 @@ void TEditTabForm::followCursor() {
     if (form == nullptr || form->Rows() == 0) return;
     const int cursor = Image1->Graph().Cursor();
     if (cursor == -1) return;
+    // The cursor counts points of the table, one per 10 mm; the level column has the kind's units.
+    const FormKind* kind = KindInfo(form->Kind());
     const long double wanted =
-        static_cast<long double>(cursor) * (form->Kind() == 4 ? 100.0L : 10.0L);
+        static_cast<long double>(cursor) * 10.0L *
+        static_cast<long double>(kind != nullptr ? kind->levelUnitsPerMm : 1);
     auto reaches = [&](int i) {
         const auto level = ParseDecimal(form->Level(i));
         return level && *level >= wanted;

@@ -44,14 +44,38 @@ void drawArrow(QPainter& p, int x0, int x1, int y, const QColor& colour) {
     p.drawLine(x1, y, x1 + head, y + 3);
 }
 
-QPixmap blank() {
-    QPixmap pm(kSize, kSize);
+constexpr int kRecordSize = 20;
+
+QPixmap blank(int size) {
+    QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     return pm;
 }
 
+// The record buttons' glyphs: three rows of a table, with a green plus below them, a green plus
+// between them, or a red cross over the middle one.
+void drawRecord(QPainter& p, Glyph glyph) {
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(Qt::white);
+    for (int r = 0; r < 3; ++r) p.drawRect(1, 1 + r * 5, 13, 4);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(glyph == Glyph::DeleteRecord ? QColor(200, 0, 0) : QColor(0, 140, 0));
+    pen.setWidth(2);
+    p.setPen(pen);
+    if (glyph == Glyph::AppendRecord) {
+        p.drawLine(14, 13, 14, 19);
+        p.drawLine(11, 16, 17, 16);
+    } else if (glyph == Glyph::InsertRecord) {
+        p.drawLine(16, 3, 16, 11);
+        p.drawLine(12, 7, 19, 7);
+    } else {
+        p.drawLine(4, 4, 16, 14);
+        p.drawLine(16, 4, 4, 14);
+    }
+}
+
 QPixmap draw(Glyph glyph) {
-    QPixmap pm = blank();
+    QPixmap pm = blank(GlyphSize(glyph));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QColor blue(20, 70, 170);
@@ -87,6 +111,9 @@ QPixmap draw(Glyph glyph) {
             drawPage(p);
             drawArrow(p, 5, 14, 10, red);
             break;
+        case Glyph::AppendRecord:
+        case Glyph::InsertRecord:
+        case Glyph::DeleteRecord: drawRecord(p, glyph); break;
     }
     return pm;
 }
@@ -99,14 +126,28 @@ const char* themeName(Glyph glyph) {
         case Glyph::CheckTables: return "document-properties";
         case Glyph::WriteUnit: return "go-up";
         case Glyph::WriteForm: return "document-save";
+        case Glyph::AppendRecord:
+        case Glyph::InsertRecord:
+        case Glyph::DeleteRecord: break;
     }
     return "";
 }
 
 }  // namespace
 
+int GlyphSize(Glyph glyph) {
+    switch (glyph) {
+        case Glyph::AppendRecord:
+        case Glyph::InsertRecord:
+        case Glyph::DeleteRecord: return kRecordSize;
+        default: return kSize;
+    }
+}
+
 QIcon ToolIcon(Glyph glyph) {
-    return QIcon::fromTheme(themeName(glyph), QIcon(draw(glyph)));
+    const char* theme = themeName(glyph);
+    if (*theme == '\0') return QIcon(draw(glyph));
+    return QIcon::fromTheme(theme, QIcon(draw(glyph)));
 }
 
 QIcon AppIcon() {

@@ -6,9 +6,22 @@
 
 namespace zemtab::ui {
 
-enum class Glyph { NewProject, ReadForm, ReadUnit, CheckTables, WriteUnit, WriteForm };
+// The main window's toolbar (16 px) and the table editor's record buttons (20 px).
+enum class Glyph {
+    NewProject,
+    ReadForm,
+    ReadUnit,
+    CheckTables,
+    WriteUnit,
+    WriteForm,
+    AppendRecord,
+    InsertRecord,
+    DeleteRecord
+};
 
 QIcon ToolIcon(Glyph glyph);
+// The glyph's side in pixels.
+int GlyphSize(Glyph glyph);
 // A tank with its level: the program's icon.
 QIcon AppIcon();
 
