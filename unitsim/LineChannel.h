@@ -47,7 +47,6 @@ public:
     long long BytesReceived() const { return received_; }
     // Line time of every byte that crossed the line so far, paced or not.
     std::chrono::nanoseconds LineTime() const { return byteTime_ * (sent_ + received_); }
-    bool Paced() const { return paced_; }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -102,7 +102,6 @@ public:
     float VMin() const { return vMin_; }
     float VMax() const { return vMax_; }
     float XScale() const { return xScale_; }
-    float YScale() const { return yScale_; }
     int Left() const { return left_; }
     int Right() const { return right_; }
     int Bottom() const { return bottom_; }

@@ -62,7 +62,6 @@ public:
     void Reset();
 
     const std::string& Path() const { return path_; }
-    const std::string& ProgramPath() const { return programPath_; }
 
     std::uint8_t showTraffic = 0;
     std::uint8_t port = 0;
