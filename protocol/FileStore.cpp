@@ -148,6 +148,45 @@ bool flush(int fd) {
     return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
+// Writes the new contents over the old file itself, so that every hard link to it keeps naming
+// one file with its owner, group and mode. The room the contents need is taken before the first
+// byte is overwritten, so a full disk is found while the old file is still whole.
+bool writeInPlace(const std::string& target, const struct stat& old, std::string_view contents) {
+    Descriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
+    if (fd.Get() < 0) return false;
+    const auto size = static_cast<off_t>(contents.size());
+    if (size > old.st_size && ::fallocate(fd.Get(), 0, 0, size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+        const int saved = errno;
+        static_cast<void>(::ftruncate(fd.Get(), old.st_size));
+        errno = saved;
+        return false;
+    }
+    off_t at = 0;
+    while (!contents.empty()) {
+        const ssize_t n = ::pwrite(fd.Get(), contents.data(), contents.size(), at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        contents.remove_prefix(static_cast<std::size_t>(n));
+        at += n;
+    }
+    if (::ftruncate(fd.Get(), size) != 0 || !flush(fd.Get())) return false;
+    return fd.Close();
+}
+
+void flushFolder(const std::string& target) {
+    // A rename reaches the disk with the folder; a folder that cannot be flushed still holds the
+    // new file.
+    Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0) ::fsync(folder.Get());
+}
+
 }  // namespace
 
 bool ReplaceFile(const std::string& path, std::string_view contents) {
@@ -165,10 +204,18 @@ bool ReplaceFile(const std::string& path, std::string_view contents) {
         errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return false;
     }
+    // A file its user may not write (read-only for them, or on a read-only file system) stays as
+    // it is: a rename in a writable folder would replace it all the same.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
     std::string tmpPath;
     Descriptor fd(createTemporary(target, tmpPath));
     if (fd.Get() < 0) return false;
+    const auto dropTemporary = [&tmpPath] {
+        const int saved = errno;
+        ::unlink(tmpPath.c_str());
+        errno = saved;
+    };
 
     if (exists) {
         // Kept as far as the file system and the user's rights allow: a folder on a medium
@@ -180,17 +227,33 @@ bool ReplaceFile(const std::string& path, std::string_view contents) {
     }
     bool ok = writeAll(fd.Get(), contents) && flush(fd.Get());
     ok = fd.Close() && ok;
-    ok = ok && ::rename(tmpPath.c_str(), target.c_str()) == 0;
     if (!ok) {
+        dropTemporary();
+        return false;
+    }
+
+    if (exists && old.st_nlink > 1) {
+        // The synced copy is whole on disk before the shared file is touched. Should writing in
+        // place fail half-way, the copy takes the path's place, so that the path at least holds
+        // the whole new contents, and the failure is reported.
+        if (writeInPlace(target, old, contents)) {
+            dropTemporary();
+            return true;
+        }
         const int saved = errno;
-        ::unlink(tmpPath.c_str());
+        if (::rename(tmpPath.c_str(), target.c_str()) == 0)
+            flushFolder(target);
+        else
+            dropTemporary();
         errno = saved;
         return false;
     }
-    // The rename itself reaches the disk with the folder; a folder that cannot be flushed still
-    // holds the new file.
-    Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0) ::fsync(folder.Get());
+
+    if (::rename(tmpPath.c_str(), target.c_str()) != 0) {
+        dropTemporary();
+        return false;
+    }
+    flushFolder(target);
     return true;
 }
 

@@ -16,7 +16,11 @@ constexpr std::size_t kMaxInputFile = std::size_t{64} << 20;
 // Replaces path's contents: writes to a temporary file in the same folder, flushes it to disk and
 // renames it over the old file, keeping the old file's permissions (new files: 0666 & ~umask) and
 // writing through a symbolic link to its target. An existing target that is not a regular file
-// (a folder, a FIFO, a device) is left alone and refused (errno EISDIR or EINVAL). On any failure
+// (a folder, a FIFO, a device) is left alone and refused (errno EISDIR or EINVAL), and so is one
+// the user may not write (EACCES, or EROFS on a read-only file system). A target with more than
+// one hard link is written in place once the new contents are whole on disk in the temporary
+// file, so the links stay one file with its owner, group and mode; should that in-place write
+// fail, the temporary file is renamed over the path and false is returned. On any other failure
 // the old file is left as it was, the temporary file is removed and false is returned with errno
 // kept.
 bool ReplaceFile(const std::string& path, std::string_view contents);

@@ -1,5 +1,7 @@
 // The safe file writer and the capped reader, on real files in a temporary folder.
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 
 #include "protocol/FileStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -58,7 +61,7 @@ TEST(ReplaceFile, NewFileTakesTheUmask) {
 TEST(ReplaceFile, KeepsThePermissionsOfTheOldFile) {
     TempDir dir;
     Umask mask(022);
-    for (const mode_t mode : {0600u, 0640u, 0444u, 0666u}) {
+    for (const mode_t mode : {0600u, 0640u, 0604u, 0666u}) {
         const fs::path p = dir / "kept";
         WriteFile(p, "old contents, longer than the new");
         ASSERT_EQ(chmod(p.c_str(), mode), 0);
@@ -146,6 +149,139 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: reported as written, 11: another errno";
     EXPECT_EQ(ReadFile(p), old);
     EXPECT_EQ(namesIn(dir.Path()), std::vector<std::string>{"tank.fs"});
+}
+
+// The user may not write the file: read-only for its owner, or another user's. The check runs as
+// a user without root's rights, since root writes whatever the mode says.
+TEST(ReplaceFile, RefusesAFileTheUserMayNotWrite) {
+    TempDir dir;
+    kit::test::GiveToUnprivileged(dir.path());
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool ownedByUser;
+        bool writes;
+    } const cases[] = {
+        {"readonly.fs", 0444, true, false},
+        {"others.fs", 0644, false, false},
+        {"own.fs", 0644, true, true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir / c.name, "old");
+        ASSERT_EQ(chmod((dir / c.name).c_str(), c.mode), 0);
+        if (c.ownedByUser) kit::test::GiveToUnprivileged(dir / c.name);
+    }
+    const int result = kit::test::AsUnprivileged([&] {
+        int step = 10;
+        for (const Case& c : cases) {
+            errno = 0;
+            const bool written = sork::ReplaceFile(dir / c.name, "new");
+            if (written != c.writes) return step;
+            if (!c.writes && errno != EACCES) return step + 1;
+            step += 10;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "tens: the case; +0 written or refused wrongly, +1 another errno";
+    EXPECT_EQ(ReadFile(dir / "readonly.fs"), "old");
+    EXPECT_EQ(modeOf(dir / "readonly.fs"), 0444u);
+    EXPECT_EQ(ReadFile(dir / "others.fs"), "old");
+    EXPECT_EQ(ReadFile(dir / "own.fs"), "new");
+    EXPECT_EQ(namesIn(dir.path()).size(), 3u) << "a temporary file was left";
+}
+
+// A read-only file system, mounted in a mount namespace of a child of its own. Even root may not
+// write there, so the child need not give root up.
+TEST(ReplaceFile, RefusesAReadOnlyFileSystem) {
+    TempDir dir;
+    const fs::path mountPoint = dir / "ro";
+    fs::create_directory(mountPoint);
+    constexpr int kNoNamespace = 77;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int flags = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+        if (unshare(flags) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(kNoNamespace);
+        WriteFile(mountPoint / "tank.fs", "old");
+        if (mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            _exit(kNoNamespace);
+        errno = 0;
+        if (sork::ReplaceFile(mountPoint / "tank.fs", "new")) _exit(10);
+        if (errno != EROFS) _exit(11);
+        if (ReadFile(mountPoint / "tank.fs") != "old") _exit(12);
+        if (sork::ReplaceFile(mountPoint / "other.fs", "new") || errno != EROFS) _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "no mount namespace for a read-only file system here";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: written, 11: another errno, 12: old file changed, 13: new file made";
+}
+
+// A file with more than one name: every name still shows one file, with the new contents, its
+// owner, group and mode, whether the contents grow or shrink; a symbolic link to one of the names
+// is followed as ever.
+TEST(ReplaceFile, WritesAHardLinkedFileInPlace) {
+    TempDir dir;
+    const fs::path first = dir / "tank.fs";
+    const fs::path second = dir / "copy.fs";
+    WriteFile(first, "old contents");
+    ASSERT_EQ(chmod(first.c_str(), 0640), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(first.c_str(), 65534, 65534), 0);
+    }
+    fs::create_hard_link(first, second);
+    fs::create_symlink("copy.fs", dir / "link.fs");
+    struct stat before {};
+    ASSERT_EQ(stat(first.c_str(), &before), 0);
+
+    const std::string longer(70000, 'n');
+    for (const std::string& contents : {longer, std::string("short"), std::string()}) {
+        for (const fs::path& through : {first, dir / "link.fs"}) {
+            ASSERT_TRUE(sork::ReplaceFile(through, contents)) << through;
+            struct stat after {};
+            ASSERT_EQ(stat(first.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_nlink, 2u);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(ReadFile(first), contents);
+            EXPECT_EQ(ReadFile(second), contents);
+        }
+    }
+    EXPECT_EQ(namesIn(dir.path()).size(), 3u) << "a temporary file was left";
+}
+
+// The copy that is written first fails (a file size limit, as a full disk would): the shared file
+// is not touched at all.
+TEST(ReplaceFile, FailedCopyLeavesAHardLinkedFileUntouched) {
+    TempDir dir;
+    const fs::path p = dir / "tank.fs";
+    const std::string old(5000, 'o');
+    WriteFile(p, old);
+    fs::create_hard_link(p, dir / "other.fs");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(sork::ReplaceFile(p, std::string(3000, 'n')) ? 10 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "reported as written";
+    EXPECT_EQ(ReadFile(p), old);
+    EXPECT_EQ(ReadFile(dir / "other.fs"), old);
+    EXPECT_EQ(fs::hard_link_count(p), 2u);
+    EXPECT_EQ(namesIn(dir.path()).size(), 2u);
 }
 
 TEST(ReadRegularFile, ReadsRegularFilesUpToTheCap) {

@@ -1,0 +1,22 @@
+// Checks that need a user without root's rights: file modes and device permissions mean nothing
+// to root, and the tests run as root in CI. A child process gives root up and runs the check.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+namespace kit::test {
+
+// The user and group a root test process becomes ("nobody" on Debian).
+inline constexpr unsigned kUnprivilegedId = 65534;
+
+// Hands path (a test's own folder or file) to the unprivileged user when this process is root,
+// so that the child of AsUnprivileged may work in it; does nothing otherwise.
+void GiveToUnprivileged(const std::filesystem::path& path);
+
+// Runs body in a child process that is not root (uid and gid 65534 when this process is root,
+// this process's own user otherwise) and returns what body returned; -1 when the child could not
+// give root up, ended by a signal or ran longer than timeoutMs.
+int AsUnprivileged(const std::function<int()>& body, int timeoutMs = 20000);
+
+}  // namespace kit::test
