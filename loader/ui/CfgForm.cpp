@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
       NameBox(new QComboBox(this)),
       TOLabel(new QLabel("Время ожидания ответа, мс", this)),
       TOEdit(new QLineEdit(this)),
+      TORangeLabel(new QLabel(this)),
       TrafCheckBox(new QCheckBox("Показать траффик", this)),
       OKButton(new QPushButton("OK", this)),
       CancelBtn(new QPushButton("Cancel", this)) {
@@ -52,6 +54,13 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     TOEdit->setObjectName("TOEdit");
     TOEdit->setFixedWidth(kFieldWidth);
     TOLabel->setBuddy(TOEdit);
+    TORangeLabel->setObjectName("TORangeLabel");
+    TORangeLabel->setText(QString("от %1 до %2 мс")
+                              .arg(kMinTimeoutMs)
+                              .arg(QLocale(QLocale::Russian).toString(kMaxTimeoutMs)));
+    TORangeLabel->setStyleSheet("color: #b00000");
+    TORangeLabel->hide();
+    connect(TOEdit, &QLineEdit::textEdited, TORangeLabel, &QWidget::hide);
     TrafCheckBox->setObjectName("TrafCheckBox");
     // The caption stands to the left of the box.
     TrafCheckBox->setLayoutDirection(Qt::RightToLeft);
@@ -66,6 +75,7 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     left->addSpacing(6);
     left->addWidget(TOLabel);
     left->addWidget(TOEdit);
+    left->addWidget(TORangeLabel);
     left->addSpacing(6);
     left->addWidget(TrafCheckBox, 0, Qt::AlignLeft);
     left->addStretch();
@@ -112,15 +122,24 @@ void TCfgForm::opening() {
     TrafCheckBox->setEnabled(false);
     NameBox->setCurrentIndex(settings_.port < sork::kPortCount ? settings_.port : -1);
     TOEdit->setText(QString::number(settings_.timeoutMs));
+    TORangeLabel->hide();
     TrafCheckBox->setChecked(settings_.showTraffic != 0);
 }
 
 void TCfgForm::OKButtonClick() {
+    // A time-out outside the range keeps the dialog open with the field saying so; nothing is
+    // taken.
+    const auto t = LinkSettings::ParseTimeout(TOEdit->text().toStdString());
+    if (t && !LinkSettings::TimeoutInRange(*t)) {
+        TORangeLabel->show();
+        TOEdit->setFocus();
+        TOEdit->selectAll();
+        return;
+    }
     // A stored port beyond the list selects nothing; it is kept then.
     if (NameBox->currentIndex() >= 0)
         settings_.port = static_cast<std::uint8_t>(NameBox->currentIndex());
-    if (const auto t = LinkSettings::ParseTimeout(TOEdit->text().toStdString()))
-        settings_.timeoutMs = *t;
+    if (t) settings_.timeoutMs = *t;
     settings_.showTraffic = TrafCheckBox->isChecked() ? 1 : 0;
     settings_.Write();
     ApplyLink();

@@ -30,7 +30,7 @@ public:
     // The stored settings onto the link, which opens the port.
     void ApplyLink();
     std::string FormsFolder() const { return settings_.FormsFolder(); }
-    void SetFormsFolder(const std::string& path) { settings_.SetFormsFolder(path); }
+    bool SetFormsFolder(const std::string& path) { return settings_.SetFormsFolder(path); }
 
     LinkSettings& Settings() { return settings_; }
 
@@ -53,6 +53,8 @@ private:
     QComboBox* NameBox;
     QLabel* TOLabel;
     QLineEdit* TOEdit;
+    // Below the field while the typed time-out is outside the range the dialog takes.
+    QLabel* TORangeLabel;
     QCheckBox* TrafCheckBox;
     QPushButton* OKButton;
     QPushButton* CancelBtn;

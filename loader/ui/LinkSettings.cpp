@@ -134,11 +134,30 @@ bool LinkSettings::FromBytes(const SettingsBytes& b) {
     return true;
 }
 
+void LinkSettings::report(const char* message) const {
+    CurrentPrompt().MessageDetailed({message, path_ + ": " + std::strerror(errno)});
+}
+
+void LinkSettings::takeProgramFolder() {
+    folder_.fill(0);
+    const std::string programFolder = FolderOf(programPath_);
+    if (programFolder.size() < kFolderSize)
+        std::memcpy(folder_.data(), programFolder.data(), programFolder.size());
+}
+
 void LinkSettings::Load() {
     errno = 0;
     const std::optional<std::string> file = sork::ReadRegularFile(path_, kMaxSettingsFile);
     if (!file && (errno == ENOENT || errno == ENOTDIR)) {
         Create();
+        return;
+    }
+    // Too large, a folder or a device is no settings file; any other error leaves a file that
+    // may well be good, which a new one must not replace.
+    if (!file && errno != EFBIG && errno != EISDIR && errno != EINVAL) {
+        report(kSettingsUnreadable);
+        Reset();
+        takeProgramFolder();
         return;
     }
     SettingsBytes b{};
@@ -160,15 +179,12 @@ bool LinkSettings::Create() {
         std::filesystem::create_directories(folder, ec);
     }
     const std::array<std::uint8_t, kFolderSize> before = folder_;
-    folder_.fill(0);
-    const std::string programFolder = FolderOf(programPath_);
-    if (programFolder.size() < kFolderSize)
-        std::memcpy(folder_.data(), programFolder.data(), programFolder.size());
+    takeProgramFolder();
     const SettingsBytes b = Bytes();
     if (!sork::ReplaceFile(path_,
                            std::string_view(reinterpret_cast<const char*>(b.data()), b.size()))) {
         folder_ = before;
-        CurrentPrompt().Message(kSettingsCreateFailed);
+        report(kSettingsCreateFailed);
         return false;
     }
     return true;
@@ -177,14 +193,14 @@ bool LinkSettings::Create() {
 bool LinkSettings::Write() {
     std::optional<std::string> file = sork::ReadRegularFile(path_, kMaxSettingsFile);
     if (!file) {
-        CurrentPrompt().Message(kSettingsWriteFailed);
+        report(kSettingsWriteFailed);
         return false;
     }
     const SettingsBytes b = Bytes();
     if (file->size() < kSettingsSize) file->resize(kSettingsSize);
     std::memcpy(file->data(), b.data(), kSettingsSize);
     if (!sork::ReplaceFile(path_, *file)) {
-        CurrentPrompt().Message(kSettingsWriteFailed);
+        report(kSettingsWriteFailed);
         return false;
     }
     return true;
@@ -195,13 +211,17 @@ std::string LinkSettings::FormsFolder() const {
     return std::string(begin, ::strnlen(begin, kFolderSize));
 }
 
-void LinkSettings::SetFormsFolder(const std::string& path) {
+bool LinkSettings::SetFormsFolder(const std::string& path) {
     const std::string folder = FolderOf(path);
-    if (folder.size() < kFolderSize && folder.find('\0') == std::string::npos) {
-        folder_.fill(0);
-        std::memcpy(folder_.data(), folder.data(), folder.size());
+    if (folder.size() >= kFolderSize || folder.find('\0') != std::string::npos) {
+        CurrentPrompt().MessageDetailed({kFolderTooLong, folder + "\n" + std::to_string(folder.size()) +
+                                                     " байт, а помещается " +
+                                                     std::to_string(kFolderSize - 1)});
+        return false;
     }
-    Write();
+    folder_.fill(0);
+    std::memcpy(folder_.data(), folder.data(), folder.size());
+    return Write();
 }
 
 }  // namespace zemtab::ui

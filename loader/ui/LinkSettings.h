@@ -24,6 +24,15 @@ inline constexpr std::size_t kFolderSize = 260;
 inline constexpr const char* kSettingsCorrupt = "Файл конфигурации испорчен!";
 inline constexpr const char* kSettingsCreateFailed = "Ошибка при создании Файла конфигурации!";
 inline constexpr const char* kSettingsWriteFailed = "Ошибка при записи Файла конфигурации!";
+// A settings file that exists but cannot be read (no right to it, a read error): it is left as it
+// is and the defaults hold for the run.
+inline constexpr const char* kSettingsUnreadable = "Невозможно прочитать Файл конфигурации!";
+// A forms folder whose path does not fit the record's field.
+inline constexpr const char* kFolderTooLong = "Путь каталога форм слишком длинный!";
+
+// The answer time-outs the dialog takes, in milliseconds.
+inline constexpr std::int32_t kMinTimeoutMs = 100;
+inline constexpr std::int32_t kMaxTimeoutMs = 600000;
 
 using SettingsBytes = std::array<std::uint8_t, kSettingsSize>;
 
@@ -41,20 +50,24 @@ public:
     // The time-out text read as the "%d" scan format reads it: leading blanks, an optional sign,
     // the digits up to the first other character (saturated to 32 bits). nullopt without digits.
     static std::optional<std::int32_t> ParseTimeout(const std::string& text);
+    static bool TimeoutInRange(std::int32_t ms) { return ms >= kMinTimeoutMs && ms <= kMaxTimeoutMs; }
 
     // Reads the settings file, or creates it when there is none; a damaged one is reported and
-    // replaced by the defaults.
+    // replaced by the defaults. One that cannot be read is reported with the system's reason and
+    // left alone; the defaults hold then.
     void Load();
     // Writes the record over the start of the existing file (a longer file keeps its tail); the
-    // file is not created here. Reports a failure; the record in memory stays either way.
+    // file is not created here. Reports a failure with the file and the system's reason below
+    // the message; the record in memory stays either way.
     bool Write();
     // A new file with the defaults in memory and the program's folder as the forms folder.
     bool Create();
 
     std::string FormsFolder() const;
     // Stores the folder part of path (its trailing separator kept) and writes the file. A folder
-    // longer than the field holds is not stored: a shortened path would name another folder.
-    void SetFormsFolder(const std::string& path);
+    // longer than the field holds is refused with a message and nothing is stored or written: a
+    // shortened path would name another folder. False when refused or not written.
+    bool SetFormsFolder(const std::string& path);
 
     SettingsBytes Bytes() const;
     // Takes a record read from a file; false (nothing changed) when its magic is wrong.
@@ -73,6 +86,11 @@ public:
     std::int32_t timeoutMs = 2000;
 
 private:
+    // The message with the settings file and the system's reason for errno below it.
+    void report(const char* message) const;
+    // The program's folder as the forms folder, when it fits.
+    void takeProgramFolder();
+
     std::string programPath_;
     std::string path_;
     std::array<std::uint8_t, kFolderSize> folder_{};

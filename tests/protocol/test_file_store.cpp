@@ -155,7 +155,7 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFile) {
 // a user without root's rights, since root writes whatever the mode says.
 TEST(ReplaceFile, RefusesAFileTheUserMayNotWrite) {
     TempDir dir;
-    kit::test::GiveToUnprivileged(dir.path());
+    kit::test::GiveToUnprivileged(dir.Path());
     struct Case {
         const char* name;
         mode_t mode;
@@ -187,7 +187,7 @@ TEST(ReplaceFile, RefusesAFileTheUserMayNotWrite) {
     EXPECT_EQ(modeOf(dir / "readonly.fs"), 0444u);
     EXPECT_EQ(ReadFile(dir / "others.fs"), "old");
     EXPECT_EQ(ReadFile(dir / "own.fs"), "new");
-    EXPECT_EQ(namesIn(dir.path()).size(), 3u) << "a temporary file was left";
+    EXPECT_EQ(namesIn(dir.Path()).size(), 3u) << "a temporary file was left";
 }
 
 // A read-only file system, mounted in a mount namespace of a child of its own. Even root may not
@@ -255,7 +255,7 @@ TEST(ReplaceFile, WritesAHardLinkedFileInPlace) {
             EXPECT_EQ(ReadFile(second), contents);
         }
     }
-    EXPECT_EQ(namesIn(dir.path()).size(), 3u) << "a temporary file was left";
+    EXPECT_EQ(namesIn(dir.Path()).size(), 3u) << "a temporary file was left";
 }
 
 // The copy that is written first fails (a file size limit, as a full disk would): the shared file
@@ -281,7 +281,7 @@ TEST(ReplaceFile, FailedCopyLeavesAHardLinkedFileUntouched) {
     EXPECT_EQ(ReadFile(p), old);
     EXPECT_EQ(ReadFile(dir / "other.fs"), old);
     EXPECT_EQ(fs::hard_link_count(p), 2u);
-    EXPECT_EQ(namesIn(dir.path()).size(), 2u);
+    EXPECT_EQ(namesIn(dir.Path()).size(), 2u);
 }
 
 TEST(ReadRegularFile, ReadsRegularFilesUpToTheCap) {

@@ -14,6 +14,7 @@
 #include "protocol/FileStore.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace zemtab {
 namespace {
@@ -255,6 +256,30 @@ TEST_F(FormFileIo, WriteFailure) {
         EXPECT_FALSE(set.Write(p)) << name;
         EXPECT_EQ(prompt.shown, (std::vector<std::string>{"Невозможно записать файл!"}));
     }
+}
+
+// A form file its user may not write (read-only for its owner) is refused with the message and
+// stays as it was, although its folder would take a new file. Run as a user without root's rights.
+TEST_F(FormFileIo, ReadOnlyFileIsRefused) {
+    const std::string p = path("tank.fs");
+    WriteFile(p, "old");
+    ASSERT_EQ(chmod(p.c_str(), 0444), 0);
+    kit::test::GiveToUnprivileged(dir.Path());
+    kit::test::GiveToUnprivileged(p);
+    const int result = kit::test::AsUnprivileged([&] {
+        ScriptedPrompt quiet;
+        PromptGuard inChild(quiet);
+        FDATA set;
+        set.AppendForm();
+        std::string again = path("tank.txt");
+        if (set.Write(again)) return 10;
+        return quiet.shown == std::vector<std::string>{"Невозможно записать файл!"} ? 0 : 11;
+    });
+    EXPECT_EQ(result, 0) << "10: reported as written, 11: no message";
+    EXPECT_EQ(ReadFile(p), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 // A write that fails half-way (a size limit here, as a full disk would) keeps the old file whole:

@@ -1,16 +1,21 @@
 // The link settings record and its file, the "Канал" dialog and the traffic window, on real files
 // in a temporary folder and a pseudo-terminal standing for the port.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <QtTest>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -21,6 +26,7 @@
 #include "tests/support/Pty.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 using namespace zemtab;
 using namespace zemtab::ui;
@@ -148,6 +154,58 @@ private slots:
         QCOMPARE(s.prompt.shown.back(), std::string(kSettingsWriteFailed));
     }
 
+    // A file its user may not read (mode 000) is not damaged: it is reported with the system's
+    // reason and left as it is, also by a later write; the defaults hold for the run. Run as a
+    // user without root's rights, which read whatever the mode says.
+    void unreadableFileIsReportedAndLeftAlone() {
+        TempDir dir;
+        kit::test::GiveToUnprivileged(dir.Path());
+        const std::string cfg = (dir / "zemtab.cfg").string();
+        const std::string stored = record(1, 3, 9, 700, "/forms/");
+        WriteFile(cfg, stored);
+        kit::test::GiveToUnprivileged(cfg);
+        QCOMPARE(::chmod(cfg.c_str(), 0), 0);
+        ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
+        const std::string reason = cfg + ": " + std::strerror(EACCES);
+        const int result = kit::test::AsUnprivileged([&] {
+            ScriptedPrompt prompt;
+            PromptGuard guard(prompt);
+            LinkSettings settings((dir / "zemtab").string());
+            settings.Load();
+            if (prompt.shown != std::vector<std::string>{kSettingsUnreadable}) return 10;
+            if (prompt.details != std::vector<std::string>{reason}) return 11;
+            if (settings.timeoutMs != 2000 || settings.port != 0) return 12;
+            if (settings.FormsFolder() != dir.Path().string() + "/") return 13;
+            if (settings.Write() || prompt.shown.back() != kSettingsWriteFailed) return 14;
+            if (prompt.details.back() != reason) return 15;
+            return 0;
+        });
+        ::unsetenv("ZEMTAB_CONFIG");
+        QVERIFY2(result == 0, qPrintable(QString("step %1: 10, 11 message and reason, 12, 13 "
+                                                 "defaults, 14, 15 the later write")
+                                             .arg(result)));
+        QCOMPARE(::chmod(cfg.c_str(), 0600), 0);
+        QCOMPARE(ReadFile(cfg), stored);
+    }
+
+    // The record holds 259 bytes of folder: a longer one is refused with a message, not dropped
+    // in silence, and the file keeps the folder it had.
+    void formsFolderLongerThanTheRecordIsRefused() {
+        Setup s;
+        WriteFile(s.cfg, record(0, 0, 7, 700, "/f/"));
+        s.open();
+        const std::string longest = "/" + std::string(257, 'a') + "/";
+        QVERIFY(s.form->SetFormsFolder(longest + "tank.fs"));
+        QCOMPARE(s.form->FormsFolder(), longest);
+        QVERIFY(s.prompt.shown.empty());
+        const std::string beyond = "/" + std::string(258, 'b') + "/";
+        QVERIFY(!s.form->SetFormsFolder(beyond + "tank.fs"));
+        QCOMPARE(s.prompt.shown, std::vector<std::string>{kFolderTooLong});
+        QVERIFY(s.prompt.details.front().find(beyond) == 0);
+        QCOMPARE(s.form->FormsFolder(), longest);
+        QCOMPARE(ReadFile(s.cfg), record(0, 0, 7, 700, longest));
+    }
+
     void settingsPathRule() {
         TempDir dir;
         ::unsetenv("ZEMTAB_CONFIG");
@@ -273,29 +331,53 @@ private slots:
         QCOMPARE(lineSpeed(line), speed_t(B19200));
     }
 
+    // Time-outs of 100 to 600 000 ms are taken; outside that the dialog stays open, the field
+    // says what it takes, and nothing is stored.
     void timeoutText_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("stored");
-        QTest::newRow("number then letters") << "1500abc" << 1500;
-        QTest::newRow("letters only keep the value") << "abc" << 700;
-        QTest::newRow("empty keeps the value") << "" << 700;
-        QTest::newRow("leading blanks and sign") << "  -25" << -25;
-        QTest::newRow("plus sign") << "+40ms" << 40;
-        QTest::newRow("sign alone") << "-" << 700;
-        QTest::newRow("beyond 32 bits") << "99999999999" << 2147483647;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("number then letters") << "1500abc" << 1500 << false;
+        QTest::newRow("letters only keep the value") << "abc" << 700 << false;
+        QTest::newRow("empty keeps the value") << "" << 700 << false;
+        QTest::newRow("leading blanks and sign") << "  +250" << 250 << false;
+        QTest::newRow("sign alone") << "-" << 700 << false;
+        QTest::newRow("lowest") << "100" << 100 << false;
+        QTest::newRow("highest") << "600000" << 600000 << false;
+        QTest::newRow("below the lowest") << "99" << 700 << true;
+        QTest::newRow("negative") << "  -25" << 700 << true;
+        QTest::newRow("zero") << "0" << 700 << true;
+        QTest::newRow("above the highest") << "600001" << 700 << true;
+        QTest::newRow("beyond 32 bits") << "99999999999" << 700 << true;
     }
     void timeoutText() {
         QFETCH(QString, typed);
         QFETCH(int, stored);
+        QFETCH(bool, refused);
         Setup s;
         WriteFile(s.cfg, record(0, 0, 7, 700, "/f/"));
         s.open();
         s.form->show();
         auto* edit = s.form->findChild<QLineEdit*>("TOEdit");
+        auto* range = s.form->findChild<QLabel*>("TORangeLabel");
         QCOMPARE(edit->text(), QString("700"));
+        QVERIFY(!range->isVisible());
         edit->setText(typed);
         QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
         QCOMPARE(s.form->Settings().timeoutMs, stored);
+        QCOMPARE(s.form->isVisible(), refused);
+        QCOMPARE(range->isVisible(), refused);
+        if (refused) {
+            QCOMPARE(range->text(), "от 100 до " + QLocale(QLocale::Russian).toString(600000) + " мс");
+            // Typing again takes the remark away; a good time-out then closes the dialog.
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QVERIFY(!range->isVisible());
+            edit->setText("900");
+            QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+            QVERIFY(!s.form->isVisible());
+            stored = 900;
+        }
         const std::string file = ReadFile(s.cfg);
         std::int32_t onDisk = 0;
         std::memcpy(&onDisk, file.data() + 11, 4);
