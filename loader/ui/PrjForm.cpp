@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -339,7 +340,14 @@ int TPrjForm::selectedTable() const {
     return current.isValid() ? current.row() : 0;
 }
 
-void TPrjForm::Refresh() {
+std::string TPrjForm::tableDetail(int table) const {
+    std::string detail = "Канал " + std::to_string(table + 1);
+    const std::string title = DisplayText(project_.Title(table));
+    if (!title.empty()) detail += ": «" + title + "»";
+    return detail;
+}
+
+void TPrjForm::Refresh(int selectTable) {
     const bool hasTables = project_.Count() > 0;
     if (hasTables) {
         const QString name = qt(PrintableText(project_.Name()));
@@ -359,7 +367,9 @@ void TPrjForm::Refresh() {
     NTab->menuAction()->setEnabled(hasTables);
     NUnitWrite->setEnabled(allConvert);
     NTabPaste->setEnabled(pasteEnabled_);
-    if (hasTables) TabGrid->setCurrentIndex(model_->index(0, kColTitle));
+    if (hasTables)
+        TabGrid->setCurrentIndex(
+            model_->index(std::clamp(selectTable, 0, project_.Count() - 1), kColTitle));
     TabGrid->setVisible(hasTables);
 }
 
@@ -500,10 +510,13 @@ void TPrjForm::InsertTable() {
 
 void TPrjForm::DeleteTable() {
     const int table = selectedTable();
-    if (CurrentPrompt().Confirm("Удалить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok)
+    if (CurrentPrompt().ConfirmDetailed({"Удалить таблицу?", tableDetail(table)},
+                                PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
     project_.DeleteForm(table);
-    Refresh();
+    // The selection stays where it was, on the table that took the deleted one's place (or the
+    // new last one): a second delete must not hit table 1.
+    Refresh(table);
 }
 
 void TPrjForm::CopyTable() {
@@ -514,7 +527,8 @@ void TPrjForm::CopyTable() {
 
 void TPrjForm::PasteTable() {
     const int table = selectedTable();
-    if (CurrentPrompt().Confirm("Заместить таблицу?", PromptButtons::OkCancel) != PromptAnswer::Ok)
+    if (CurrentPrompt().ConfirmDetailed({"Заместить таблицу?", tableDetail(table)},
+                                PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
     project_.PasteForm(table);
     Refresh();

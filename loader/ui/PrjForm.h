@@ -53,8 +53,9 @@ public:
                     TChanForm& traffic, TCfgForm& settings);
 
     EPROJECT& Project() { return project_; }
-    // The project view read anew: grid, marks, enabling, the project name.
-    void Refresh();
+    // The project view read anew: grid, marks, enabling, the project name; the selection on the
+    // row of the given table (the last one when there are fewer).
+    void Refresh(int selectTable = 0);
     bool Busy() const { return busy_; }
 
     // The commands, as the menu and the toolbar give them.
@@ -93,6 +94,8 @@ private:
     // False when the command must stop.
     bool savePrompt();
     int selectedTable() const;
+    // What a question about a table names below its text: the channel and the title.
+    std::string tableDetail(int table) const;
     // The unit operation: nothing while the lock-out runs; else the device operation with the
     // busy display, then after(succeeded), the lock-out and the port closed. False when ignored.
     bool unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,

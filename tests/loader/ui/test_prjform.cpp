@@ -312,11 +312,27 @@ private slots:
         k.Trigger("NTabDelete");
         QCOMPARE(k.main->Project().Count(), 3);
         QCOMPARE(k.main->Project().Title(1), std::string(""));
+        // The question keeps its text and names the table below it.
         QCOMPARE(k.prompt.shown, (Strings{"Удалить таблицу?", "Удалить таблицу?"}));
-        QCOMPARE(currentRow(k), 0);
+        QCOMPARE(k.prompt.details, (Strings{"Канал 2: «t2»", "Канал 2: «t2»"}));
         QCOMPARE(cell(k, 2, kColChannel), QString("3"));
         QCOMPARE(cell(k, 2, kColLevel), QString("20"));
         QCOMPARE(cell(k, 2, kColVolume), QString("8"));
+        // The selection stays on the row that took the deleted table's place, so a second delete
+        // takes that table, not table 1; the last row's delete leaves the new last row selected.
+        QCOMPARE(currentRow(k), 1);
+        k.prompt.answers = {PromptAnswer::Ok};
+        k.Trigger("NTabDelete");
+        QCOMPARE(k.prompt.details.back(), std::string("Канал 2"));
+        QCOMPARE(k.main->Project().Count(), 2);
+        QCOMPARE(k.main->Project().Title(0), std::string("t1"));
+        QCOMPARE(k.main->Project().Title(1), std::string("t3"));
+        QCOMPARE(currentRow(k), 1);
+        k.prompt.answers = {PromptAnswer::Ok};
+        k.Trigger("NTabDelete");
+        QCOMPARE(k.prompt.details.back(), std::string("Канал 2: «t3»"));
+        QCOMPARE(k.main->Project().Count(), 1);
+        QCOMPARE(currentRow(k), 0);
     }
 
     void sixteenTablesAndTheLastTable() {
@@ -348,6 +364,7 @@ private slots:
         k.prompt.answers = {PromptAnswer::Ok};
         k.Trigger("NTabPaste");
         QCOMPARE(k.prompt.shown.back(), std::string("Заместить таблицу?"));
+        QCOMPARE(k.prompt.details.back(), std::string("Канал 1"));
         QCOMPARE(k.main->Project().Title(0), std::string("t2"));
         QCOMPARE(cell(k, 0, kColVolume), QString("9"));
         // A failed read empties the project; the slot keeps its table.
