@@ -1,5 +1,6 @@
 #include "protocol/KMaster.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -42,9 +43,18 @@ int KMASTER::GetStatus() const {
     return failed_ ? kStatusFailure : engine_->Status();
 }
 
+void KMASTER::SetStop(const std::atomic<bool>* stop) {
+    stop_ = stop;
+    engine_->SetStop(stop);
+}
+
 bool KMASTER::Request(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
                       std::uint32_t n, std::uint8_t direction) {
     traffic_.clear();
+    if (engine_->Stopped()) {
+        failed_ = true;
+        return false;
+    }
     return ObservedExchange(code, address, data, n, direction);
 }
 
@@ -65,7 +75,17 @@ bool KMASTER::Exchange(std::uint8_t code, std::uint8_t address, const std::uint8
 }
 
 bool KMASTER::Abort() {
-    Exchange(kAbortCommand, 0, nullptr, 0, kDirNone);
+    if (engine_->Stopped()) {
+        // Stopped by the operator: the unit still learns that the transfer is over, but a unit
+        // that has gone silent does not hold the operator up for a whole time-out.
+        engine_->SetStop(nullptr);
+        engine_->Setup(engine_->Channel(), std::min(timeout_, kStopAbortWaitMs), tracing_);
+        Exchange(kAbortCommand, 0, nullptr, 0, kDirNone);
+        engine_->Setup(engine_->Channel(), timeout_, tracing_);
+        engine_->SetStop(stop_);
+    } else {
+        Exchange(kAbortCommand, 0, nullptr, 0, kDirNone);
+    }
     failed_ = true;
     return false;
 }
@@ -73,6 +93,10 @@ bool KMASTER::Abort() {
 bool KMASTER::BlockTransfer(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
                             std::uint32_t n, std::uint8_t direction) {
     traffic_.clear();
+    if (engine_->Stopped()) {
+        failed_ = true;
+        return false;
+    }
     if (n > kMaxBlockLength) {
         // The header carries 16 bits of length: the unit would take a different block.
         answer_.clear();

@@ -11,6 +11,9 @@
 
 namespace sork {
 
+// How long a block transfer stopped by the operator waits for the answer to its abort.
+constexpr std::int32_t kStopAbortWaitMs = 100;
+
 class KMASTER {
 public:
     KMASTER(ByteChannel* channel, std::int32_t timeoutMs);
@@ -26,7 +29,8 @@ public:
     bool Exchange(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
                   std::uint32_t n, std::uint8_t direction);
     // The handshake-protected transfer of n bytes in direction (1 from the unit, 2 to it). On a
-    // failed step sends the abort command and returns false.
+    // failed step sends the abort command and returns false. Once stopped, the abort still goes
+    // out, and its answer is waited for kStopAbortWaitMs at most.
     bool BlockTransfer(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
                        std::uint32_t n, std::uint8_t direction);
 
@@ -39,6 +43,10 @@ public:
     // Told of the bytes moved of a request's data or of a block transfer's block (not of its
     // handshake); not owned, null for none.
     void SetObserver(TransferObserver* observer) { observer_ = observer; }
+    // The operator's stop (SORK_CLNT::SetStop): the exchange under way fails after the byte in
+    // flight, and so does every later Request and BlockTransfer, without a byte sent, while it
+    // stays set. Not owned; null for none.
+    void SetStop(const std::atomic<bool>* stop);
 
 private:
     bool Abort();
@@ -51,6 +59,7 @@ private:
     bool tracing_ = false;
     bool failed_ = false;
     TransferObserver* observer_ = nullptr;
+    const std::atomic<bool>* stop_ = nullptr;
     std::string traffic_;
     std::int32_t timeout_;
 };

@@ -49,11 +49,11 @@ std::string OpenErrorText(int error) {
     switch (error) {
         case ENOENT:
         case ENODEV:
-        case ENXIO: return "no such device";
+        case ENXIO: return "нет такого устройства";
         case EACCES:
-        case EPERM: return "permission denied (is the user in the dialout group?)";
+        case EPERM: return "нет доступа (пользователь в группе dialout?)";
         case EBUSY:
-        case EWOULDBLOCK: return "held by another program";
+        case EWOULDBLOCK: return "занят другой программой";
         default: return std::strerror(error);
     }
 }
@@ -86,7 +86,7 @@ int PCI::Open() {
     Close();
     failure_.clear();
     if (port_ >= kPortCount && devicePath_.empty()) {
-        failure_ = "no such port";
+        failure_ = "нет такого порта";
         return kOpenNoPort;
     }
     const std::string path = DevicePath();
@@ -97,7 +97,7 @@ int PCI::Open() {
     }
     if (IsOwnTerminal(fd)) {
         ::close(fd);
-        failure_ = "the program's own terminal, not a serial line";
+        failure_ = "терминал самой программы, а не последовательная линия";
         return kOpenNoPort;
     }
     // The lock alone decides who owns the port. Exclusive mode left set by a process that no
@@ -126,14 +126,14 @@ int PCI::Open() {
 int PCI::ApplySettings() {
     if (baud_ >= kRateTable.size() || dataBits_ >= kDataBitsTable.size() ||
         parity_ > kParitySpace || stopBits_ > kStopTwo) {
-        failure_ = "settings outside the tables";
+        failure_ = "настройки вне таблиц";
         return kOpenBadSettings;
     }
     const std::uint8_t bits = kDataBitsTable[dataBits_];
     const LineSettings line{kRateTable[baud_], bits, parity_, stopBits_ == kStopTwo};
     errno = 0;
     if (bits < 5 || stopBits_ == kStopOneAndHalf || !ApplyLine(fd_, line)) {
-        failure_ = errno == ENOTTY ? "not a serial line" : "the line refuses the settings";
+        failure_ = errno == ENOTTY ? "не последовательная линия" : "линия не принимает настройки";
         return kOpenRefused;
     }
     input_.Reset();

@@ -62,8 +62,8 @@ public:
                   std::uint8_t stopBits, std::uint8_t lineMode);
     int Open();
     void Close();
-    // Why the last Open failed, for the operator ("no such device", "held by another program",
-    // ...); empty after an Open that succeeded.
+    // Why the last Open failed, for the operator ("нет такого устройства", "занят другой
+    // программой", ...); empty after an Open that succeeded.
     const std::string& OpenFailure() const { return failure_; }
     bool IsOpen() const { return fd_ >= 0; }
 

@@ -18,11 +18,19 @@ void SORK_CLNT::Setup(ByteChannel* channel, std::int32_t timeoutMs, bool tracing
 }
 
 void SORK_CLNT::PutByte(std::uint8_t byte) {
+    if (Stopped()) {
+        LineRefused();
+        return;
+    }
     if (!channel_->WriteByte(byte)) LineRefused();
     if (tracing_) sent_.push_back(byte);
 }
 
 std::uint8_t SORK_CLNT::GetByte(int& readStatus) {
+    if (Stopped()) {
+        readStatus = kReadError;
+        return 0;
+    }
     const std::uint8_t byte = channel_->ReadByte(readStatus);
     if (tracing_ && readStatus == kReadOk) received_.push_back(byte);
     return byte;

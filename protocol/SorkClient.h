@@ -1,6 +1,7 @@
 // The master side of one Сорк exchange over a byte channel.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "protocol/Bytes.h"
@@ -63,6 +64,11 @@ public:
 
     // Optional; not owned. Null turns the reports off.
     void SetObserver(TransferObserver* observer) { observer_ = observer; }
+    // The operator's stop, set from any thread; not owned, null for none. Once it is set, PutByte
+    // writes nothing and GetByte reads nothing (read status 1), so the exchange under way fails
+    // with status 6 after the byte in flight, without waiting out its time-out.
+    void SetStop(const std::atomic<bool>* stop) { stop_ = stop; }
+    bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
 protected:
     // The line took no byte: the data block to the slave under way ends after this byte. An
@@ -81,6 +87,7 @@ private:
     Bytes* answer_;
     const CMD_TABLE* table_;
     TransferObserver* observer_ = nullptr;
+    const std::atomic<bool>* stop_ = nullptr;
     bool tracing_ = false;
     bool refused_ = false;  // a byte of this exchange was not taken by the line
     Bytes sent_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "protocol/Bytes.h"
 
@@ -28,6 +29,15 @@ public:
     virtual int LinkStatus() const = 0;
     // The bytes the last transaction received.
     virtual const sork::Bytes& AnswerData() const = 0;
+
+    // The operator's stop, from any thread: the transaction under way fails after the byte on
+    // the line (a block transfer sends its abort, as on any failure), and so does every later
+    // one, until the next OpenLink.
+    virtual void Stop() {}
+    virtual bool Stopped() const { return false; }
+    // Why the port could not be opened, for the operator: the device and the system's reason
+    // ("/dev/ttyS1: нет такого устройства"); empty while the port is open or was never tried.
+    virtual std::string PortFailure() const { return {}; }
 };
 
 }  // namespace zemtab

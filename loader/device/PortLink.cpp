@@ -1,15 +1,24 @@
 #include "loader/device/PortLink.h"
 
+#include "loader/data/Text1251.h"
 #include "protocol/Constants.h"
 #include "protocol/Status.h"
 
 namespace zemtab {
 
 PortLink::PortLink(Apply apply, TrafficSink traffic)
-    : apply_(std::move(apply)), traffic_(std::move(traffic)) {}
+    : apply_(std::move(apply)), traffic_(std::move(traffic)) {
+    master_.SetStop(&stop_);
+}
 
 void PortLink::OpenLink() {
+    stop_.store(false);
     if (apply_) apply_(channel_, master_);
+}
+
+std::string PortLink::PortFailure() const {
+    if (channel_.IsOpen() || channel_.OpenFailure().empty()) return {};
+    return PrintableText(channel_.DevicePath()) + ": " + channel_.OpenFailure();
 }
 
 void PortLink::CloseLink() {

@@ -1,6 +1,7 @@
 // A Link over a serial port channel and the loader's master engine, for zemtab-cli and the tests.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,9 @@ public:
                      std::uint8_t direction) override;
     int LinkStatus() const override { return status_; }
     const sork::Bytes& AnswerData() const override { return master_.Answer(); }
+    void Stop() override { stop_.store(true); }
+    bool Stopped() const override { return stop_.load(); }
+    std::string PortFailure() const override;
 
     sork::PCI& Channel() { return channel_; }
     sork::KMASTER& Master() { return master_; }
@@ -36,6 +40,7 @@ private:
     TrafficSink traffic_;
     sork::PCI channel_;
     sork::KMASTER master_{&channel_, 500};
+    std::atomic<bool> stop_{false};
     int status_ = 0;
 };
 

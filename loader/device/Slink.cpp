@@ -23,6 +23,8 @@ constexpr ResultRow kResultTexts[] = {
 };
 
 constexpr const char* kLinkFailureText = "Ошибка связи";
+// Below the result text of an operation the operator stopped.
+constexpr const char* kStoppedDetail = "Остановлено оператором";
 
 }  // namespace
 
@@ -57,7 +59,12 @@ bool SLINK::readUnitId() {
 
 void SLINK::finish() {
     resultText_ = zemtab::ResultText(device_.ResultCode());
-    if (device_.ResultCode() != 0) CurrentPrompt().Message(resultText_);
+    if (device_.ResultCode() == 0) return;
+    // Below the result text: why the port did not open (a wrong port is told from a dead unit),
+    // or that the operator stopped the operation.
+    std::string detail = link_->PortFailure();
+    if (detail.empty() && link_->Stopped()) detail = kStoppedDetail;
+    CurrentPrompt().MessageDetailed({resultText_, detail});
 }
 
 void SLINK::Run() {

@@ -42,6 +42,9 @@ public:
                      std::uint8_t direction) override;
     int LinkStatus() const override { return link_.LinkStatus(); }
     const sork::Bytes& AnswerData() const override { return link_.AnswerData(); }
+    void Stop() override { link_.Stop(); }
+    bool Stopped() const override { return link_.Stopped(); }
+    std::string PortFailure() const override { return link_.PortFailure(); }
 
     // Adds text as the memo's last line; a full memo is emptied instead.
     void AddTraffic(const std::string& text);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -315,8 +316,23 @@ void TPrjForm::buildStatusBars() {
     BlockBar->setTextVisible(false);
     BlockBar->setFixedSize(80, 12);
     BlockBar->hide();
+    StopButton = new QPushButton("Стоп", third);
+    StopButton->setObjectName("StopButton");
+    StopButton->setAccessibleName("Стоп");
+    StopButton->setToolTip("Остановить операцию");
+    StopButton->setFocusPolicy(Qt::NoFocus);
+    StopButton->setShortcut(Qt::Key_Escape);
+    StopButton->setFixedHeight(BlockBar->height() + 6);
+    StopButton->hide();
+    connect(StopButton, &QPushButton::clicked, this, [this] {
+        if (busy_ && traffic_ != nullptr) {
+            traffic_->Stop();
+            StopButton->setEnabled(false);
+        }
+    });
     thirdLayout->addWidget(UnitPanel2, 1);
     thirdLayout->addWidget(BlockBar);
+    thirdLayout->addWidget(StopButton);
     UnitBar->addWidget(UnitPanel0);
     UnitBar->addWidget(UnitPanel1);
     UnitBar->addWidget(third, 1);
@@ -425,6 +441,8 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
     progress_.Reset();
     BlockBar->setValue(0);
     BlockBar->show();
+    StopButton->setEnabled(true);
+    StopButton->show();
     repaint();
     traffic_->SetObserver(&progress_);
 
@@ -439,6 +457,7 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
             form->traffic_->SetObserver(nullptr);
             QApplication::restoreOverrideCursor();
             form->BlockBar->hide();
+            form->StopButton->hide();
             form->setCommandsEnabled(true);
         }
         ~Restore() {

@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QStatusBar;
 class QTableView;
 class QTimer;
@@ -125,6 +126,8 @@ private:
     QLabel* UnitPanel1 = nullptr;
     QLabel* UnitPanel2 = nullptr;
     QProgressBar* BlockBar = nullptr;
+    // Beside the progress bar while a unit operation runs: stops it after the byte on the line.
+    QPushButton* StopButton = nullptr;
     QToolBar* ToolBar1 = nullptr;
 
     QMenu* NPrj = nullptr;

@@ -2,9 +2,11 @@
 // byte: the status wait, answers with and without checksum, writes, failures and block transfers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "protocol/Constants.h"
@@ -370,6 +372,46 @@ TEST_F(EngineOnPty, HandshakeAndLaterStepsThatDoNotGoOn) {
             EXPECT_EQ(records, c.records);
         }
     }
+}
+
+// The operator's stop while the unit is silent at a status byte, with the longest time-out the
+// loader takes: the wait ends at once, the abort still goes out (its answer waited for briefly)
+// and the transfer fails with status 6. While the stop stays set nothing more is sent; cleared,
+// the engine works as before.
+TEST_F(EngineOnPty, StopEndsTheStatusWaitAndSendsTheAbort) {
+    const Bytes ready = {0x00, 0xAA, 0x55, 0xFF};
+    std::atomic<bool> stop{false};
+    master.SetStop(&stop);
+    master.Setup(&pci, 600000, true);
+    ScriptedPeer peer(line, {{1, ready}, {1, {}}, {1, {0x00}}});
+    std::thread operatorHand([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.store(true);
+    });
+    const auto start = Clock::now();
+    Bytes block(16);
+    EXPECT_FALSE(master.BlockTransfer(0x03, 0, block.data(), 16, sork::kDirFromSlave));
+    const auto took = Clock::now() - start;
+    operatorHand.join();
+    EXPECT_LT(took, std::chrono::seconds(20)) << "the stop did not end the status wait";
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+    EXPECT_EQ(peer.Join(), (Bytes{0x03, 0x03, 0x0F}));
+    const std::vector<std::string> records = Records(master.Traffic());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(WithoutWait(records[2]), " > f  < 0 ");
+    EXPECT_EQ(master.Engine().Timeout(), 600000) << "the time-out is back after the abort";
+
+    EXPECT_FALSE(master.Request(0x07, 0, nullptr, 3, sork::kDirFromSlave));
+    EXPECT_FALSE(master.BlockTransfer(0x03, 0, block.data(), 16, sork::kDirFromSlave));
+    EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
+    EXPECT_TRUE(Leftover().empty());
+
+    stop.store(false);
+    master.Setup(&pci, 1000, true);
+    ScriptedPeer again(line, {{1, {0x00, 1, 2, 3, 0x00}}});
+    EXPECT_TRUE(master.Request(0x07, 0, nullptr, 3, sork::kDirFromSlave));
+    EXPECT_EQ(master.Answer(), (Bytes{1, 2, 3}));
+    EXPECT_EQ(again.Join(), (Bytes{0x07}));
 }
 
 TEST_F(EngineOnPty, BlockLongerThanTheHeaderCarriesIsRefusedBeforeAnyByte) {

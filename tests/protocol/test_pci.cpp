@@ -214,7 +214,7 @@ TEST_F(PciOnPty, LockDecidesOwnershipAndAFlagLeftByAKilledHolderIsCleared) {
 
     // While the holder lives, its lock keeps the port.
     EXPECT_EQ(pci.Open(), sork::kOpenNoPort);
-    EXPECT_EQ(pci.OpenFailure(), "held by another program");
+    EXPECT_EQ(pci.OpenFailure(), "занят другой программой");
 
     kill(holder, SIGKILL);
     int status = 0;
@@ -325,7 +325,7 @@ TEST(Pci, TheProgramsOwnTerminalIsNoPort) {
             sork::PCI pci;
             pci.SetDevicePath(path);
             if (pci.Open() != sork::kOpenNoPort) return step;
-            if (pci.OpenFailure().find("own terminal") == std::string::npos) return step + 1;
+            if (pci.OpenFailure().find("терминал самой программы") == std::string::npos) return step + 1;
             if (pci.WriteByte(0x41) || pci.IsOpen()) return step + 2;
             if (!(StateOf(terminal.SlavePath()) == before)) return step + 3;
             step += 10;
@@ -356,10 +356,10 @@ TEST(Pci, OpenFailureNamesItsCause) {
         std::string failure;
     };
     const Case cases[] = {
-        {missing, 4, sork::kOpenNoPort, "no such device"},
-        {line.SlavePath(), 4, sork::kOpenNoPort, "held by another program"},
-        {plain, 4, sork::kOpenRefused, "not a serial line"},
-        {free.SlavePath(), 0, sork::kOpenRefused, "the line refuses the settings"},
+        {missing, 4, sork::kOpenNoPort, "нет такого устройства"},
+        {line.SlavePath(), 4, sork::kOpenNoPort, "занят другой программой"},
+        {plain, 4, sork::kOpenRefused, "не последовательная линия"},
+        {free.SlavePath(), 0, sork::kOpenRefused, "линия не принимает настройки"},
         {free.SlavePath(), 4, sork::kOpenOk, ""},
     };
     for (const Case& c : cases) {
@@ -371,12 +371,12 @@ TEST(Pci, OpenFailureNamesItsCause) {
     }
     sork::PCI beyond;
     EXPECT_EQ(beyond.Configure(9, 7, sork::kParityEven, 4, sork::kStopOne, 0), sork::kOpenNoPort);
-    EXPECT_EQ(beyond.OpenFailure(), "no such port");
+    EXPECT_EQ(beyond.OpenFailure(), "нет такого порта");
 
     // A user who may not open the device: a child that has given up root, on a line only its
     // owner may use.
     ASSERT_EQ(chmod(free.SlavePath().c_str(), 0600), 0);
-    const std::string permission = "permission denied (is the user in the dialout group?)";
+    const std::string permission = "нет доступа (пользователь в группе dialout?)";
     const int result = InChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
         if (geteuid() == 0) return 11;

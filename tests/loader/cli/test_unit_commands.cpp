@@ -165,8 +165,12 @@ TEST(UnitCommands, NoUnitOnTheLine) {
     const ProcessResult r = cli({"identify"}, missing, {"--timeout", "200"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "?\tОшибка связи\n");
-    EXPECT_NE(r.err.find("Ошибка связи\n"), std::string::npos);
-    EXPECT_NE(r.err.find("not opened: no such device (result 1)"), std::string::npos) << r.err;
+    // The result text, and below it (on the same line here) the device and the reason.
+    EXPECT_NE(r.err.find("Ошибка связи " + missing + ": нет такого устройства\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("not opened: нет такого устройства (result 1)"), std::string::npos)
+        << r.err;
 
     // A port path with control characters reaches the terminal without them.
     const ProcessResult odd = cli({"identify"}, missing + "\x1b[31m", {"--timeout", "200"});

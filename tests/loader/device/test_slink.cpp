@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "loader/data/Prompt.h"
@@ -16,6 +18,7 @@
 #include "loader/device/Slink.h"
 #include "protocol/LittleEndian.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/UnitOnPty.h"
 
 namespace zemtab {
@@ -53,6 +56,9 @@ public:
     }
     int LinkStatus() const override { return port_.LinkStatus(); }
     const sork::Bytes& AnswerData() const override { return port_.AnswerData(); }
+    void Stop() override { port_.Stop(); }
+    bool Stopped() const override { return port_.Stopped(); }
+    std::string PortFailure() const override { return port_.PortFailure(); }
 
     std::vector<std::string> commands;
     int opened = 0, closed = 0;
@@ -65,10 +71,13 @@ struct Outcome {
     int code = -1;
     std::string text, version;
     std::vector<std::string> shown;     // messages the operator saw
+    std::vector<std::string> details;   // below each of them
     std::vector<std::string> commands;  // device commands in order
 };
 
-Outcome runOp(const std::string& path, std::uint8_t op, GROUPTAB* group, int timeoutMs = 1000) {
+// during: runs on another thread while the operation runs (the operator's stop).
+Outcome runOp(const std::string& path, std::uint8_t op, GROUPTAB* group, int timeoutMs = 1000,
+              const std::function<void(Link&)>& during = {}) {
     ScriptedPrompt prompt;
     PromptGuard guard(prompt);
     RecordingLink link(path, timeoutMs);
@@ -77,13 +86,17 @@ Outcome runOp(const std::string& path, std::uint8_t op, GROUPTAB* group, int tim
         SLINK s(link);
         EXPECT_EQ(link.opened, 1);
         s.SetOperation(op, group);
+        std::thread side;
+        if (during) side = std::thread([&] { during(link); });
         s.Run();
+        if (side.joinable()) side.join();
         o.code = s.ResultCode();
         o.text = s.ResultText();
         o.version = s.VersionText();
     }
     EXPECT_EQ(link.closed, 1);
     o.shown = prompt.shown;
+    o.details = prompt.details;
     o.commands = link.commands;
     return o;
 }
@@ -505,6 +518,64 @@ TEST(Slink, NoUnitOnTheLine) {
     EXPECT_EQ(o.code, 6);
     EXPECT_EQ(o.shown, std::vector<std::string>{kLinkFailure});
     EXPECT_EQ(o.commands, std::vector<std::string>{"P0F"});
+}
+
+// A port that cannot be opened keeps the result text and says below it which device and why, so a
+// wrong port is told from a dead unit.
+TEST(Slink, PortThatCannotBeOpenedNamesTheDeviceAndTheReason) {
+    kit::test::TempDir dir;
+    const std::string missing = (dir / "ttyNone").string();
+    kit::test::PtyPair held;
+    sork::PCI holder;
+    holder.SetDevicePath(held.SlavePath());
+    ASSERT_EQ(holder.Open(), sork::kOpenOk);
+    struct Case {
+        std::string path;
+        std::string reason;
+    } const cases[] = {
+        {missing, "нет такого устройства"},
+        {held.SlavePath(), "занят другой программой"},
+    };
+    for (const Case& c : cases) {
+        GROUPTAB g = sampleGroup();
+        const Outcome o = runOp(c.path, kOpWrite, &g, 200);
+        EXPECT_EQ(o.text, kLinkFailure);
+        EXPECT_EQ(o.shown, std::vector<std::string>{kLinkFailure});
+        EXPECT_EQ(o.details, std::vector<std::string>{c.path + ": " + c.reason});
+    }
+    // A port that opens but where no unit answers: no detail, a dead unit.
+    kit::test::PtyPair quiet;
+    GROUPTAB g = sampleGroup();
+    EXPECT_EQ(runOp(quiet.SlavePath(), kOpWrite, &g, 200).details, std::vector<std::string>{""});
+}
+
+// A unit that falls silent at a status byte, with the longest time-out the settings take: the
+// operator's stop ends the operation after the byte in flight, the block transfer sends its abort
+// (0x0F) as on any failure, and the result is a failure like any other.
+TEST(Slink, StopEndsAnOperationAtOnceWithTheAbort) {
+    UnitOnPty unit(30);
+    // The probe's status (1 byte) and the version (status, 3 digits, checksum): then silence,
+    // where the coding count's block transfer waits for its first status.
+    unit.Faults().silentAfter = 6;
+    unit.Start();
+    GROUPTAB g = sampleGroup();
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome o = runOp(unit.SlavePath(), kOpWrite, &g, 600000, [](Link& link) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        link.Stop();
+    });
+    const auto took = std::chrono::steady_clock::now() - start;
+    unit.Stop();
+    EXPECT_LT(took, std::chrono::seconds(30)) << "the stop did not end the status wait";
+    EXPECT_EQ(o.code, 6);
+    EXPECT_EQ(o.text, kLinkFailure);
+    EXPECT_EQ(o.version, "570 ");
+    EXPECT_EQ(o.shown, std::vector<std::string>{kLinkFailure});
+    EXPECT_EQ(o.details, std::vector<std::string>{"Остановлено оператором"});
+    EXPECT_EQ(o.commands, (std::vector<std::string>{"P0F", "P07", "R08"}));
+    // The probe and the abort.
+    EXPECT_EQ(unit.Unit().Summary().commands.at(0x0F), 2);
+    EXPECT_EQ(unit.Unit().Summary().commands.at(0x08), 1);
 }
 
 TEST(Slink, InitialisingUnitAtAnyStep) {

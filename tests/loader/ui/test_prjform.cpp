@@ -161,6 +161,18 @@ private slots:
         QCOMPARE(k.prompt.shown.size(), std::size_t{1});
     }
 
+    // A port that cannot be opened: the box keeps "Ошибка связи" and says below it which device
+    // and why, so that a wrong port is told from a dead unit.
+    void portThatCannotBeOpenedIsNamed() {
+        kit::test::TempDir dir;
+        const std::string missing = (dir / "ttyS1").string();
+        MainWindowKit k(missing);
+        k.Trigger("NUnitDelete");
+        QCOMPARE(k.prompt.shown, Strings{"Ошибка связи"});
+        QCOMPARE(k.prompt.details, Strings{missing + ": нет такого устройства"});
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Ошибка связи"));
+    }
+
     void failedReadEmptiesTheProject() {
         MainWindowKit k;
         setTables(k, {{"0", "1", "2"}});

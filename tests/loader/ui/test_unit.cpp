@@ -3,6 +3,7 @@
 // the traffic memo has one line for each transaction, and the progress bar follows a paced unit.
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -152,6 +153,57 @@ private slots:
         std::size_t between = 0;
         for (int v : seen) between += (v > 0 && v < 100) ? 1 : 0;
         QVERIFY2(between >= 2, qPrintable(QString("progress values seen: %1").arg(seen.size())));
+    }
+
+    // A unit that falls silent where the master waits for a status, with the longest time-out
+    // the settings take: "Стоп" beside the progress bar ends the operation after the byte in
+    // flight, the unit gets the abort (0x0F), the result is a failure like any other and the
+    // window is back at once.
+    void stopEndsASilentUnitsOperation() {
+        // The probe's status and the version's five bytes, then silence at the coding count.
+        kit::test::UnitProcess unit({"--row", "30", "--silent-after", "6"});
+        QVERIFY(unit.Running());
+        MainWindowKit k(unit.Path(), 600000, false);
+        QVERIFY(importSample(k));
+        k.prompt.shown.clear();
+        k.prompt.details.clear();
+        auto* stop = k.main->findChild<QPushButton*>("StopButton");
+        QVERIFY(stop != nullptr);
+        QVERIFY(!stop->isVisible());
+        bool shownWhileBusy = false;
+        QElapsedTimer sinceShown;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (!stop->isVisible()) return;
+            if (!shownWhileBusy) {
+                shownWhileBusy = stop->isEnabled() && !k.main->menuBar()->isEnabled();
+                sinceShown.start();
+                return;
+            }
+            // Well into the status wait.
+            if (sinceShown.elapsed() < 300) return;
+            press.stop();
+            QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        press.start(10);
+        QElapsedTimer took;
+        took.start();
+        k.Trigger("NUnitWrite");
+        press.stop();
+        QVERIFY(shownWhileBusy);
+        QVERIFY2(took.elapsed() < 30000, "the stop did not end the status wait");
+        QCOMPARE(panelText(k, "UnitPanel1"), QString("570 "));
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Ошибка связи"));
+        QCOMPARE(k.prompt.shown, Strings{"Ошибка связи"});
+        QCOMPARE(k.prompt.details, Strings{"Остановлено оператором"});
+        QVERIFY(!stop->isVisible());
+        QVERIFY(k.main->menuBar()->isEnabled());
+        QVERIFY(!k.main->Busy());
+        // The traffic of the coding count's step and of the abort.
+        const QStringList lines = memoLines(k);
+        QCOMPARE(lines.size(), 3);
+        const std::string summary = unit.Stop();
+        QVERIFY2(summary.find("command byte 0x0F: 2\n") != std::string::npos, summary.c_str());
     }
 };
 
