@@ -2,6 +2,7 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "loader/data/FormCell.h"
 #include "loader/data/Prompt.h"
@@ -207,6 +208,11 @@ bool ReadFormFile(FDATA& forms, const std::string& path) {
     return true;
 }
 
+std::string FormFilePath(const FDATA& forms, std::string path) {
+    SetExtension(path, forms.Form(0).Kind());
+    return path;
+}
+
 bool WriteFormFile(const FDATA& forms, std::string& path) {
     // A cell the file cannot carry as it stands would come back as something else (a "-5" as 5,
     // a "12 345" as two rows): nothing is written, and the cell is named.
@@ -214,7 +220,7 @@ bool WriteFormFile(const FDATA& forms, std::string& path) {
         CurrentPrompt().MessageDetailed({kCannotWrite, *cell});
         return false;
     }
-    SetExtension(path, forms.Form(0).Kind());
+    path = FormFilePath(forms, std::move(path));
     // The old file stays whole until the new one is complete on disk.
     const bool ok = sork::ReplaceFile(path, FormFileText(forms));
     if (!ok) CurrentPrompt().Message(kCannotWrite);

@@ -15,6 +15,9 @@ int DetectKind(const std::string& path);
 // Replaces (or adds) the extension of path for kinds 1 to 4; any other kind leaves it unchanged.
 void SetExtension(std::string& path, int kind);
 
+// The path WriteFormFile writes forms to when given path: its extension that of form 0's kind.
+std::string FormFilePath(const FDATA& forms, std::string path);
+
 // Reads up to 16 forms. Messages: "Неизвестная форма!" (set untouched), "Файл испорчен!" (set
 // left cleared; below it the form, when one holds more than a table of any unit).
 bool ReadFormFile(FDATA& forms, const std::string& path);

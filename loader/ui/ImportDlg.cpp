@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "loader/data/Convert.h"
+#include "loader/data/FormFile.h"
 #include "loader/data/Prompt.h"
 #include "loader/ui/EditDlg.h"
 #include "loader/ui/EditTabForm.h"
@@ -149,8 +150,10 @@ void TImportDlg::openEditor() {
 
 bool TImportDlg::SaveForm() {
     const std::filesystem::path proposed(project_.Name());
-    HintNextFileDialog(CurrentPrompt(),
-                       {proposed.parent_path().string(), proposed.string(), false});
+    HintNextFileDialog(CurrentPrompt(), {proposed.parent_path().string(), proposed.string(), false,
+                                 [this](const std::string& typed) {
+                                     return FormFilePath(project_.Forms(), typed);
+                                 }});
     std::string path = CurrentPrompt().ChooseFile("", kSaveFilter, true);
     if (path.empty()) return false;
     return project_.Save(path);

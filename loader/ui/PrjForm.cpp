@@ -20,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "loader/data/FormFile.h"
 #include "loader/data/Grouptab.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
@@ -408,7 +409,7 @@ void TPrjForm::ReadForm() {
     if (!savePrompt()) return;
     HintNextFileDialog(
         CurrentPrompt(),
-        {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false});
+        {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false, {}});
     const std::string path = CurrentPrompt().ChooseFile("", kReadFilter, false);
     if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
         if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
@@ -419,9 +420,10 @@ void TPrjForm::ReadForm() {
 bool TPrjForm::WriteForm() {
     std::filesystem::path proposed(project_.Name());
     proposed.replace_extension(".fs");
-    HintNextFileDialog(CurrentPrompt(),
-                       {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
-                        proposed.string(), false});
+    HintNextFileDialog(CurrentPrompt(), {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
+                                 proposed.string(), false, [this](const std::string& typed) {
+                                     return FormFilePath(project_.Forms(), typed);
+                                 }});
     std::string path = CurrentPrompt().ChooseFile("", kFormFilter, true);
     if (path.empty()) return false;
     return project_.Save(path);
@@ -571,7 +573,7 @@ void TPrjForm::LinkSettingsDialog() {
 
 void TPrjForm::ChooseFormsFolder() {
     if (settings_ == nullptr) return;
-    HintNextFileDialog(CurrentPrompt(), {settings_->FormsFolder(), "*.*", true});
+    HintNextFileDialog(CurrentPrompt(), {settings_->FormsFolder(), "*.*", true, {}});
     const std::string path = CurrentPrompt().ChooseFile("Открыть папку", "", false);
     if (!path.empty()) settings_->SetFormsFolder(path);
 }

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <type_traits>
+#include <utility>
 
 namespace zemtab::ui {
 
@@ -30,6 +32,48 @@ auto onWindowThread(F f) -> decltype(f()) {
         return result;
     }
 }
+
+// A save dialog that settles the name the file is written under before it closes: the question
+// about replacing an existing file is asked for that name, and No keeps the dialog open with the
+// file untouched.
+class SaveDialog final : public QFileDialog {
+public:
+    SaveDialog(QWidget* parent, const QString& title, const QString& folder,
+               std::function<std::string(const std::string&)> finalName)
+        : QFileDialog(parent, title, folder), finalName_(std::move(finalName)) {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        // The question below takes the place of the dialog's own, and a platform's dialog
+        // would ask its own for the typed name.
+        setOption(QFileDialog::DontConfirmOverwrite);
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+    const std::string& Chosen() const { return chosen_; }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        // A folder typed is opened by the dialog itself.
+        if (files.isEmpty() || QFileInfo(files.front()).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        const std::string path = finalName_(files.front().toStdString());
+        if (QFileInfo::exists(qt(path))) {
+            QMessageBox box(QMessageBox::Question, kApplicationTitle, kReplaceFile,
+                            QMessageBox::Yes | QMessageBox::No, this);
+            box.setDefaultButton(QMessageBox::No);
+            box.setInformativeText(qt(path));
+            if (box.exec() != QMessageBox::Yes) return;
+        }
+        chosen_ = path;
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<std::string(const std::string&)> finalName_;
+    std::string chosen_;
+};
 
 }  // namespace
 
@@ -112,6 +156,13 @@ std::string QtPrompt::chooseFile(const std::string& title, const std::string& fi
                                  bool forSaving) {
     const FileDialogHint hint = hint_;
     hint_ = {};
+    if (forSaving && hint.finalName && !hint.chooseFolder) {
+        SaveDialog dialog(parent_, qt(title), qt(hint.folder), hint.finalName);
+        if (!filter.empty()) dialog.setNameFilter(qt(QtFilter(filter)));
+        if (!hint.name.empty()) dialog.selectFile(qt(hint.name));
+        if (dialog.exec() != QDialog::Accepted) return {};
+        return dialog.Chosen();
+    }
     QFileDialog dialog(parent_, qt(title), qt(hint.folder));
     if (hint.chooseFolder) {
         dialog.setFileMode(QFileDialog::Directory);

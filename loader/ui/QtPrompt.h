@@ -2,6 +2,7 @@
 // the window's thread still gets its boxes on that thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "loader/data/Prompt.h"
@@ -12,12 +13,18 @@ namespace zemtab::ui {
 
 // The caption of every message box: the application's title.
 inline constexpr const char* kApplicationTitle = "zemtab01_03";
+// The save dialogs' question before an existing file is replaced; the file is named below it.
+inline constexpr const char* kReplaceFile = "Файл уже существует. Заменить его?";
 
 // What the next file choice starts from, beyond what Prompt::ChooseFile says.
 struct FileDialogHint {
     std::string folder;         // the folder the dialog starts in
     std::string name;           // the proposed file name
     bool chooseFolder = false;  // a folder is chosen; the answer is that folder with a trailing "/"
+    // For a file to save: the name the file is written under for a typed name (the writer may
+    // change its extension). The dialog settles it before it closes and asks about replacing an
+    // existing file for that name, not the typed one; the choice returns it.
+    std::function<std::string(const std::string&)> finalName;
 };
 
 // A prompt whose file dialogs can be prepared; windows call HintNextFileDialog before a choice.

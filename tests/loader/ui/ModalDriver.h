@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -87,5 +90,47 @@ private:
     QTimer poll_;
     bool seen_ = false;
 };
+
+// What a save dialog did with a typed name.
+struct SaveDialogAnswer {
+    bool dialog = false;     // the window was a file dialog
+    bool asked = false;      // the question about replacing a file came up
+    QString question;        // its text
+    QString file;            // the file it named below that
+    bool stayedOpen = false; // the dialog was still open after the answer (and was rejected)
+};
+
+// In the save dialog w: types name in folder and accepts it; a question about replacing a file
+// gets Yes when replace is set, else No. A dialog still open after that is rejected.
+inline SaveDialogAnswer TypeIntoSaveDialog(QWidget* w, const QString& folder, const QString& name,
+                                           bool replace) {
+    SaveDialogAnswer r;
+    auto* d = qobject_cast<QFileDialog*>(w);
+    if (d == nullptr) {
+        RejectAllModals();
+        return r;
+    }
+    r.dialog = true;
+    d->setDirectory(folder);
+    d->selectFile(name);
+    {
+        NextModal question(d, [&r, replace](QWidget* box) {
+            auto* m = qobject_cast<QMessageBox*>(box);
+            r.asked = true;
+            if (m == nullptr) {
+                box->close();
+                return;
+            }
+            r.question = m->text();
+            r.file = m->informativeText();
+            m->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        // As the dialog's own Save button does (accept is protected in QFileDialog).
+        static_cast<QDialog*>(d)->accept();
+    }
+    r.stayedOpen = d->isVisible();
+    if (r.stayedOpen) d->reject();
+    return r;
+}
 
 }  // namespace uitest

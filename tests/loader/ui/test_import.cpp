@@ -17,6 +17,7 @@
 #include "loader/ui/EditTabForm.h"
 #include "loader/ui/ImportDlg.h"
 #include "loader/ui/ProjectModel.h"
+#include "loader/ui/QtPrompt.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
@@ -89,6 +90,7 @@ private slots:
     void savingKeepsTheKindsExtension();
     void failedSaveKeepsTheDialogOpen();
     void listGrowsWithTheDialog();
+    void saveDialogAsksForTheFileActuallyWritten();
 };
 
 void TestImport::listAndCaption() {
@@ -334,6 +336,45 @@ void TestImport::listGrowsWithTheDialog() {
     }
     QVERIFY(im.list()->height() > 640);
     im.dialog.hide();
+}
+
+// "Сохранить форму" of a kind-4 form with "backup.fs" typed writes backup.f1: the question about
+// replacing it is asked for backup.f1, inside the dialog; No leaves it untouched, Yes replaces it.
+void TestImport::saveDialogAsksForTheFileActuallyWritten() {
+    kit::test::TempDir dir;
+    const std::string path = writeForms(dir.Path(), "tank.f1", {4});
+    const std::string backup = (dir / "backup.f1").string();
+    const QString folder = QString::fromStdString(dir.Path().string());
+    for (const bool replace : {false, true}) {
+        kit::test::WriteFile(backup, "old");
+        QtPrompt boxes;
+        PromptGuard guard(boxes);
+        TEditDlg box;
+        TEditTabForm editor{box};
+        TImportDlg dialog{editor, box};
+        boxes.SetParent(&dialog);
+        QVERIFY(dialog.Project().Load(path));
+        uitest::SaveDialogAnswer answer;
+        bool saved = false;
+        const auto run = uitest::RunModal(
+            dialog,
+            [&] {
+                uitest::NextModal next(&dialog, [&](QWidget* w) {
+                    answer = uitest::TypeIntoSaveDialog(w, folder, "backup.fs", replace);
+                });
+                saved = dialog.SaveForm();
+                dialog.done(QDialog::Rejected);
+            },
+            false);
+        QVERIFY(!run.hung);
+        QVERIFY(answer.dialog);
+        QVERIFY(answer.asked);
+        QCOMPARE(answer.file, QString::fromStdString(backup));
+        QCOMPARE(answer.stayedOpen, !replace);
+        QCOMPARE(saved, replace);
+        QCOMPARE(kit::test::ReadFile(backup) == "old", !replace);
+        QVERIFY(!std::filesystem::exists(dir / "backup.fs"));
+    }
 }
 
 QTEST_MAIN(TestImport)

@@ -272,6 +272,64 @@ private slots:
         QCOMPARE(k.prompt.shown.size(), std::size_t{1});
     }
 
+    // "Запись в форму" asks about replacing a file for the name actually written (the project's
+    // extension put on what was typed), inside the dialog; No keeps the dialog open and the file
+    // untouched, Yes replaces it. A name whose file does not exist asks nothing.
+    void saveDialogAsksForTheFileActuallyWritten_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("replace");
+        for (const char* typed : {"proj", "proj.txt", "proj.fs"}) {
+            QTest::addRow("%s, no", typed) << typed << false;
+            QTest::addRow("%s, yes", typed) << typed << true;
+        }
+    }
+    void saveDialogAsksForTheFileActuallyWritten() {
+        QFETCH(QString, typed);
+        QFETCH(bool, replace);
+        kit::test::TempDir dir;
+        const std::string target = (dir / "proj.fs").string();
+        kit::test::WriteFile(target, "old");
+        QtPrompt boxes;
+        PromptGuard boxesInUse(boxes);
+        TPrjForm main;
+        boxes.SetParent(&main);
+        main.Project().New();
+        main.Refresh();
+        main.show();
+        uitest::SaveDialogAnswer answer;
+        uitest::NextModal dialog(nullptr, [&](QWidget* w) {
+            answer = uitest::TypeIntoSaveDialog(w, QString::fromStdString(dir.Path().string()),
+                                                typed, replace);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { uitest::RejectAllModals(); });
+        guard.start(15000);
+        const bool written = main.WriteForm();
+        guard.stop();
+        QVERIFY(answer.dialog);
+        QVERIFY(answer.asked);
+        QCOMPARE(answer.question, QString(kReplaceFile));
+        QCOMPARE(answer.file, QString::fromStdString(target));
+        QCOMPARE(written, replace);
+        QCOMPARE(answer.stayedOpen, !replace);
+        QCOMPARE(kit::test::ReadFile(target) == "old", !replace);
+        QCOMPARE(main.Project().Modified(), !replace);
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                               std::filesystem::directory_iterator()),
+                 1);
+
+        // A name whose file does not exist yet: written at once under its final name.
+        uitest::NextModal again(nullptr, [&](QWidget* w) {
+            answer = uitest::TypeIntoSaveDialog(w, QString::fromStdString(dir.Path().string()),
+                                                "other.txt", false);
+        });
+        main.Project().AppendForm();
+        QVERIFY(main.WriteForm());
+        QVERIFY(!answer.asked);
+        QVERIFY(std::filesystem::exists(dir / "other.fs"));
+    }
+
     void fileDialogsStartInTheFormsFolder() {
         // A prompt that also keeps the hints the window gives its file dialogs.
         struct HintedPrompt : ScriptedPrompt, FileDialogHints {
