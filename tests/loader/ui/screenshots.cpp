@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,8 +69,9 @@ void importSample(uitest::MainWindowKit& k, const char* shot,
 }
 
 void messageBox(const char* text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                const char* name) {
+                const char* name, const char* detail = nullptr) {
     QMessageBox box(icon, zemtab::ui::kApplicationTitle, QString::fromUtf8(text), buttons);
+    if (detail != nullptr) box.setInformativeText(QString::fromUtf8(detail));
     box.show();
     save(&box, name);
 }
@@ -91,6 +93,9 @@ int main(int argc, char** argv) {
         k.settings->findChild<QComboBox*>("NameBox")->showPopup();
         save(k.settings->findChild<QComboBox*>("NameBox")->view()->window(), "link-settings-ports");
         k.settings->findChild<QComboBox*>("NameBox")->hidePopup();
+        k.settings->findChild<QLineEdit*>("TOEdit")->setText("99999999999");
+        k.settings->findChild<QPushButton*>("OKButton")->click();
+        save(k.settings.get(), "link-settings-timeout-out-of-range");
         k.settings->reject();
     }
     {
@@ -200,5 +205,12 @@ int main(int argc, char** argv) {
         "Внимание !\nЧтобы записанный проект стал активным,\nнеобходимо переключить питание "
         "'Ортаны'.",
         QMessageBox::NoIcon, QMessageBox::Ok, "box-power-warning");
+    messageBox("Удалить таблицу?", QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+               "box-delete-table", "Канал 3: «Резервуар РГС-50 №2»");
+    messageBox("Ошибка связи", QMessageBox::NoIcon, QMessageBox::Ok, "box-port-not-opened",
+               "/dev/ttyS1: нет такого устройства");
+    messageBox(zemtab::ui::kReplaceFile, QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No, "box-replace-file",
+               "/home/operator/forms/backup.f1");
     return failures == 0 ? 0 : 1;
 }
