@@ -50,7 +50,9 @@ public:
     // The time-out text read as the "%d" scan format reads it: leading blanks, an optional sign,
     // the digits up to the first other character (saturated to 32 bits). nullopt without digits.
     static std::optional<std::int32_t> ParseTimeout(const std::string& text);
-    static bool TimeoutInRange(std::int32_t ms) { return ms >= kMinTimeoutMs && ms <= kMaxTimeoutMs; }
+    static bool TimeoutInRange(std::int32_t ms) {
+        return ms >= kMinTimeoutMs && ms <= kMaxTimeoutMs;
+    }
 
     // Reads the settings file, or creates it when there is none; a damaged one is reported and
     // replaced by the defaults. One that cannot be read is reported with the system's reason and

@@ -325,7 +325,8 @@ TEST(Pci, TheProgramsOwnTerminalIsNoPort) {
             sork::PCI pci;
             pci.SetDevicePath(path);
             if (pci.Open() != sork::kOpenNoPort) return step;
-            if (pci.OpenFailure().find("терминал самой программы") == std::string::npos) return step + 1;
+            if (pci.OpenFailure().find("терминал самой программы") == std::string::npos)
+                return step + 1;
             if (pci.WriteByte(0x41) || pci.IsOpen()) return step + 2;
             if (!(StateOf(terminal.SlavePath()) == before)) return step + 3;
             step += 10;

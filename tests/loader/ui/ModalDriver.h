@@ -3,8 +3,8 @@
 // hanging.
 #pragma once
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -93,11 +93,11 @@ private:
 
 // What a save dialog did with a typed name.
 struct SaveDialogAnswer {
-    bool dialog = false;     // the window was a file dialog
-    bool asked = false;      // the question about replacing a file came up
-    QString question;        // its text
-    QString file;            // the file it named below that
-    bool stayedOpen = false; // the dialog was still open after the answer (and was rejected)
+    bool dialog = false;      // the window was a file dialog
+    bool asked = false;       // the question about replacing a file came up
+    QString question;         // its text
+    QString file;             // the file it named below that
+    bool stayedOpen = false;  // the dialog was still open after the answer (and was rejected)
 };
 
 // In the save dialog w: types name in folder and accepts it; a question about replacing a file

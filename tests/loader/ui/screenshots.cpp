@@ -209,8 +209,7 @@ int main(int argc, char** argv) {
                "box-delete-table", "Канал 3: «Резервуар РГС-50 №2»");
     messageBox("Ошибка связи", QMessageBox::NoIcon, QMessageBox::Ok, "box-port-not-opened",
                "/dev/ttyS1: нет такого устройства");
-    messageBox(zemtab::ui::kReplaceFile, QMessageBox::Question,
-               QMessageBox::Yes | QMessageBox::No, "box-replace-file",
-               "/home/operator/forms/backup.f1");
+    messageBox(zemtab::ui::kReplaceFile, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+               "box-replace-file", "/home/operator/forms/backup.f1");
     return failures == 0 ? 0 : 1;
 }

@@ -9,8 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cerrno>
@@ -368,7 +368,8 @@ private slots:
         QCOMPARE(s.form->isVisible(), refused);
         QCOMPARE(range->isVisible(), refused);
         if (refused) {
-            QCOMPARE(range->text(), "от 100 до " + QLocale(QLocale::Russian).toString(600000) + " мс");
+            QCOMPARE(range->text(),
+                     "от 100 до " + QLocale(QLocale::Russian).toString(600000) + " мс");
             // Typing again takes the remark away; a good time-out then closes the dialog.
             QTest::keyClick(edit, Qt::Key_End);
             QTest::keyClick(edit, Qt::Key_Backspace);
