@@ -151,9 +151,9 @@ void TImportDlg::openEditor() {
 bool TImportDlg::SaveForm() {
     const std::filesystem::path proposed(project_.Name());
     HintNextFileDialog(CurrentPrompt(), {proposed.parent_path().string(), proposed.string(), false,
-                                 [this](const std::string& typed) {
-                                     return FormFilePath(project_.Forms(), typed);
-                                 }});
+                                         [this](const std::string& typed) {
+                                             return FormFilePath(project_.Forms(), typed);
+                                         }});
     std::string path = CurrentPrompt().ChooseFile("", kSaveFilter, true);
     if (path.empty()) return false;
     return project_.Save(path);

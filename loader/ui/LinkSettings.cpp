@@ -214,9 +214,9 @@ std::string LinkSettings::FormsFolder() const {
 bool LinkSettings::SetFormsFolder(const std::string& path) {
     const std::string folder = FolderOf(path);
     if (folder.size() >= kFolderSize || folder.find('\0') != std::string::npos) {
-        CurrentPrompt().MessageDetailed({kFolderTooLong, folder + "\n" + std::to_string(folder.size()) +
-                                                     " байт, а помещается " +
-                                                     std::to_string(kFolderSize - 1)});
+        CurrentPrompt().MessageDetailed(
+            {kFolderTooLong, folder + "\n" + std::to_string(folder.size()) +
+                                 " байт, а помещается " + std::to_string(kFolderSize - 1)});
         return false;
     }
     folder_.fill(0);

@@ -420,10 +420,10 @@ void TPrjForm::ReadForm() {
 bool TPrjForm::WriteForm() {
     std::filesystem::path proposed(project_.Name());
     proposed.replace_extension(".fs");
-    HintNextFileDialog(CurrentPrompt(), {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
-                                 proposed.string(), false, [this](const std::string& typed) {
-                                     return FormFilePath(project_.Forms(), typed);
-                                 }});
+    HintNextFileDialog(
+        CurrentPrompt(),
+        {settings_ != nullptr ? settings_->FormsFolder() : std::string(), proposed.string(), false,
+         [this](const std::string& typed) { return FormFilePath(project_.Forms(), typed); }});
     std::string path = CurrentPrompt().ChooseFile("", kFormFilter, true);
     if (path.empty()) return false;
     return project_.Save(path);
@@ -532,7 +532,7 @@ void TPrjForm::InsertTable() {
 void TPrjForm::DeleteTable() {
     const int table = selectedTable();
     if (CurrentPrompt().ConfirmDetailed({"Удалить таблицу?", tableDetail(table)},
-                                PromptButtons::OkCancel) != PromptAnswer::Ok)
+                                        PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
     project_.DeleteForm(table);
     // The selection stays where it was, on the table that took the deleted one's place (or the
@@ -549,7 +549,7 @@ void TPrjForm::CopyTable() {
 void TPrjForm::PasteTable() {
     const int table = selectedTable();
     if (CurrentPrompt().ConfirmDetailed({"Заместить таблицу?", tableDetail(table)},
-                                PromptButtons::OkCancel) != PromptAnswer::Ok)
+                                        PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
     project_.PasteForm(table);
     Refresh();
