@@ -188,6 +188,37 @@ private slots:
         QCOMPARE(ReadFile(cfg), stored);
     }
 
+    // A settings file its user may not write (read-only for its owner) is read, and every write
+    // is refused with the message and the system's reason; the file stays as it was. Run as a
+    // user without root's rights.
+    void readOnlyFileIsRefusedOnWriting() {
+        TempDir dir;
+        kit::test::GiveToUnprivileged(dir.Path());
+        const std::string cfg = (dir / "zemtab.cfg").string();
+        const std::string stored = record(0, 3, 7, 700, "/forms/");
+        WriteFile(cfg, stored);
+        kit::test::GiveToUnprivileged(cfg);
+        QCOMPARE(::chmod(cfg.c_str(), 0444), 0);
+        ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
+        const std::string reason = cfg + ": " + std::strerror(EACCES);
+        const int result = kit::test::AsUnprivileged([&] {
+            ScriptedPrompt prompt;
+            PromptGuard guard(prompt);
+            LinkSettings settings((dir / "zemtab").string());
+            settings.Load();
+            if (!prompt.shown.empty() || settings.port != 3) return 10;
+            if (settings.SetFormsFolder("/other/tank.fs")) return 11;
+            if (prompt.shown != std::vector<std::string>{kSettingsWriteFailed}) return 12;
+            if (prompt.details != std::vector<std::string>{reason}) return 13;
+            return 0;
+        });
+        ::unsetenv("ZEMTAB_CONFIG");
+        QVERIFY2(result == 0,
+                 qPrintable(QString("step %1: 10 not read, 11 written, 12, 13 message and reason")
+                                .arg(result)));
+        QCOMPARE(ReadFile(cfg), stored);
+    }
+
     // The record holds 259 bytes of folder: a longer one is refused with a message, not dropped
     // in silence, and the file keeps the folder it had.
     void formsFolderLongerThanTheRecordIsRefused() {
