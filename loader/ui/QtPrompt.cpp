@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -31,6 +33,24 @@ auto onWindowThread(F f) -> decltype(f()) {
             app, [&result, &f] { result = f(); }, Qt::BlockingQueuedConnection);
         return result;
     }
+}
+
+// The widest a box grows for the lines of its detail before they wrap.
+constexpr int kMaxDetailWidth = 480;
+
+// The detail below a box's text, the box wide enough for its longest line (up to a limit): a box
+// sized for a short text alone would break a device's path or a table's title into pieces.
+void setDetail(QMessageBox& box, const std::string& detail) {
+    if (detail.empty()) return;
+    const QString text = qt(detail);
+    box.setInformativeText(text);
+    int widest = 0;
+    for (const QString& line : text.split('\n'))
+        widest = std::max(widest, box.fontMetrics().horizontalAdvance(line));
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(std::min(widest, kMaxDetailWidth) + 60, 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // A save dialog that settles the name the file is written under before it closes: the question
@@ -63,7 +83,7 @@ public:
             QMessageBox box(QMessageBox::Question, kApplicationTitle, kReplaceFile,
                             QMessageBox::Yes | QMessageBox::No, this);
             box.setDefaultButton(QMessageBox::No);
-            box.setInformativeText(qt(path));
+            setDetail(box, path);
             if (box.exec() != QMessageBox::Yes) return;
         }
         chosen_ = path;
@@ -128,7 +148,7 @@ std::string QtPrompt::ChooseFile(const std::string& title, const std::string& fi
 
 void QtPrompt::message(const DetailedText& m) {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, qt(m.text), QMessageBox::Ok, parent_);
-    if (!m.detail.empty()) box.setInformativeText(qt(m.detail));
+    setDetail(box, m.detail);
     box.exec();
 }
 
@@ -143,7 +163,7 @@ PromptAnswer QtPrompt::confirm(const DetailedText& m, PromptButtons buttons) {
         case PromptButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
     }
     QMessageBox box(QMessageBox::Question, kApplicationTitle, qt(m.text), set, parent_);
-    if (!m.detail.empty()) box.setInformativeText(qt(m.detail));
+    setDetail(box, m.detail);
     switch (box.exec()) {
         case QMessageBox::Ok: return PromptAnswer::Ok;
         case QMessageBox::Yes: return PromptAnswer::Yes;

@@ -69,9 +69,8 @@ void importSample(uitest::MainWindowKit& k, const char* shot,
 }
 
 void messageBox(const char* text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                const char* name, const char* detail = nullptr) {
+                const char* name) {
     QMessageBox box(icon, zemtab::ui::kApplicationTitle, QString::fromUtf8(text), buttons);
-    if (detail != nullptr) box.setInformativeText(QString::fromUtf8(detail));
     box.show();
     save(&box, name);
 }
@@ -205,11 +204,14 @@ int main(int argc, char** argv) {
         "Внимание !\nЧтобы записанный проект стал активным,\nнеобходимо переключить питание "
         "'Ортаны'.",
         QMessageBox::NoIcon, QMessageBox::Ok, "box-power-warning");
-    messageBox("Удалить таблицу?", QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
-               "box-delete-table", "Канал 3: «Резервуар РГС-50 №2»");
-    messageBox("Ошибка связи", QMessageBox::NoIcon, QMessageBox::Ok, "box-port-not-opened",
-               "/dev/ttyS1: нет такого устройства");
-    messageBox(zemtab::ui::kReplaceFile, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-               "box-replace-file", "/home/operator/forms/backup.f1");
+    // Boxes with a detail below their text, as the program's prompt shows them.
+    zemtab::ui::QtPrompt boxes;
+    shootNextModal("box-delete-table");
+    boxes.ConfirmDetailed({"Удалить таблицу?", "Канал 3: «Резервуар РГС-50 №2»"},
+                          zemtab::PromptButtons::OkCancel);
+    shootNextModal("box-port-not-opened");
+    boxes.MessageDetailed({"Ошибка связи", "/dev/ttyS1: нет такого устройства"});
+    shootNextModal("box-stopped");
+    boxes.MessageDetailed({"Ошибка связи", "Остановлено оператором"});
     return failures == 0 ? 0 : 1;
 }
