@@ -17,6 +17,7 @@ constexpr Command kCommands[] = {
     {"identify", IdentifyCommand}, {"clear", ClearCommand},     {"write", WriteCommand},
     {"read", ReadCommand},         {"compare", CompareCommand}, {"exchange", ExchangeCommand},
     {"lint", LintCommand},
+    {"journal", JournalCommand},
 };
 
 }  // namespace

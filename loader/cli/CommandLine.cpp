@@ -26,11 +26,21 @@ constexpr CommandLineOf kUsages[] = {
     {"lint", "lint FILE"},
     {"identify", "identify [LINK]"},
     {"clear", "clear [LINK]"},
-    {"write", "write FILE [LINK]"},
+    {"write", "write FILE [--verify] [LINK]"},
     {"read", "read OUT [LINK]"},
     {"compare", "compare FILE [LINK]"},
     {"exchange", "exchange [LINK] --code C --direction D --length N [--block] [--data HEX]"},
+    {"journal", "journal [--last N]"},
 };
+
+constexpr const char* kJournalNote =
+    "Every write, read, clear and compare is appended to the journal: $ZEMTAB_JOURNAL, else\n"
+    "$XDG_DATA_HOME/zemtab/journal.tsv (~/.local/share/zemtab/journal.tsv).\n";
+
+bool journalled(std::string_view name) {
+    return name == "write" || name == "read" || name == "clear" || name == "compare" ||
+           name == "journal";
+}
 
 bool takesLink(std::string_view usage) {
     return usage.find("[LINK]") != std::string_view::npos;
@@ -40,18 +50,21 @@ bool takesLink(std::string_view usage) {
 std::string UsageText(const std::string& command) {
     std::string text;
     bool link = false;
+    bool journal = false;
     for (const CommandLineOf& c : kUsages) {
         if (!command.empty() && c.name != command) continue;
         text += command.empty() ? "  zemtab-cli " : "usage: zemtab-cli ";
         text += c.usage;
         text += '\n';
         link = link || takesLink(c.usage);
+        journal = journal || journalled(c.name);
     }
     if (command.empty()) text = "usage: zemtab-cli COMMAND ...\n" + text + "  zemtab-cli --help\n";
     if (link) {
         text += LinkUsage();
         text += '\n';
     }
+    if (journal) text += kJournalNote;
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "loader/device/Crc32.h"
 #include "protocol/Constants.h"
 #include "protocol/LittleEndian.h"
 #include "protocol/Status.h"
@@ -22,11 +23,19 @@ bool Device::BlockRead(std::uint8_t command, std::uint8_t* destination, std::uin
         return false;
     }
     std::copy_n(answer.begin(), n, destination);
+    noteMoved(command, destination, n);
     return true;
 }
 
 bool Device::BlockWrite(std::uint8_t command, const std::uint8_t* source, std::uint32_t n) {
-    return finish(link_->Transaction(LinkMode::Block, command, 0, source, n, sork::kDirToSlave));
+    if (!finish(link_->Transaction(LinkMode::Block, command, 0, source, n, sork::kDirToSlave)))
+        return false;
+    noteMoved(command, source, n);
+    return true;
+}
+
+void Device::noteMoved(std::uint8_t command, const std::uint8_t* bytes, std::uint32_t n) {
+    if (command == kCmdTables) tableDataCrc_ = Crc32(bytes, n);
 }
 
 bool Device::plainRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "loader/data/Fdata.h"
 #include "loader/device/Link.h"
@@ -61,13 +62,19 @@ public:
     bool VersionProbe();
     bool VersionRead(std::array<std::uint8_t, 3>& digits);
 
+    // The CRC-32 of the table data area as it last moved whole (a block write or read of command
+    // 3 that succeeded): what the unit was sent or holds. None while no table data moved.
+    std::optional<std::uint32_t> TableDataCrc() const { return tableDataCrc_; }
+
 private:
     bool finish(bool linkOk);
     bool plainRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n);
+    void noteMoved(std::uint8_t command, const std::uint8_t* bytes, std::uint32_t n);
 
     Link* link_;
     OpContext context_;
     int result_ = 0;
+    std::optional<std::uint32_t> tableDataCrc_;
 };
 
 // A driver's one entry point: runs write, read or clear by the context's operation code. Any

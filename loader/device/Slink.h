@@ -40,6 +40,9 @@ public:
     const std::string& VersionText() const { return versionText_; }
     // The unit's row once identified.
     std::optional<int> Row() const { return row_; }
+    // The CRC-32 of the packed table data a write sent or a read received whole; none when no
+    // table data moved.
+    std::optional<std::uint32_t> TableDataCrc() const { return device_.TableDataCrc(); }
 
 private:
     // Identifies the unit and takes its row and version text; true when it answered.

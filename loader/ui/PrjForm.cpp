@@ -19,11 +19,15 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "loader/data/Compare.h"
 #include "loader/data/FormFile.h"
 #include "loader/data/Grouptab.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
+#include "loader/device/Journal.h"
 #include "loader/device/Slink.h"
 #include "loader/ui/CfgForm.h"
 #include "loader/ui/ChanForm.h"
@@ -33,6 +37,7 @@
 #include "loader/ui/ImportDlg.h"
 #include "loader/ui/ProjectModel.h"
 #include "loader/ui/QtPrompt.h"
+#include "protocol/PortName.h"
 
 namespace zemtab::ui {
 
@@ -52,8 +57,7 @@ constexpr int kProgressTickMs = 50;
 
 const char* const kSavePrompt = "Сохранить проект?";
 const char* const kNoTables = "Градуировки объёма отсутствуют";
-const char* const kEqual = "OKEY";
-const char* const kDiffer = "Градуировки Ортаны отличны от проекта !";
+const char* const kProgram = "zemtab";
 
 QString qt(const std::string& s) {
     return QString::fromStdString(s);
@@ -430,7 +434,7 @@ bool TPrjForm::WriteForm() {
 }
 
 bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
-                             const std::function<void(bool)>& after) {
+                             const std::function<void(bool)>& after, bool compare) {
     if (Timer1->isActive() || busy_ || traffic_ == nullptr) return false;
     SLINK link(*traffic_);
     link.SetOperation(operation, group);
@@ -474,8 +478,18 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
     UnitPanel2->setText(qt(link.ResultText()));
     // The result display comes before the command's own result messages.
     restore.display();
+    journal(link, operation, group, compare);
     if (after) after(link.Succeeded());
     return true;
+}
+
+void TPrjForm::journal(const SLINK& link, std::uint8_t operation, const GROUPTAB* group,
+                       bool compare) {
+    sork::PCI& channel = traffic_->Channel();
+    const JournalEntry entry =
+        UnitJournalEntry(kProgram, JournalOperation(operation, compare),
+                         sork::PortName(channel.Port()), channel.DevicePath(), link, group);
+    if (std::string warning; !AppendJournal(entry, warning)) traffic_->AddTraffic(warning);
 }
 
 void TPrjForm::setCommandsEnabled(bool enabled) {
@@ -514,9 +528,17 @@ void TPrjForm::CompareUnit() {
     GROUPTAB mine;
     project_.BuildGroup(mine);
     GROUPTAB unit;
-    unitOperation(kOpRead, &unit, "Сравнение...", [&mine, &unit](bool ok) {
-        if (ok) CurrentPrompt().Message(mine.Equals(unit) ? kEqual : kDiffer);
-    });
+    unitOperation(
+        kOpRead, &unit, "Сравнение...",
+        [&mine, &unit](bool ok) {
+            if (!ok) return;
+            const std::vector<std::string> lines = CompareLines(unit, mine);
+            if (lines.empty())
+                CurrentPrompt().Message(kTablesSame);
+            else
+                CurrentPrompt().MessageDetailed({kTablesDiffer, JoinedLines(lines)});
+        },
+        true);
 }
 
 void TPrjForm::NewTable() {

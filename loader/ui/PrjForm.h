@@ -23,6 +23,7 @@ class QToolBar;
 namespace zemtab {
 class GROUPTAB;
 class Prompt;
+class SLINK;
 }  // namespace zemtab
 
 namespace zemtab::ui {
@@ -98,9 +99,13 @@ private:
     // What a question about a table names below its text: the channel and the title.
     std::string tableDetail(int table) const;
     // The unit operation: nothing while the lock-out runs; else the device operation with the
-    // busy display, then after(succeeded), the lock-out and the port closed. False when ignored.
+    // busy display, its journal line, then after(succeeded), the lock-out and the port closed.
+    // compare: a read journalled as a compare. False when ignored.
     bool unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
-                       const std::function<void(bool)>& after);
+                       const std::function<void(bool)>& after, bool compare = false);
+    // The operation's line in the journal; a journal that cannot be written is a line in the
+    // traffic window.
+    void journal(const SLINK& link, std::uint8_t operation, const GROUPTAB* group, bool compare);
     void setCommandsEnabled(bool enabled);
     void fitProjectName();
 

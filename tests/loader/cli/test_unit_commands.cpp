@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,18 @@ namespace {
 using kit::test::ProcessResult;
 using kit::test::UnitProcess;
 
+// The unit operations journal into a folder of the test's, never into the user's.
+const kit::test::TempDir kJournalDir;
+const std::map<std::string, std::string> kJournalEnv = {
+    {"ZEMTAB_JOURNAL", (kJournalDir / "journal.tsv").string()}};
+
 ProcessResult cli(std::vector<std::string> args, const std::string& port,
                   std::vector<std::string> more = {}) {
     args.push_back("--port");
     args.push_back(port);
     args.insert(args.end(), more.begin(), more.end());
-    return kit::test::RunProgram(kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args);
+    return kit::test::RunProgram(kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args,
+                                 kJournalEnv);
 }
 
 const std::string kSample = kit::test::SourcePath("examples/tank.fs").string();
@@ -77,7 +84,10 @@ TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
     EXPECT_EQ(r.out, "570 \tГотов\n");
 
     r = ::cli({"compare", kSample}, unit.Path());
-    EXPECT_EQ(r.out, "570 \tГотов\nГрадуировки Ортаны отличны от проекта !\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "570 \tГотов\nГрадуировки Ортаны отличны от проекта !\n1\tno table in the unit\n"
+              "2\tno table in the unit\n3\tno table in the unit\n4\tno table in the unit\n");
 
     const std::string none = (dir / "none.fs").string();
     r = ::cli({"read", none}, unit.Path());
@@ -208,7 +218,8 @@ TEST(UnitCommands, UnitsimFilledFromAFormFile) {
     again.Stop();
     UnitProcess cleared({"--row", "15", "--image", image});
     EXPECT_EQ(cli({"compare", kSample}, cleared.Path()).out,
-              "3253 \tГотов\nГрадуировки Ортаны отличны от проекта !\n");
+              "3253 \tГотов\nГрадуировки Ортаны отличны от проекта !\n1\tno table in the unit\n"
+              "2\tno table in the unit\n3\tno table in the unit\n4\tno table in the unit\n");
 }
 
 // The areas unitsim keeps in its image: after an 8-byte mark and the row, the configuration
@@ -389,14 +400,16 @@ TEST(UnitCommands, LostOutputFails) {
         const std::string errPath = (dir / "err").string();
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(err, 0);
-        const int pid = kit::test::SpawnProgram(
-            kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args, -1, full, err);
+        const int pid =
+            kit::test::SpawnProgram(kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args,
+                                    -1, full, err, kJournalEnv);
         close(full);
         close(err);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << args[0];
-        EXPECT_EQ(WEXITSTATUS(status), 1) << args[0];
+        // compare, as cmp: a verdict that never reached its reader is trouble, not a difference.
+        EXPECT_EQ(WEXITSTATUS(status), args[0] == "compare" ? 2 : 1) << args[0];
         EXPECT_NE(kit::test::ReadFile(errPath).find("standard output cannot be written"),
                   std::string::npos)
             << args[0];

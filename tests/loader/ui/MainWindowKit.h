@@ -1,5 +1,6 @@
 // The program's windows built as zemtab builds them, on a scripted prompt, with the settings
-// file in a temporary folder and COM1 on a pseudo-terminal (or the line a test gives).
+// file and the journal in a temporary folder and COM1 on a pseudo-terminal (or the line a test
+// gives).
 #pragma once
 
 #include <QApplication>
@@ -52,6 +53,7 @@ struct MainWindowKit {
     explicit MainWindowKit(const std::string& device = {}, int timeoutMs = 100,
                            bool showTraffic = false, bool lockOut = false) {
         ::setenv("ZEMTAB_CONFIG", (dir / "zemtab.cfg").c_str(), 1);
+        ::setenv("ZEMTAB_JOURNAL", (dir / "journal.tsv").c_str(), 1);
         ::setenv("SORK_COM1", device.empty() ? line.SlavePath().c_str() : device.c_str(), 1);
         kit::test::WriteFile(dir / "zemtab.cfg", SettingsRecord(timeoutMs, showTraffic));
         main = std::make_unique<zemtab::ui::TPrjForm>();
@@ -74,6 +76,7 @@ struct MainWindowKit {
         editBox.reset();
         main.reset();
         ::unsetenv("ZEMTAB_CONFIG");
+        ::unsetenv("ZEMTAB_JOURNAL");
         ::unsetenv("SORK_COM1");
     }
     MainWindowKit(const MainWindowKit&) = delete;

@@ -1,6 +1,7 @@
 // End to end: the main window against unitsim on a pseudo-terminal. The sample project is read
 // through the import dialog, written to the unit, read back as "Ортана", compared and cleared;
-// the traffic memo has one line for each transaction, and the progress bar follows a paced unit.
+// the traffic memo has one line for each transaction, each operation has its journal line, and
+// the progress bar follows a paced unit.
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -49,6 +50,14 @@ bool importSample(MainWindowKit& k) {
 
 QStringList memoLines(const MainWindowKit& k) {
     return k.traffic->TrafficText().split('\n');
+}
+
+Strings journalFields(const MainWindowKit& k) {
+    Strings lines;
+    const QString text = QString::fromStdString(kit::test::ReadFile(k.dir / "journal.tsv"));
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
+        lines.push_back(line.toStdString());
+    return lines;
 }
 
 }  // namespace
@@ -105,7 +114,11 @@ private slots:
         QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
         k.EndLockOut();
         k.Trigger("NUnitCompare");
+        // The box keeps its text; the lines that name the differences are its detail.
         QCOMPARE(k.prompt.shown.back(), std::string("Градуировки Ортаны отличны от проекта !"));
+        QCOMPARE(k.prompt.details.back(),
+                 std::string("1\tno table in the unit\n2\tno table in the unit\n"
+                             "3\tno table in the unit\n4\tno table in the unit\n"));
 
         // An empty unit: the read asks to save the modified project first, then finds nothing.
         k.EndLockOut();
@@ -117,6 +130,42 @@ private slots:
         QCOMPARE(shownWhileBusy, QStringList());
         // The lock-out still runs from the end of the operation.
         QVERIFY(k.Timer1()->isActive());
+
+        // One journal line per operation, as zemtab-cli writes them: the port as chosen, the
+        // device behind it, and one CRC for what was written and what came back.
+        const Strings journal = journalFields(k);
+        QCOMPARE(journal.size(), std::size_t{6});
+        const Strings operations = {"write", "read", "compare", "clear", "compare", "read"};
+        Strings crcs;
+        for (std::size_t i = 0; i < journal.size(); ++i) {
+            const QStringList f = QString::fromStdString(journal[i]).split('\t');
+            QCOMPARE(f.size(), 11);
+            QCOMPARE(f[1], QString("zemtab"));
+            QCOMPARE(f[2], QString("COM1"));
+            QCOMPARE(f[3], QString::fromStdString(unit.Path()));
+            QCOMPARE(f[4], QString("570 "));
+            QCOMPARE(f[5].toStdString(), operations[i]);
+            QCOMPARE(f[7], QString("Готов"));
+            crcs.push_back(f[10].toStdString());
+        }
+        QVERIFY(crcs[0].size() == 8 && crcs[0] != "-");
+        QCOMPARE(crcs[1], crcs[0]);
+        QCOMPARE(crcs[2], crcs[0]);
+        QCOMPARE((Strings{crcs[3], crcs[4], crcs[5]}), (Strings{"-", "-", "-"}));
+    }
+
+    // A journal that cannot be written is a line in the traffic window; the operation goes on.
+    void unwritableJournalWarnsInTheTrafficWindow() {
+        kit::test::UnitProcess unit({"--row", "30"});
+        MainWindowKit k(unit.Path(), 2000, true);
+        kit::test::WriteFile(k.dir / "blocker", "");
+        const std::string journal = (k.dir / "blocker" / "journal.tsv").string();
+        ::setenv("ZEMTAB_JOURNAL", journal.c_str(), 1);
+        k.Trigger("NUnitDelete");
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        QCOMPARE(k.prompt.shown, Strings{});
+        QTRY_VERIFY(memoLines(k).last().startsWith(
+            QString::fromStdString("journal " + journal + " not written: ")));
     }
 
     // A pseudo-terminal takes the master's bytes at once, so a block sent to the unit fills the

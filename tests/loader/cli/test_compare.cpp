@@ -1,0 +1,122 @@
+// zemtab-cli compare against the unitsim program: the lines that name each difference and the exit
+// codes of cmp and diff; write --verify.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnitProcess.h"
+
+namespace {
+
+using kit::test::ProcessResult;
+using kit::test::TempDir;
+using kit::test::UnitProcess;
+
+const std::string kCli = kit::test::BinaryPath("loader/cli/zemtab-cli").string();
+const std::string kDiffer = "Градуировки Ортаны отличны от проекта !\n";
+
+ProcessResult cli(const std::vector<std::string>& args, const std::string& journal) {
+    return kit::test::RunProgram(kCli, args, {{"ZEMTAB_JOURNAL", journal}});
+}
+
+// Two tables: 0, 10, 25, 45, 70 and 5, 300, 700.
+const char* const kUnitTables = "# one\r\n| 0 10 25 45 70\r\n# two\r\n| 5 300 700\r\n";
+
+TEST(Compare, NamesEachDifferenceAndExitsAsCmp) {
+    TempDir dir;
+    const std::string journal = (dir / "journal.tsv").string();
+    kit::test::WriteFile(dir / "unit.fs", kUnitTables);
+    UnitProcess unit({"--row", "30", "--load", (dir / "unit.fs").string()});
+    struct Case {
+        const char* what;
+        std::string project;
+        int exit;
+        std::string verdict;
+    } const cases[] = {
+        {"same", kUnitTables, 0, "OKEY\n"},
+        {"a value", "# one\r\n| 0 10 26 45 70\r\n# two\r\n| 5 300 700\r\n", 1,
+         kDiffer + "1\tfirst difference at 20 mm: unit 25, project 26\n"},
+        {"the first of several values", "# one\r\n| 0 10 25 45 70\r\n# two\r\n| 5 301 702\r\n", 1,
+         kDiffer + "2\tfirst difference at 10 mm: unit 300, project 301\n"},
+        {"point counts", "# one\r\n| 0 10 25 45 70 95\r\n# two\r\n| 5 300 700\r\n", 1,
+         kDiffer + "1\tunit 5 points, project 6 points\n"},
+        {"a table the unit lacks", std::string(kUnitTables) + "# three\r\n| 1 2\r\n", 1,
+         kDiffer + "3\tno table in the unit\n"},
+        {"a table the project lacks", "# one\r\n| 0 10 25 45 70\r\n", 1,
+         kDiffer + "2\tno table in the project\n"},
+        {"both tables", "# one\r\n| 1 10 25 45 70\r\n# two\r\n| 5 300\r\n", 1,
+         kDiffer + "1\tfirst difference at 0 mm: unit 0, project 1\n2\tunit 3 points, project 2 "
+                   "points\n"},
+    };
+    for (const Case& c : cases) {
+        kit::test::WriteFile(dir / "project.fs", c.project);
+        const ProcessResult r =
+            cli({"compare", (dir / "project.fs").string(), "--port", unit.path()}, journal);
+        EXPECT_EQ(r.exitCode, c.exit) << c.what;
+        EXPECT_EQ(r.out, "570 \tГотов\n" + c.verdict) << c.what;
+    }
+}
+
+TEST(Compare, TwoWhenNothingCouldBeCompared) {
+    TempDir dir;
+    const std::string journal = (dir / "journal.tsv").string();
+    const std::string sample = kit::test::SourcePath("examples/tank.fs").string();
+    kit::test::WriteFile(dir / "broken.fs", "# no rows\r\n");
+    UnitProcess unit({"--row", "30"});
+    UnitProcess failing({"--row", "30", "--status", "0x04:12"});
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    } const cases[] = {
+        {"no unit", {"compare", sample, "--port", (dir / "no-tty").string(), "--timeout", "200"}},
+        {"a unit failure", {"compare", sample, "--port", failing.path()}},
+        {"a project that does not load",
+         {"compare", (dir / "broken.fs").string(), "--port", unit.path()}},
+        {"a missing project", {"compare", (dir / "none.fs").string(), "--port", unit.path()}},
+        {"usage", {"compare"}},
+        {"an unknown option", {"compare", sample, "--verify", "--port", unit.path()}},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = cli(c.args, journal);
+        EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out.find("OKEY"), std::string::npos) << c.what;
+    }
+}
+
+TEST(Compare, WriteVerifyReadsTheTablesBack) {
+    TempDir dir;
+    const std::string journal = (dir / "journal.tsv").string();
+    const std::string sample = kit::test::SourcePath("examples/tank.fs").string();
+    for (const char* row : {"30", "12"}) {
+        SCOPED_TRACE(row);
+        UnitProcess unit({"--row", row});
+        const ProcessResult r = cli({"write", "--verify", sample, "--port", unit.path()}, journal);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string line = r.out.substr(0, r.out.find('\n') + 1);
+        EXPECT_EQ(r.out, line + line + "OKEY\n");
+    }
+    // Each unit saw a write and a compare, both journalled.
+    const std::string text = kit::test::ReadFile(journal);
+    std::vector<std::string> operations;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        std::size_t tab = 0;
+        for (int i = 0; i < 5; ++i) tab = line.find('\t', tab) + 1;
+        operations.push_back(line.substr(tab, line.find('\t', tab) - tab));
+        at = end + 1;
+    }
+    EXPECT_EQ(operations, (std::vector<std::string>{"write", "compare", "write", "compare"}));
+
+    // A write that fails is not verified.
+    UnitProcess small({"--row", "28", "--memory", "2600"});
+    const ProcessResult r = cli({"write", sample, "--verify", "--port", small.path()}, journal);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "517 \tНедостаточно памяти БВ!\n");
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The journal of unit operations as zemtab-cli writes it against the unitsim program, and the
+// journal command that prints it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnitProcess.h"
+
+namespace {
+
+using kit::test::ProcessResult;
+using kit::test::TempDir;
+using kit::test::UnitProcess;
+
+const std::string kCli = kit::test::BinaryPath("loader/cli/zemtab-cli").string();
+const std::string kSample = kit::test::SourcePath("examples/tank.fs").string();
+
+using Env = std::map<std::string, std::string>;
+
+ProcessResult cli(const std::vector<std::string>& args, const Env& env) {
+    return kit::test::RunProgram(kCli, args, env);
+}
+
+std::vector<std::string> split(const std::string& text, char at) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t end = text.find(at, from);
+        parts.push_back(text.substr(from, end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    return parts;
+}
+
+std::vector<std::vector<std::string>> journalLines(const std::filesystem::path& path) {
+    std::string text = kit::test::ReadFile(path);
+    std::vector<std::vector<std::string>> lines;
+    if (text.empty() || text.back() != '\n') return lines;
+    text.pop_back();
+    for (const std::string& line : split(text, '\n')) lines.push_back(split(line, '\t'));
+    return lines;
+}
+
+// CRC-32 bit by bit, apart from the loader's table-driven one.
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFU;
+    for (const char ch : bytes) {
+        c ^= static_cast<std::uint8_t>(ch);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320U & (0U - (c & 1U)));
+    }
+    return ~c;
+}
+
+// The table data area of a unitsim image: the third area after the 12-byte start, each area a
+// 32-bit length and its bytes.
+std::string imageTables(const std::filesystem::path& image) {
+    const std::string b = kit::test::ReadFile(image);
+    std::size_t at = 12;
+    for (int i = 0; i < 3 && at + 4 <= b.size(); ++i) {
+        std::size_t n = 0;
+        for (int k = 0; k < 4; ++k)
+            n |= static_cast<std::size_t>(static_cast<std::uint8_t>(b[at + k])) << (8 * k);
+        at += 4;
+        if (i == 2) return b.substr(at, n);
+        at += n;
+    }
+    return {};
+}
+
+TEST(Journal, EveryUnitOperationAppendsOneLine) {
+    TempDir dir;
+    // The folder is made as needed.
+    const auto journal = dir / "made" / "as" / "needed.tsv";
+    const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
+    const auto image = dir / "unit.img";
+    std::string crcHeld;
+    {
+        UnitProcess unit({"--row", "30", "--image", image.string()});
+        const std::string port = unit.path();
+        ASSERT_EQ(cli({"identify", "--port", port}, env).exitCode, 0);  // not journalled
+        ASSERT_EQ(cli({"write", kSample, "--port", port}, env).exitCode, 0);
+        ASSERT_EQ(cli({"read", (dir / "unit.fs").string(), "--port", port}, env).exitCode, 0);
+        ASSERT_EQ(cli({"compare", kSample, "--port", port}, env).exitCode, 0);
+        unit.stop();
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", crc32(imageTables(image)));
+        crcHeld = hex;
+        UnitProcess again({"--row", "30", "--image", image.string()});
+        ASSERT_EQ(cli({"clear", "--port", again.path()}, env).exitCode, 0);
+    }
+    const auto lines = journalLines(journal);
+    ASSERT_EQ(lines.size(), 4u) << kit::test::ReadFile(journal);
+    const char* operations[] = {"write", "read", "compare", "clear"};
+    const std::regex time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& f = lines[i];
+        SCOPED_TRACE(operations[i]);
+        ASSERT_EQ(f.size(), 11u);
+        EXPECT_TRUE(std::regex_match(f[0], time)) << f[0];
+        EXPECT_EQ(f[1], "zemtab-cli");
+        EXPECT_EQ(f[2], f[3]);  // a path given as the port is the device
+        EXPECT_EQ(f[4], "570 ");
+        EXPECT_EQ(f[5], operations[i]);
+        EXPECT_EQ(f[6], "0");
+        EXPECT_EQ(f[7], "Готов");
+        if (i < 3) {
+            EXPECT_EQ(f[8], "4");
+            EXPECT_EQ(f[9], "597,277,221,593");
+            // What was sent, what came back and what the unit holds: one CRC.
+            EXPECT_EQ(f[10], crcHeld);
+        } else {
+            EXPECT_EQ(f[8], "0");
+            EXPECT_EQ(f[9], "-");
+            EXPECT_EQ(f[10], "-");
+        }
+    }
+
+    // journal prints the file, --last its end.
+    const std::string text = kit::test::ReadFile(journal);
+    ProcessResult r = cli({"journal"}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, text);
+    r = cli({"journal", "--last", "2"}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, text.substr(text.find('\n', text.find('\n') + 1) + 1));
+}
+
+TEST(Journal, FailedOperationsAreJournalledWithTheirResult) {
+    TempDir dir;
+    const auto journal = dir / "journal.tsv";
+    const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
+    UnitProcess unit({"--row", "28", "--memory", "2600"});
+    EXPECT_EQ(cli({"write", kSample, "--port", unit.path()}, env).exitCode, 1);
+    const auto lines = journalLines(journal);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][5], "write");
+    EXPECT_EQ(lines[0][6], "83");
+    EXPECT_EQ(lines[0][7], "Недостаточно памяти БВ!");
+    EXPECT_EQ(lines[0][10], "-");  // nothing was sent
+}
+
+TEST(Journal, AJournalThatCannotBeWrittenOnlyWarns) {
+    TempDir dir;
+    // A folder that is a regular file stops even root.
+    kit::test::WriteFile(dir / "blocker", "");
+    const Env env = {{"ZEMTAB_JOURNAL", (dir / "blocker" / "journal.tsv").string()}};
+    UnitProcess unit({"--row", "30"});
+    ProcessResult r = cli({"write", kSample, "--port", unit.path()}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "570 \tГотов\n");
+    EXPECT_NE(r.err.find("zemtab-cli: journal " + (dir / "blocker" / "journal.tsv").string() +
+                         " not written: "),
+              std::string::npos)
+        << r.err;
+    r = cli({"compare", kSample, "--port", unit.path()}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "570 \tГотов\nOKEY\n");
+    EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
+}
+
+TEST(Journal, DefaultPlaceFollowsXdgDataHome) {
+    TempDir dir;
+    UnitProcess unit({"--row", "30"});
+    struct Case {
+        Env env;
+        std::filesystem::path journal;
+    } const cases[] = {
+        {{{"ZEMTAB_JOURNAL", ""}, {"XDG_DATA_HOME", (dir / "data").string()}},
+         dir / "data" / "zemtab" / "journal.tsv"},
+        {{{"ZEMTAB_JOURNAL", ""}, {"XDG_DATA_HOME", ""}, {"HOME", (dir / "home").string()}},
+         dir / "home" / ".local" / "share" / "zemtab" / "journal.tsv"},
+        {{{"ZEMTAB_JOURNAL", ""}, {"XDG_DATA_HOME", "relative"}, {"HOME", (dir / "h2").string()}},
+         dir / "h2" / ".local" / "share" / "zemtab" / "journal.tsv"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli({"clear", "--port", unit.path()}, c.env).exitCode, 0);
+        EXPECT_EQ(journalLines(c.journal).size(), 1u) << c.journal;
+        // journal reads where the operations write.
+        EXPECT_EQ(cli({"journal"}, c.env).out, kit::test::ReadFile(c.journal));
+    }
+}
+
+TEST(Journal, Command) {
+    TempDir dir;
+    const auto journal = dir / "journal.tsv";
+    const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
+    // None yet: nothing to show.
+    ProcessResult r = cli({"journal"}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    // A hand-edited journal reaches the terminal without its control characters; a last line
+    // without its line end is shown whole.
+    kit::test::WriteFile(journal, "a\tb\x1b[31m\n\nc\td");
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string out;
+    } const cases[] = {
+        {{"journal"}, 0, "a\tb?[31m\n\nc\td\n"},
+        {{"journal", "--last", "1"}, 0, "c\td\n"},
+        {{"journal", "--last", "2"}, 0, "\nc\td\n"},
+        {{"journal", "--last", "9"}, 0, "a\tb?[31m\n\nc\td\n"},
+        {{"journal", "--last", "0"}, 0, ""},
+        {{"journal", "--last"}, 2, ""},
+        {{"journal", "--last", "-1"}, 2, ""},
+        {{"journal", "--last", "x"}, 2, ""},
+        {{"journal", "extra"}, 2, ""},
+        {{"journal", "--first"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        r = cli(c.args, env);
+        EXPECT_EQ(r.exitCode, c.exit) << c.args.back();
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+    }
+    // A folder is no journal.
+    r = cli({"journal"}, {{"ZEMTAB_JOURNAL", dir.path().string()}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("not read"), std::string::npos) << r.err;
+}
+
+}  // namespace
