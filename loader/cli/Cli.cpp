@@ -16,8 +16,7 @@ constexpr Command kCommands[] = {
     {"check", CheckCommand},       {"convert", ConvertCommand}, {"import", ImportCommand},
     {"identify", IdentifyCommand}, {"clear", ClearCommand},     {"write", WriteCommand},
     {"read", ReadCommand},         {"compare", CompareCommand}, {"exchange", ExchangeCommand},
-    {"lint", LintCommand},
-    {"journal", JournalCommand},
+    {"lint", LintCommand},         {"report", ReportCommand},   {"journal", JournalCommand},
 };
 
 }  // namespace

@@ -35,6 +35,9 @@ int WriteCommand(const Args& args);
 int ReadCommand(const Args& args);
 int CompareCommand(const Args& args);
 
+// The calibration record as PDF (ReportCommand.cpp).
+int ReportCommand(const Args& args);
+
 // The journal of unit operations (JournalCommand.cpp).
 int JournalCommand(const Args& args);
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kUnknownForm = "Неизвестная форма!";
 constexpr const char* kBrokenFile = "Файл испорчен!";
-constexpr const char* kCannotWrite = "Невозможно записать файл!";
 constexpr const char* kLineEnd = "\r\n";
 
 // Where the extension of path begins (the last "." of its last component), or npos.

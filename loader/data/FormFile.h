@@ -10,6 +10,9 @@
 
 namespace zemtab {
 
+// The message of a file that could not be written, a form file's or any other the loader writes.
+inline constexpr const char* kCannotWrite = "Невозможно записать файл!";
+
 // 1 to 4 for a form file's extension, 0 for anything else.
 int DetectKind(const std::string& path);
 // Replaces (or adds) the extension of path for kinds 1 to 4; any other kind leaves it unchanged.

@@ -2,11 +2,13 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 
 namespace zemtab::ui {
 
@@ -23,10 +25,14 @@ QColor colourOf(PenColour c) {
 
 }  // namespace
 
+QFont LabelFont() {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(10);
+    return font;
+}
+
 VgrafPainter::VgrafPainter(int width, int height, qreal ratio)
-    : width_(0), height_(0), font_(QGuiApplication::font()) {
-    // The labels' face: the desktop's, 10 px high.
-    font_.setPixelSize(10);
+    : width_(0), height_(0), font_(LabelFont()) {
     Resize(width, height, ratio);
 }
 
@@ -63,15 +69,25 @@ void VgrafPainter::Polyline(const std::vector<GraphPoint>& points) {
     QPainter p(&image_);
     // One pixel of the widget wide, so a scaled picture keeps the lines' weight; at a ratio of 1
     // the cosmetic pen of one pixel, which the raster engine draws without stroking a path.
-    QPen pen(colourOf(colour_));
-    pen.setWidth(image_.devicePixelRatio() > 1.0 ? 1 : 0);
-    pen.setStyle(style_ == PenStyle::Dashed ? Qt::DashLine : Qt::SolidLine);
+    PaintPolyline(p, colour_, style_, mode_, points, image_.devicePixelRatio() > 1.0 ? 1 : 0);
+}
+
+void VgrafPainter::Text(int x, int y, const std::string& text) {
+    QPainter p(&image_);
+    PaintText(p, font_, textColour_, x, y, text);
+}
+
+void PaintPolyline(QPainter& p, PenColour colour, PenStyle style, PenMode mode,
+                   const std::vector<GraphPoint>& points, double penWidth) {
+    QPen pen(colourOf(colour));
+    pen.setWidthF(penWidth);
+    pen.setStyle(style == PenStyle::Dashed ? Qt::DashLine : Qt::SolidLine);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, false);
-    if (mode_ == PenMode::NotXor) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    if (mode == PenMode::NotXor) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     QPolygon polygon;
-    if (style_ == PenStyle::Solid && mode_ == PenMode::Copy) {
+    if (style == PenStyle::Solid && mode == PenMode::Copy) {
         // A curve of more points than the image has columns: the points of one column become
         // its first, lowest, highest and last, which cover the same pixels of that column.
         polygon.reserve(static_cast<int>(std::min<std::size_t>(points.size(), 4U * 8192U)));
@@ -103,10 +119,10 @@ void VgrafPainter::Polyline(const std::vector<GraphPoint>& points) {
     p.drawPolyline(polygon);
 }
 
-void VgrafPainter::Text(int x, int y, const std::string& text) {
-    QPainter p(&image_);
-    p.setFont(font_);
-    p.setPen(colourOf(textColour_));
+void PaintText(QPainter& p, const QFont& font, PenColour colour, int x, int y,
+               const std::string& text) {
+    p.setFont(font);
+    p.setPen(colourOf(colour));
     p.drawText(QRect(x, y, 400, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                QString::fromStdString(text));
 }
@@ -117,6 +133,55 @@ int VgrafPainter::TextWidth(const std::string& text) const {
 
 int VgrafPainter::TextHeight() const {
     return QFontMetrics(font_).height();
+}
+
+PageCanvas::PageCanvas(QPainter& painter, const QRect& area)
+    : painter_(painter), area_(area), font_(LabelFont()) {}
+
+template <class Draw>
+void PageCanvas::inArea(const Draw& draw) {
+    painter_.save();
+    painter_.translate(area_.topLeft());
+    painter_.setClipRect(QRect(0, 0, area_.width(), area_.height()));
+    draw();
+    painter_.restore();
+}
+
+void PageCanvas::FillWhite() {
+    inArea([this] { painter_.fillRect(QRect(0, 0, area_.width(), area_.height()), Qt::white); });
+}
+
+void PageCanvas::SetPen(PenColour colour, PenStyle style, PenMode mode) {
+    colour_ = colour;
+    style_ = style;
+    mode_ = mode;
+}
+
+void PageCanvas::SetTextColour(PenColour colour) {
+    textColour_ = colour;
+}
+
+void PageCanvas::Line(int x0, int y0, int x1, int y1) {
+    Polyline({{x0, y0}, {x1, y1}});
+}
+
+void PageCanvas::Polyline(const std::vector<GraphPoint>& points) {
+    if (points.empty() || mode_ == PenMode::NotXor) return;
+    // Half a point: thin on paper, yet never the printer's thinnest hairline.
+    inArea([&] { PaintPolyline(painter_, colour_, style_, mode_, points, 0.5); });
+}
+
+void PageCanvas::Text(int x, int y, const std::string& text) {
+    inArea([&] { PaintText(painter_, font_, textColour_, x, y, text); });
+}
+
+int PageCanvas::TextWidth(const std::string& text) const {
+    return static_cast<int>(std::ceil(
+        QFontMetricsF(font_, painter_.device()).horizontalAdvance(QString::fromStdString(text))));
+}
+
+int PageCanvas::TextHeight() const {
+    return static_cast<int>(std::ceil(QFontMetricsF(font_, painter_.device()).height()));
 }
 
 }  // namespace zemtab::ui

@@ -1,15 +1,28 @@
-// The graph's canvas on a QImage: lines, polylines and text through QPainter, the not-XOR pen as
-// the raster operation NotSourceXorDestination, so a figure drawn twice leaves the picture as it
-// was. Sizes are in the widget's pixels; the image itself has ratio times as many in each
-// direction, so a screen scaled by 1.5 or 2 shows it sharp.
+// The graph's canvases on QPainter. VgrafPainter draws on a QImage for the table editor: lines,
+// polylines and text, the not-XOR pen as the raster operation NotSourceXorDestination, so a figure
+// drawn twice leaves the picture as it was. Sizes are in the widget's pixels; the image itself has
+// ratio times as many in each direction, so a screen scaled by 1.5 or 2 shows it sharp.
+// PageCanvas draws on a rectangle of a page for the calibration record.
 #pragma once
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 
 #include "loader/report/Vgraf.h"
 
+class QPainter;
+
 namespace zemtab::ui {
+
+// One figure of the graph with painter, as every canvas draws it; a pen width of 0 is the cosmetic
+// pen of one device pixel.
+void PaintPolyline(QPainter& painter, PenColour colour, PenStyle style, PenMode mode,
+                   const std::vector<GraphPoint>& points, double penWidth);
+void PaintText(QPainter& painter, const QFont& font, PenColour colour, int x, int y,
+               const std::string& text);
+// The labels' face: the desktop's, 10 px high.
+QFont LabelFont();
 
 class VgrafPainter : public GraphCanvas {
 public:
@@ -45,6 +58,40 @@ private:
     PenMode mode_ = PenMode::Copy;
     PenColour textColour_ = PenColour::Black;
     bool shown_ = false;
+};
+
+// The graph on a rectangle of a page that painter is drawing (a PDF page, a printer's): the
+// graph's pixels are the painter's units from the rectangle's top-left corner, and nothing is drawn
+// outside it. Figures in the not-XOR mode (the cursor line, the selection) are left out: they
+// follow the mouse and mean nothing on paper.
+class PageCanvas : public GraphCanvas {
+public:
+    PageCanvas(QPainter& painter, const QRect& area);
+
+    int Width() const override { return area_.width(); }
+    int Height() const override { return area_.height(); }
+    void FillWhite() override;
+    void SetPen(PenColour colour, PenStyle style, PenMode mode) override;
+    void SetTextColour(PenColour colour) override;
+    void Line(int x0, int y0, int x1, int y1) override;
+    void Polyline(const std::vector<GraphPoint>& points) override;
+    void Text(int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) const override;
+    int TextHeight() const override;
+    void Show() override {}
+
+private:
+    // Runs draw with the painter moved to the rectangle and clipped to it.
+    template <class Draw>
+    void inArea(const Draw& draw);
+
+    QPainter& painter_;
+    QRect area_;
+    QFont font_;
+    PenColour colour_ = PenColour::Black;
+    PenStyle style_ = PenStyle::Solid;
+    PenMode mode_ = PenMode::Copy;
+    PenColour textColour_ = PenColour::Black;
 };
 
 }  // namespace zemtab::ui

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,7 @@
 #include "loader/data/Text1251.h"
 #include "loader/device/Journal.h"
 #include "loader/device/Slink.h"
+#include "loader/report/Record.h"
 #include "loader/ui/CfgForm.h"
 #include "loader/ui/ChanForm.h"
 #include "loader/ui/EditDlg.h"
@@ -138,6 +140,7 @@ void TPrjForm::buildMenu() {
     NUnitWrite = action("NUnitWrite", "Запись", "Запись в Ортану", &TPrjForm::WriteUnit);
     NUnitDelete = action("NUnitDelete", "Удаление", nullptr, &TPrjForm::DeleteUnit);
     NUnitCompare = action("NUnitCompare", "Сравнение", nullptr, &TPrjForm::CompareUnit);
+    NReport = action("NReport", "Отчёт...", nullptr, &TPrjForm::WriteReport);
     NExit = new QAction("Выход", this);
     NExit->setObjectName("NExit");
     connect(NExit, &QAction::triggered, this, &QWidget::close);
@@ -171,6 +174,7 @@ void TPrjForm::buildMenu() {
     NUnit->addAction(NUnitWrite);
     NUnit->addAction(NUnitDelete);
     NUnit->addAction(NUnitCompare);
+    NPrj->addAction(NReport);
     NPrj->addSeparator();
     NPrj->addAction(NExit);
 
@@ -383,7 +387,7 @@ void TPrjForm::Refresh(int selectTable) {
     for (int i = 0; i < project_.Count(); ++i) allConvert = allConvert && project_.Converted(i);
 
     for (QAction* a :
-         {NTabNew, NTabInsert, NTabDelete, NTabCopy, NTabEdit, NUnitCompare, NFormWrite})
+         {NTabNew, NTabInsert, NTabDelete, NTabCopy, NTabEdit, NUnitCompare, NFormWrite, NReport})
         a->setEnabled(hasTables);
     NTab->menuAction()->setEnabled(hasTables);
     NUnitWrite->setEnabled(allConvert);
@@ -431,6 +435,16 @@ bool TPrjForm::WriteForm() {
     std::string path = CurrentPrompt().ChooseFile("", kFormFilter, true);
     if (path.empty()) return false;
     return project_.Save(path);
+}
+
+void TPrjForm::WriteReport() {
+    std::filesystem::path proposed(project_.Name());
+    proposed.replace_extension(".pdf");
+    HintNextFileDialog(prompt_, {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
+                                 proposed.string(), false});
+    const std::string path = prompt_.ChooseFile("", kReportFilter, true);
+    if (path.empty()) return;
+    WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path);
 }
 
 bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,

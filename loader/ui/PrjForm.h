@@ -40,6 +40,7 @@ inline constexpr const char* kFormFilter = "Формы (fs, fs1, fs2, f1)|*.FS*;
 // "Чтение из формы" reads spreadsheet tables as well.
 inline constexpr const char* kReadFilter =
     "Формы (fs, fs1, fs2, f1)|*.FS*;*.F1|Таблицы CSV|*.csv;*.CSV";
+inline constexpr const char* kReportFilter = "Отчёт PDF|*.pdf";
 // The lock-out after a unit operation.
 inline constexpr int kLockOutMs = 1000;
 
@@ -68,6 +69,8 @@ public:
     void WriteUnit();
     void DeleteUnit();
     void CompareUnit();
+    // The calibration record of the project as PDF, to a file the operator names.
+    void WriteReport();
     void NewTable();
     void InsertTable();
     void DeleteTable();
@@ -148,6 +151,7 @@ private:
     QAction* NUnitWrite = nullptr;
     QAction* NUnitDelete = nullptr;
     QAction* NUnitCompare = nullptr;
+    QAction* NReport = nullptr;
     QAction* NExit = nullptr;
     QAction* NTabNew = nullptr;
     QAction* NTabInsert = nullptr;

@@ -362,6 +362,49 @@ private slots:
         QCOMPARE(QtFilter("A|*.a|B|*.b;*.c"), std::string("A (*.a);;B (*.b *.c)"));
     }
 
+    // "Отчёт..." in "Проект    " before its separator, with the project's tables only; its save
+    // dialog proposes the project's name with ".pdf".
+    void reportMenuItem() {
+        struct HintedPrompt : ScriptedPrompt, FileDialogHints {
+            void NextFileDialog(const FileDialogHint& hint) override { hints.push_back(hint); }
+            std::vector<FileDialogHint> hints;
+        } hinted;
+        MainWindowKit k;
+        PromptGuard guard(hinted);
+        TPrjForm main(hinted);
+        main.SetWindows(*k.editor, *k.editBox, *k.importer, *k.traffic, *k.settings);
+        QStringList items;
+        for (QAction* a : main.findChild<QMenu*>("NPrj")->actions())
+            items << (a->isSeparator() ? QString("|") : a->text());
+        QCOMPARE(items, QStringList({"Новый", "Файл-форма", "Ортана", "Отчёт...", "|", "Выход"}));
+        auto* report = main.findChild<QAction*>("NReport");
+        QVERIFY(!report->isEnabled());
+
+        main.findChild<QAction*>("NPrjNew")->trigger();
+        QVERIFY(report->isEnabled());
+        main.Project().SetName((k.dir / "tanks.fs").string());
+        const std::string pdf = (k.dir / "chosen.pdf").string();
+        hinted.files = {pdf, ""};
+        report->trigger();
+        QCOMPARE(hinted.hints.back().name, (k.dir / "tanks.pdf").string());
+        QVERIFY(kit::test::ReadFile(pdf).rfind("%PDF-", 0) == 0);
+        QCOMPARE(hinted.shown, Strings{""});  // the file choice alone
+        // Cancelled: nothing written.
+        std::filesystem::remove(pdf);
+        report->trigger();
+        QVERIFY(!std::filesystem::exists(pdf));
+        // A file that cannot be written: the usual message.
+        kit::test::WriteFile(k.dir / "blocker", "");
+        hinted.files = {(k.dir / "blocker" / "r.pdf").string()};
+        hinted.shown.clear();
+        report->trigger();
+        QCOMPARE(hinted.shown, (Strings{"", "Невозможно записать файл!"}));
+
+        main.Project().Clear();
+        main.Refresh();
+        QVERIFY(!report->isEnabled());
+    }
+
     void tableCommands() {
         MainWindowKit k;
         setTables(k, {{"0", "1", "2"}, {"0", "3", "6"}, {"0", "4", "8"}});

@@ -1,0 +1,279 @@
+// The calibration record: its figures per table, its text read back from the PDF with pdftotext
+// (Cyrillic, the header and page lines, every level/volume pair of the values pages), a page
+// rendered with pdftoppm and looked at, and a file that cannot be written.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "loader/data/Convert.h"
+#include "loader/data/Lint.h"
+#include "loader/data/Prompt.h"
+#include "loader/data/Text1251.h"
+#include "loader/report/Record.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace zemtab {
+namespace {
+
+using kit::test::TempDir;
+
+// Qt paints only with an application object; the tests need no display.
+void needQt() {
+    if (QCoreApplication::instance() != nullptr) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_loader_report";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);  // lives as long as the process
+}
+
+FORMA kind1(const std::string& title, const std::vector<long long>& volumes) {
+    FORMA f;
+    f.SetKind(1);
+    f.SetTitle(title);
+    for (long long v : volumes) f.AppendRow("", std::to_string(v));
+    return f;
+}
+
+// Three tables: a long smooth one (two values pages), a kind-4 one whose volume falls once (a
+// lint finding) and one with a cell that is no number ("-").
+FDATA sampleForms() {
+    FDATA forms;
+    std::vector<long long> rising;
+    for (int i = 0; i < 700; ++i) rising.push_back(35LL * i + i * i / 40);
+    *forms.OpenForm(1) = kind1(Cp1251FromUtf8("Резервуар №1"), rising);
+    FORMA* k4 = forms.OpenForm(4);
+    k4->SetTitle(Cp1251FromUtf8("Ёмкость 2"));
+    for (const auto& [level, volume] : std::vector<std::pair<const char*, const char*>>{
+             {"0", "0"}, {"1000", "500"}, {"2000", "450"}, {"3000", "1500"}})
+        k4->AppendRow(level, volume);
+    *forms.OpenForm(1) = kind1("bad", {0, 10, 20});
+    forms.Form(2).SetVolume(1, "x");
+    return forms;
+}
+
+std::time_t fixedTime() {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 20;
+    t.tm_hour = 14;
+    t.tm_min = 3;
+    t.tm_sec = 11;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+std::string writeSample(const TempDir& dir) {
+    needQt();
+    const std::string path = (dir / "record.pdf").string();
+    ScriptedPrompt prompt;
+    PromptGuard guard(prompt);
+    EXPECT_TRUE(WriteRecord(sampleForms(), {"проект.fs", fixedTime(), "zemtab-cli"}, path));
+    EXPECT_TRUE(prompt.shown.empty());
+    return path;
+}
+
+kit::test::ProcessResult poppler(const char* tool, const std::vector<std::string>& args) {
+    return kit::test::RunProgram(std::string("/usr/bin/") + tool, args);
+}
+
+std::vector<std::string> pagesOf(const std::string& text) {
+    std::vector<std::string> pages;
+    std::stringstream in(text);
+    std::string page;
+    while (std::getline(in, page, '\f')) pages.push_back(page);
+    return pages;
+}
+
+TEST(Record, FiguresPerTable) {
+    const FDATA forms = sampleForms();
+    const std::vector<RecordTable> tables = RecordTables(forms);
+    ASSERT_EQ(tables.size(), 3u);
+    EXPECT_EQ(tables[0].channel, 1);
+    EXPECT_EQ(tables[0].title, "Резервуар №1");
+    EXPECT_EQ(tables[0].mark, "OK ");
+    EXPECT_EQ(tables[0].points, 700);
+    EXPECT_EQ(tables[0].lastLevelMm, 6990);
+    EXPECT_EQ(tables[0].largestVolume, 35LL * 699 + 699 * 699 / 40);
+    EXPECT_EQ(tables[0].findings, 0u);
+    // Kind 4: 300 mm is the last level, so 32 points reaching 310 mm.
+    EXPECT_EQ(tables[1].points, 32);
+    EXPECT_EQ(tables[1].lastLevelMm, 310);
+    EXPECT_EQ(tables[1].largestVolume, 1605);  // the last segment extended to 310 mm
+    EXPECT_EQ(tables[1].findings, LintForm(forms.Form(1), 2).size());
+    EXPECT_GT(tables[1].findings, 0u);
+    EXPECT_EQ(tables[2].mark, "-");
+    EXPECT_FALSE(tables[2].converts);
+    EXPECT_EQ(tables[2].findings, LintForm(forms.Form(2), 3).size());
+    EXPECT_GT(tables[2].findings, 0u);
+}
+
+TEST(Record, TextReadsBack) {
+    TempDir dir;
+    const std::string pdf = writeSample(dir);
+    const auto text = poppler("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::vector<std::string> pages = pagesOf(text.out);
+    // Table 1: its page and 700 points in columns; table 2: its page and one values page;
+    // table 3 ("-"): its page alone.
+    const std::size_t total = pages.size();
+    ASSERT_GE(total, 5u);
+    for (std::size_t n = 0; n < total; ++n) {
+        SCOPED_TRACE(n + 1);
+        const std::string& page = pages[n];
+        EXPECT_NE(page.find("проект.fs"), std::string::npos);
+        EXPECT_NE(page.find("Отчёт от 20.12.2026 14:03:11"), std::string::npos);
+        EXPECT_NE(page.find("zemtab-cli 1.03"), std::string::npos);
+        EXPECT_NE(page.find("стр. " + std::to_string(n + 1) + " из " + std::to_string(total)),
+                  std::string::npos);
+    }
+    EXPECT_NE(pages[0].find("Канал 1"), std::string::npos);
+    EXPECT_NE(pages[0].find("Резервуар №1"), std::string::npos);
+    EXPECT_NE(pages[0].find("Наибольший объём"), std::string::npos);
+    EXPECT_NE(pages[0].find("0 … 6990 мм"), std::string::npos);
+    EXPECT_NE(pages[0].find("V(L)"), std::string::npos);  // the graph's own labels
+    EXPECT_NE(pages[0].find("ddV(L)"), std::string::npos);
+    EXPECT_NE(pages[total - 1].find("Канал 3"), std::string::npos);
+    EXPECT_NE(pages[total - 1].find("Контроль"), std::string::npos);
+
+    // Every level/volume pair of the resampled tables is on the values pages, and nothing else.
+    FDATA forms = sampleForms();
+    GROUPTAB group;
+    BuildGroup(forms, group);
+    std::map<int, std::map<long long, long long>> seen;  // table -> level -> volume
+    int table = -1;
+    for (const std::string& page : pages) {
+        if (page.find("— точки") == std::string::npos) continue;
+        table = page.find("Канал 1") != std::string::npos ? 0 : 1;
+        std::stringstream lines(page);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("стр.") != std::string::npos || line.find("мм") != std::string::npos ||
+                line.find("Канал") != std::string::npos || line.find("Отчёт") != std::string::npos)
+                continue;
+            std::stringstream numbers(line);
+            long long level = 0;
+            long long volume = 0;
+            while (numbers >> level >> volume) seen[table][level] = volume;
+        }
+    }
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t);
+        const PARTAB& values = group.Table(t);
+        ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(values.Points()));
+        for (int k = 0; k < values.Points(); ++k) EXPECT_EQ(seen[t][10LL * k], values.Value(k));
+    }
+}
+
+// The first page at 50 dots per inch: the header's rule, the black V(L) curve and its axes across
+// the page, the red ddV curve and limit lines, and white margins.
+TEST(Record, FirstPageLooksLikeTheEditorsGraph) {
+    TempDir dir;
+    const std::string pdf = writeSample(dir);
+    const std::string png = (dir / "page").string();
+    const auto r = poppler("pdftoppm", {"-r", "50", "-png", pdf, png});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Table 1 with three values pages, table 2 with one, table 3 alone.
+    QImage page;
+    ASSERT_TRUE(page.load(QString::fromStdString(png + "-1.png")));
+    QImage bad;
+    ASSERT_TRUE(bad.load(QString::fromStdString(png + "-7.png")));
+    EXPECT_FALSE(std::filesystem::exists(png + "-8.png"));
+    // A4 portrait.
+    EXPECT_NEAR(static_cast<double>(page.height()) / page.width(), 297.0 / 210.0, 0.01);
+
+    auto kindOf = [](QRgb c) {
+        const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+        if (r > 200 && g > 200 && b > 200) return 'w';
+        if (r > 150 && g < 120 && b < 120) return 'r';
+        if (r < 140 && g < 140 && b < 140) return 'k';
+        return '?';
+    };
+    // The longest run of dark pixels on a row, as a share of the width: the L axis spans the
+    // graph, which spans the page.
+    double axis = 0;
+    int axisRow = -1;
+    std::vector<int> redLines;  // rows that red crosses for most of the width
+    int blackBelowFacts = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        int run = 0;
+        int best = 0;
+        int red = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            const char k = kindOf(page.pixel(x, y));
+            run = k == 'k' ? run + 1 : 0;
+            best = std::max(best, run);
+            red += k == 'r' ? 1 : 0;
+            if (k == 'k' && y > page.height() / 3) ++blackBelowFacts;
+        }
+        if (static_cast<double>(best) / page.width() > axis) {
+            axis = static_cast<double>(best) / page.width();
+            axisRow = y;
+        }
+        if (red > page.width() / 3) redLines.push_back(y);
+    }
+    EXPECT_GT(axis, 0.75);                      // the L axis, across the page
+    EXPECT_GT(axisRow, page.height() * 3 / 4);  // at the foot of the graph
+    // ddV: the dashed limit lines 128 and -128 far apart, and the curve between them.
+    ASSERT_GE(redLines.size(), 3u);
+    EXPECT_GT(redLines.back() - redLines.front(), page.height() / 2);
+    EXPECT_GT(blackBelowFacts, page.height());  // the V(L) curve and the V axis
+    // Nothing in the outer margin.
+    const int edge = page.width() / 40;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x : {0, edge, page.width() - 1 - edge, page.width() - 1})
+            ASSERT_EQ(kindOf(page.pixel(x, y)), 'w') << x << "," << y;
+    }
+
+    // The page of the table that does not convert has no graph: no red at all.
+    for (int y = 0; y < bad.height(); ++y)
+        for (int x = 0; x < bad.width(); ++x) ASSERT_NE(kindOf(bad.pixel(x, y)), 'r');
+}
+
+TEST(Record, AFileThatCannotBeWrittenLeavesNothing) {
+    needQt();
+    TempDir dir;
+    kit::test::WriteFile(dir / "blocker", "kept");
+    kit::test::WriteFile(dir / "old.pdf", "old record");
+    std::filesystem::create_directory(dir / "folder.pdf");
+    struct Case {
+        std::filesystem::path path;
+    } const cases[] = {
+        {dir / "blocker" / "record.pdf"}, {dir / "folder.pdf"}, {dir / "no" / "x.pdf"}};
+    for (const Case& c : cases) {
+        ScriptedPrompt prompt;
+        PromptGuard guard(prompt);
+        EXPECT_FALSE(WriteRecord(sampleForms(), {"p", fixedTime(), "zemtab"}, c.path.string()));
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0], "Невозможно записать файл!");
+        EXPECT_EQ(prompt.details[0].rfind(c.path.string() + ": ", 0), 0u) << prompt.details[0];
+    }
+    // Nothing new in the folder, the files there as they were.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"blocker", "folder.pdf", "old.pdf"}));
+    EXPECT_EQ(kit::test::ReadFile(dir / "blocker"), "kept");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.pdf"));
+
+    // A record written over an old one replaces it whole.
+    ScriptedPrompt prompt;
+    PromptGuard guard(prompt);
+    ASSERT_TRUE(
+        WriteRecord(sampleForms(), {"p", fixedTime(), "zemtab"}, (dir / "old.pdf").string()));
+    EXPECT_EQ(kit::test::ReadFile(dir / "old.pdf").rfind("%PDF-", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zemtab
