@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,6 +88,11 @@ int main(int argc, char** argv) {
         save(k.main.get(), "main-empty");
         k.Trigger("NPrjNew");
         save(k.main.get(), "main-new-project");
+        // "Проект    " open, "Отчёт..." enabled by the new project's table.
+        auto* project = k.main->findChild<QMenu*>("NPrj");
+        project->popup(k.main->mapToGlobal(QPoint(0, 0)));
+        save(project, "main-menu-project");
+        project->hide();
         k.settings->show();
         save(k.settings.get(), "link-settings");
         k.settings->findChild<QComboBox*>("NameBox")->showPopup();
@@ -198,8 +204,15 @@ int main(int argc, char** argv) {
     }
     messageBox("Сохранить проект?", QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, "box-save-project");
-    messageBox("Градуировки Ортаны отличны от проекта !", QMessageBox::NoIcon, QMessageBox::Ok,
-               "box-compare-differs");
+    {
+        // The compare's box as the window shows it: the text, and the differences below it.
+        zemtab::ui::QtPrompt prompt;
+        shootNextModal("box-compare-differs");
+        prompt.MessageDetailed({"Градуировки Ортаны отличны от проекта !",
+                                "1\tfirst difference at 20 mm: unit 25, project 26\n"
+                                "2\tunit 597 points, project 598 points\n"
+                                "3\tno table in the unit\n"});
+    }
     messageBox(
         "Внимание !\nЧтобы записанный проект стал активным,\nнеобходимо переключить питание "
         "'Ортаны'.",
