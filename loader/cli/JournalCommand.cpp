@@ -55,6 +55,10 @@ int JournalCommand(const Args& args) {
     std::size_t last = 0;
     Args words;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
         if (args[i] == "--last") {
             if (i + 1 >= args.size()) return UsageError("journal", "--last needs a number");
             if (!parseCount(args[i + 1], last))

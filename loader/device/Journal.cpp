@@ -53,7 +53,7 @@ bool refuse(const std::string& path, const std::string& reason, std::string& war
 }  // namespace
 
 std::string JournalPath() {
-    const std::string named = envText(kJournalVariable);
+    std::string named = envText(kJournalVariable);
     if (!named.empty()) return named;
     std::filesystem::path base(envText("XDG_DATA_HOME"));
     if (!base.is_absolute()) {

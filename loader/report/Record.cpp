@@ -218,14 +218,16 @@ void drawValuesPage(Pages& pages, const ValuesLayout& l, const RecordTable& t, c
     }
 }
 
-}  // namespace
-
-std::vector<RecordTable> RecordTables(const FDATA& forms) {
+// The figures of every table, and in group the resampled tables they come from.
+std::vector<RecordTable> recordTables(const FDATA& forms, GROUPTAB& group) {
+    FDATA converted;
+    converted.Assign(forms);
+    BuildGroup(converted, group);
+    // The check's marks on a copy of their own: building a group sets the converted flags by the
+    // conversion alone, the check also by what the unit can hold.
     FDATA checked;
     checked.Assign(forms);
     CheckForms(checked);
-    GROUPTAB group;
-    BuildGroup(checked, group);
     std::vector<RecordTable> tables;
     for (int i = 0; i < checked.Count(); ++i) {
         const FORMA& form = checked.Form(i);
@@ -233,7 +235,7 @@ std::vector<RecordTable> RecordTables(const FDATA& forms) {
         t.channel = i + 1;
         t.title = DisplayText(form.Title());
         t.mark = CheckMark(form);
-        // Converted as the unit would take it: a "-" table has no values worth a graph.
+        // A "-" table cannot go into a unit: it gets no graph and no values.
         t.converts = form.Converted();
         const PARTAB& table = group.Table(i);
         t.points = table.Points();
@@ -247,12 +249,16 @@ std::vector<RecordTable> RecordTables(const FDATA& forms) {
     return tables;
 }
 
-std::string RecordPdf(const FDATA& forms, const RecordHeading& heading) {
-    const std::vector<RecordTable> tables = RecordTables(forms);
-    FDATA converted;
-    converted.Assign(forms);
+}  // namespace
+
+std::vector<RecordTable> RecordTables(const FDATA& forms) {
     GROUPTAB group;
-    BuildGroup(converted, group);
+    return recordTables(forms, group);
+}
+
+std::string RecordPdf(const FDATA& forms, const RecordHeading& heading) {
+    GROUPTAB group;
+    const std::vector<RecordTable> tables = recordTables(forms, group);
 
     QByteArray bytes;
     {

@@ -215,6 +215,7 @@ TEST(Journal, Command) {
         {{"journal", "--last", "x"}, 2, ""},
         {{"journal", "extra"}, 2, ""},
         {{"journal", "--first"}, 2, ""},
+        {{"journal", "--", "--last", "1"}, 2, ""},
     };
     for (const Case& c : cases) {
         r = cli(c.args, env);

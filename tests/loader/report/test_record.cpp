@@ -49,6 +49,7 @@ FORMA kind1(const std::string& title, const std::vector<long long>& volumes) {
 FDATA sampleForms() {
     FDATA forms;
     std::vector<long long> rising;
+    rising.reserve(700);
     for (int i = 0; i < 700; ++i) rising.push_back(35LL * i + i * i / 40);
     *forms.OpenForm(1) = kind1(Cp1251FromUtf8("Резервуар №1"), rising);
     FORMA* k4 = forms.OpenForm(4);
@@ -75,7 +76,7 @@ std::time_t fixedTime() {
 
 std::string writeSample(const TempDir& dir) {
     needQt();
-    const std::string path = (dir / "record.pdf").string();
+    std::string path = (dir / "record.pdf").string();
     ScriptedPrompt prompt;
     PromptGuard guard(prompt);
     EXPECT_TRUE(WriteRecord(sampleForms(), {"проект.fs", fixedTime(), "zemtab-cli"}, path));
@@ -116,6 +117,16 @@ TEST(Record, FiguresPerTable) {
     EXPECT_FALSE(tables[2].converts);
     EXPECT_EQ(tables[2].findings, LintForm(forms.Form(2), 3).size());
     EXPECT_GT(tables[2].findings, 0u);
+
+    // A table that converts but that the unit cannot hold (a first value beyond 16 bits) is "-"
+    // as the check shows it.
+    FDATA wide;
+    *wide.OpenForm(1) = kind1("wide", {70000, 70010, 70020});
+    const std::vector<RecordTable> one = RecordTables(wide);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].mark, "-");
+    EXPECT_FALSE(one[0].converts);
+    EXPECT_EQ(one[0].points, 3);
 }
 
 TEST(Record, TextReadsBack) {
