@@ -55,7 +55,7 @@ TEST(Compare, NamesEachDifferenceAndExitsAsCmp) {
     for (const Case& c : cases) {
         kit::test::WriteFile(dir / "project.fs", c.project);
         const ProcessResult r =
-            cli({"compare", (dir / "project.fs").string(), "--port", unit.path()}, journal);
+            cli({"compare", (dir / "project.fs").string(), "--port", unit.Path()}, journal);
         EXPECT_EQ(r.exitCode, c.exit) << c.what;
         EXPECT_EQ(r.out, "570 \tГотов\n" + c.verdict) << c.what;
     }
@@ -73,12 +73,12 @@ TEST(Compare, TwoWhenNothingCouldBeCompared) {
         std::vector<std::string> args;
     } const cases[] = {
         {"no unit", {"compare", sample, "--port", (dir / "no-tty").string(), "--timeout", "200"}},
-        {"a unit failure", {"compare", sample, "--port", failing.path()}},
+        {"a unit failure", {"compare", sample, "--port", failing.Path()}},
         {"a project that does not load",
-         {"compare", (dir / "broken.fs").string(), "--port", unit.path()}},
-        {"a missing project", {"compare", (dir / "none.fs").string(), "--port", unit.path()}},
+         {"compare", (dir / "broken.fs").string(), "--port", unit.Path()}},
+        {"a missing project", {"compare", (dir / "none.fs").string(), "--port", unit.Path()}},
         {"usage", {"compare"}},
-        {"an unknown option", {"compare", sample, "--verify", "--port", unit.path()}},
+        {"an unknown option", {"compare", sample, "--verify", "--port", unit.Path()}},
     };
     for (const Case& c : cases) {
         const ProcessResult r = cli(c.args, journal);
@@ -94,7 +94,7 @@ TEST(Compare, WriteVerifyReadsTheTablesBack) {
     for (const char* row : {"30", "12"}) {
         SCOPED_TRACE(row);
         UnitProcess unit({"--row", row});
-        const ProcessResult r = cli({"write", "--verify", sample, "--port", unit.path()}, journal);
+        const ProcessResult r = cli({"write", "--verify", sample, "--port", unit.Path()}, journal);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         const std::string line = r.out.substr(0, r.out.find('\n') + 1);
         EXPECT_EQ(r.out, line + line + "OKEY\n");
@@ -114,7 +114,7 @@ TEST(Compare, WriteVerifyReadsTheTablesBack) {
 
     // A write that fails is not verified.
     UnitProcess small({"--row", "28", "--memory", "2600"});
-    const ProcessResult r = cli({"write", sample, "--verify", "--port", small.path()}, journal);
+    const ProcessResult r = cli({"write", sample, "--verify", "--port", small.Path()}, journal);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "517 \tНедостаточно памяти БВ!\n");
 }

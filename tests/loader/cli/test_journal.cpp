@@ -85,17 +85,17 @@ TEST(Journal, EveryUnitOperationAppendsOneLine) {
     std::string crcHeld;
     {
         UnitProcess unit({"--row", "30", "--image", image.string()});
-        const std::string port = unit.path();
+        const std::string port = unit.Path();
         ASSERT_EQ(cli({"identify", "--port", port}, env).exitCode, 0);  // not journalled
         ASSERT_EQ(cli({"write", kSample, "--port", port}, env).exitCode, 0);
         ASSERT_EQ(cli({"read", (dir / "unit.fs").string(), "--port", port}, env).exitCode, 0);
         ASSERT_EQ(cli({"compare", kSample, "--port", port}, env).exitCode, 0);
-        unit.stop();
+        unit.Stop();
         char hex[9];
         std::snprintf(hex, sizeof hex, "%08x", crc32(imageTables(image)));
         crcHeld = hex;
         UnitProcess again({"--row", "30", "--image", image.string()});
-        ASSERT_EQ(cli({"clear", "--port", again.path()}, env).exitCode, 0);
+        ASSERT_EQ(cli({"clear", "--port", again.Path()}, env).exitCode, 0);
     }
     const auto lines = journalLines(journal);
     ASSERT_EQ(lines.size(), 4u) << kit::test::ReadFile(journal);
@@ -139,7 +139,7 @@ TEST(Journal, FailedOperationsAreJournalledWithTheirResult) {
     const auto journal = dir / "journal.tsv";
     const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
     UnitProcess unit({"--row", "28", "--memory", "2600"});
-    EXPECT_EQ(cli({"write", kSample, "--port", unit.path()}, env).exitCode, 1);
+    EXPECT_EQ(cli({"write", kSample, "--port", unit.Path()}, env).exitCode, 1);
     const auto lines = journalLines(journal);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0][5], "write");
@@ -154,14 +154,14 @@ TEST(Journal, AJournalThatCannotBeWrittenOnlyWarns) {
     kit::test::WriteFile(dir / "blocker", "");
     const Env env = {{"ZEMTAB_JOURNAL", (dir / "blocker" / "journal.tsv").string()}};
     UnitProcess unit({"--row", "30"});
-    ProcessResult r = cli({"write", kSample, "--port", unit.path()}, env);
+    ProcessResult r = cli({"write", kSample, "--port", unit.Path()}, env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\n");
     EXPECT_NE(r.err.find("zemtab-cli: journal " + (dir / "blocker" / "journal.tsv").string() +
                          " not written: "),
               std::string::npos)
         << r.err;
-    r = cli({"compare", kSample, "--port", unit.path()}, env);
+    r = cli({"compare", kSample, "--port", unit.Path()}, env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\nOKEY\n");
     EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
@@ -182,7 +182,7 @@ TEST(Journal, DefaultPlaceFollowsXdgDataHome) {
          dir / "h2" / ".local" / "share" / "zemtab" / "journal.tsv"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(cli({"clear", "--port", unit.path()}, c.env).exitCode, 0);
+        EXPECT_EQ(cli({"clear", "--port", unit.Path()}, c.env).exitCode, 0);
         EXPECT_EQ(journalLines(c.journal).size(), 1u) << c.journal;
         // journal reads where the operations write.
         EXPECT_EQ(cli({"journal"}, c.env).out, kit::test::ReadFile(c.journal));
@@ -223,7 +223,7 @@ TEST(Journal, Command) {
         EXPECT_EQ(r.out, c.out) << c.args.back();
     }
     // A folder is no journal.
-    r = cli({"journal"}, {{"ZEMTAB_JOURNAL", dir.path().string()}});
+    r = cli({"journal"}, {{"ZEMTAB_JOURNAL", dir.Path().string()}});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("not read"), std::string::npos) << r.err;
 }

@@ -61,7 +61,7 @@ TEST(ReportCommand, Refusals) {
     }
     // Nothing written anywhere.
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"blocker"});
 }

@@ -19,6 +19,7 @@
 #include "loader/data/Text1251.h"
 #include "loader/report/Record.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 
 namespace zemtab {
@@ -204,10 +205,10 @@ TEST(Record, FirstPageLooksLikeTheEditorsGraph) {
     EXPECT_NEAR(static_cast<double>(page.height()) / page.width(), 297.0 / 210.0, 0.01);
 
     auto kindOf = [](QRgb c) {
-        const int r = qRed(c), g = qGreen(c), b = qBlue(c);
-        if (r > 200 && g > 200 && b > 200) return 'w';
-        if (r > 150 && g < 120 && b < 120) return 'r';
-        if (r < 140 && g < 140 && b < 140) return 'k';
+        const int red = qRed(c), green = qGreen(c), blue = qBlue(c);
+        if (red > 200 && green > 200 && blue > 200) return 'w';
+        if (red > 150 && green < 120 && blue < 120) return 'r';
+        if (red < 140 && green < 140 && blue < 140) return 'k';
         return '?';
     };
     // The longest run of dark pixels on a row, as a share of the width: the L axis spans the
@@ -271,7 +272,7 @@ TEST(Record, AFileThatCannotBeWrittenLeavesNothing) {
     }
     // Nothing new in the folder, the files there as they were.
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"blocker", "folder.pdf", "old.pdf"}));

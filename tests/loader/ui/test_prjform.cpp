@@ -371,7 +371,7 @@ private slots:
         } hinted;
         MainWindowKit k;
         PromptGuard guard(hinted);
-        TPrjForm main(hinted);
+        TPrjForm main;
         main.SetWindows(*k.editor, *k.editBox, *k.importer, *k.traffic, *k.settings);
         QStringList items;
         for (QAction* a : main.findChild<QMenu*>("NPrj")->actions())
