@@ -1,9 +1,9 @@
 #include "loader/report/Record.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
@@ -33,6 +33,20 @@ constexpr qreal kFooterHeight = 16;
 // The values pages: this many level/volume column pairs side by side.
 constexpr int kColumnPairs = 4;
 constexpr qreal kPairGap = 14;
+
+// The writer's output collected in a string: the PDF engine writes in many small pieces, each of
+// which a QBuffer would handle at some length.
+class StringDevice final : public QIODevice {
+public:
+    std::string bytes;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 n) override {
+        bytes.append(data, static_cast<std::size_t>(n));
+        return n;
+    }
+};
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -127,6 +141,36 @@ ValuesLayout valuesLayout(const Pages& pages, QPaintDevice& device) {
     return l;
 }
 
+// Whole numbers right-aligned in a row of the painter's font. Fonts whose digits all have one width
+// (nearly every font) give a number's width without measuring it, so the numbers of a page cost
+// one text each and no layout; other fonts are measured.
+class Numbers {
+public:
+    explicit Numbers(QPainter& p) : p_(p), m_(p.font(), p.device()) {
+        digit_ = m_.horizontalAdvance(QChar('0'));
+        for (char c = '1'; c <= '9'; ++c)
+            tabular_ = tabular_ && m_.horizontalAdvance(QChar(c)) == digit_;
+        minus_ = m_.horizontalAdvance(QChar('-'));
+    }
+
+    // The number with its right edge at edge, centred in the row of the given top and height.
+    void Right(qreal edge, qreal top, qreal height, qint64 value) const {
+        const QString text = QString::number(value);
+        const qreal width =
+            tabular_ ? (value < 0 ? minus_ + (text.size() - 1) * digit_ : text.size() * digit_)
+                     : m_.horizontalAdvance(text);
+        const qreal baseline = top + (height + m_.ascent() - m_.descent()) / 2;
+        p_.drawText(QPointF(edge - width, baseline), text);
+    }
+
+private:
+    QPainter& p_;
+    QFontMetricsF m_;
+    qreal digit_ = 0;
+    qreal minus_ = 0;
+    bool tabular_ = true;
+};
+
 QString tableName(const RecordTable& t) {
     return QString("Канал %1   %2").arg(t.channel).arg(qs(t.title));
 }
@@ -208,12 +252,11 @@ void drawValuesPage(Pages& pages, const ValuesLayout& l, const RecordTable& t, c
                    Qt::AlignRight | Qt::AlignVCenter, "Объём, л");
         p.drawLine(QPointF(x, l.columnsTop - 3), QPointF(x + pairWidth, l.columnsTop - 3));
         p.setFont(fontOf(9));
+        const Numbers numbers(p);
         for (int k = from; k <= to; ++k) {
             const qreal top = l.columnsTop + (k - from) * l.lineSpacing;
-            p.drawText(QRectF(x, top, levelWidth, l.lineSpacing), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(10 * static_cast<qint64>(k)));
-            p.drawText(QRectF(x + levelWidth, top, volumeWidth, l.lineSpacing),
-                       Qt::AlignRight | Qt::AlignVCenter, QString::number(table.Value(k)));
+            numbers.Right(x + levelWidth, top, l.lineSpacing, 10 * static_cast<qint64>(k));
+            numbers.Right(x + pairWidth, top, l.lineSpacing, table.Value(k));
         }
     }
 }
@@ -260,11 +303,10 @@ std::string RecordPdf(const FDATA& forms, const RecordHeading& heading) {
     GROUPTAB group;
     const std::vector<RecordTable> tables = recordTables(forms, group);
 
-    QByteArray bytes;
+    StringDevice out;
+    out.open(QIODevice::WriteOnly);
     {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&out);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageOrientation(QPageLayout::Portrait);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
@@ -295,7 +337,7 @@ std::string RecordPdf(const FDATA& forms, const RecordHeading& heading) {
         }
         pages.End();
     }
-    return bytes.toStdString();
+    return std::move(out.bytes);
 }
 
 bool WriteRecord(const FDATA& forms, const RecordHeading& heading, const std::string& path) {

@@ -17,6 +17,15 @@ using namespace zemtab;
 
 namespace {
 
+// The process's processor time in seconds, which a machine busy with other work changes less than
+// the time on the clock.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 constexpr int kTables = 16;
 constexpr int kPoints = 5000;
 constexpr int kRounds = 3;
@@ -48,21 +57,27 @@ int main(int argc, char** argv) {
     const std::string path = (dir / "bench.pdf").string();
 
     double best = 1e9;
+    double bestCpu = 1e9;
     for (int r = 0; r < kRounds; ++r) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
         if (!WriteRecord(tables, {"bench.fs", std::time(nullptr), "bench_report"}, path)) {
             std::fprintf(stderr, "bench_report: the record was not written\n");
             return 1;
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const double cpu = cpuSeconds() - cpuStart;
         best = std::min(best, took.count());
-        std::printf("record %d: %.3f s\n", r + 1, took.count());
+        bestCpu = std::min(bestCpu, cpu);
+        std::printf("record %d: %.3f s (processor %.3f s)\n", r + 1, took.count(), cpu);
     }
     const std::string pdf = kit::test::ReadFile(path);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d tables x %d points: best %.3f s per record (goal < 2 s), %zu KB of PDF\n",
-                kTables, kPoints, best, pdf.size() / 1024);
+    std::printf(
+        "%d tables x %d points: best %.3f s per record, processor %.3f s (goal < 2 s), "
+        "%zu KB of PDF\n",
+        kTables, kPoints, best, bestCpu, pdf.size() / 1024);
     std::printf("peak memory %.1f MB (goal < 200 MB)\n",
                 static_cast<double>(usage.ru_maxrss) / 1024);
     return 0;
