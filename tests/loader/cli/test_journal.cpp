@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,6 +47,20 @@ std::vector<std::vector<std::string>> journalLines(const std::filesystem::path& 
     text.pop_back();
     for (const std::string& line : split(text, '\n')) lines.push_back(split(line, '\t'));
     return lines;
+}
+
+// 2026-12-20T14:03:11+03:00: digits where the pattern has 9, the other characters as they stand.
+bool isoTime(const std::string& text) {
+    const std::string pattern = "9999-99-99T99:99:99+99:99";
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '9'
+                ? !digit
+                : (pattern[i] == '+' ? text[i] != '+' && text[i] != '-' : text[i] != pattern[i]))
+            return false;
+    }
+    return true;
 }
 
 // CRC-32 bit by bit, apart from the loader's table-driven one.
@@ -100,12 +113,11 @@ TEST(Journal, EveryUnitOperationAppendsOneLine) {
     const auto lines = journalLines(journal);
     ASSERT_EQ(lines.size(), 4u) << kit::test::ReadFile(journal);
     const char* operations[] = {"write", "read", "compare", "clear"};
-    const std::regex time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& f = lines[i];
         SCOPED_TRACE(operations[i]);
         ASSERT_EQ(f.size(), 11u);
-        EXPECT_TRUE(std::regex_match(f[0], time)) << f[0];
+        EXPECT_TRUE(isoTime(f[0])) << f[0];
         EXPECT_EQ(f[1], "zemtab-cli");
         EXPECT_EQ(f[2], f[3]);  // a path given as the port is the device
         EXPECT_EQ(f[4], "570 ");

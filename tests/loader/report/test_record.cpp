@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,15 +28,25 @@ namespace {
 
 using kit::test::TempDir;
 
-// Qt paints only with an application object; the tests need no display.
-void needQt() {
-    if (QCoreApplication::instance() != nullptr) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_loader_report";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives as long as the process
-}
+// Qt paints only with an application object; the tests need no display. It goes before the
+// process ends, so that the font library's memory goes with it.
+class QtApplication : public testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[32] = "test_loader_report";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] testing::Environment* const kQt =
+    testing::AddGlobalTestEnvironment(new QtApplication);
 
 FORMA kind1(const std::string& title, const std::vector<long long>& volumes) {
     FORMA f;
@@ -76,7 +87,6 @@ std::time_t fixedTime() {
 }
 
 std::string writeSample(const TempDir& dir) {
-    needQt();
     std::string path = (dir / "record.pdf").string();
     ScriptedPrompt prompt;
     PromptGuard guard(prompt);
@@ -253,7 +263,6 @@ TEST(Record, FirstPageLooksLikeTheEditorsGraph) {
 }
 
 TEST(Record, AFileThatCannotBeWrittenLeavesNothing) {
-    needQt();
     TempDir dir;
     kit::test::WriteFile(dir / "blocker", "kept");
     kit::test::WriteFile(dir / "old.pdf", "old record");
