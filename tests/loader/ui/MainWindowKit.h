@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "loader/data/Prompt.h"
 #include "loader/ui/CfgForm.h"
@@ -48,10 +50,18 @@ struct KitPrompt : zemtab::ScriptedPrompt {
     std::function<void(const std::string&)> onMessage;
 };
 
+// What a kit sets in the environment for its windows.
+inline constexpr const char* kKitVariables[] = {"ZEMTAB_CONFIG", "ZEMTAB_JOURNAL", "SORK_COM1"};
+
 struct MainWindowKit {
     // device: what COM1 names; empty for a pseudo-terminal of the kit's own with no unit on it.
     explicit MainWindowKit(const std::string& device = {}, int timeoutMs = 100,
                            bool showTraffic = false, bool lockOut = false) {
+        for (const char* name : kKitVariables) {
+            const char* value = std::getenv(name);
+            previous.emplace_back(value != nullptr ? std::optional<std::string>(value)
+                                                   : std::nullopt);
+        }
         ::setenv("ZEMTAB_CONFIG", (dir / "zemtab.cfg").c_str(), 1);
         ::setenv("ZEMTAB_JOURNAL", (dir / "journal.tsv").c_str(), 1);
         ::setenv("SORK_COM1", device.empty() ? line.SlavePath().c_str() : device.c_str(), 1);
@@ -75,9 +85,14 @@ struct MainWindowKit {
         editor.reset();
         editBox.reset();
         main.reset();
-        ::unsetenv("ZEMTAB_CONFIG");
-        ::unsetenv("ZEMTAB_JOURNAL");
-        ::unsetenv("SORK_COM1");
+        // The variables as they were: a kit made inside another one's life leaves COM1 on the
+        // outer kit's line, never on the machine's own port.
+        for (std::size_t i = 0; i < previous.size(); ++i) {
+            if (previous[i])
+                ::setenv(kKitVariables[i], previous[i]->c_str(), 1);
+            else
+                ::unsetenv(kKitVariables[i]);
+        }
     }
     MainWindowKit(const MainWindowKit&) = delete;
     MainWindowKit& operator=(const MainWindowKit&) = delete;
@@ -95,6 +110,7 @@ struct MainWindowKit {
     // Waits out the lock-out of the last unit operation.
     void EndLockOut() const { Timer1()->stop(); }
 
+    std::vector<std::optional<std::string>> previous;  // of kKitVariables, in their order
     kit::test::TempDir dir;
     kit::test::PtyPair line;
     KitPrompt prompt;
