@@ -440,9 +440,10 @@ bool TPrjForm::WriteForm() {
 void TPrjForm::WriteReport() {
     std::filesystem::path proposed(project_.Name());
     proposed.replace_extension(".pdf");
+    // The record is written under the name typed, so the replace question is about that file.
     HintNextFileDialog(CurrentPrompt(),
                        {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
-                        proposed.string(), false});
+                        proposed.string(), false, [](const std::string& typed) { return typed; }});
     const std::string path = CurrentPrompt().ChooseFile("", kReportFilter, true);
     if (path.empty()) return;
     WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path);
