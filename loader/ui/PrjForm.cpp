@@ -199,7 +199,9 @@ void TPrjForm::buildMenu() {
 }
 
 void TPrjForm::buildToolbar() {
-    ToolBar1 = addToolBar("ToolBar1");
+    // No title: a toolbar's title is what a screen reader reads for it, and this one shows none.
+    ToolBar1 = new QToolBar(this);
+    addToolBar(ToolBar1);
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);

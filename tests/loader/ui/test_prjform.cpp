@@ -20,6 +20,7 @@
 #include <QWidgetAction>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -690,6 +691,25 @@ private slots:
         QVERIFY(panelText(k, "ProjPanel1").size() > shown + 50);
         k.Trigger("NUnitDelete");
         QCOMPARE(name("UnitPanel2"), QString("Ошибка связи"));
+    }
+
+    // A screen reader reads what the window shows, never a widget's object name ("ToolBar1").
+    void noControlIsReadByItsObjectName() {
+        MainWindowKit k;
+        QStringList objectNames;
+        for (const QWidget* w : k.main->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty()) objectNames << w->objectName();
+        QStringList readAsObjectName;
+        std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node,
+                                                                   int depth) {
+            if (node == nullptr || depth > 30) return;
+            if (objectNames.contains(node->text(QAccessible::Name)))
+                readAsObjectName << node->text(QAccessible::Name);
+            if (node->role() == QAccessible::Table) return;
+            for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(k.main.get()), 0);
+        QCOMPARE(readAsObjectName, QStringList());
     }
 
     void standardShortcuts() {

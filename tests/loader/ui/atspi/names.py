@@ -19,7 +19,7 @@ import pyatspi
 from gi.repository import GLib
 
 DEADLINE_S = 30
-PANEL_OBJECT_NAMES = {"ProjPanel0", "ProjPanel1", "UnitPanel0", "UnitPanel1", "UnitPanel2"}
+OBJECT_NAMES = {"ProjPanel0", "ProjPanel1", "UnitPanel0", "UnitPanel1", "UnitPanel2", "ToolBar1"}
 
 failures = []
 name_changes = []
@@ -132,8 +132,8 @@ def checks(program):
     check("ПРОЕКТ" in labels, "the project bar's first panel reads \"ПРОЕКТ\"")
     check("ОРТАНА" in labels, "the unit bar's first panel reads \"ОРТАНА\"")
     check("?" in labels, "the unit version panel reads \"?\" at start-up")
-    left = sorted(PANEL_OBJECT_NAMES & set(n for n in (x.name for x in walk(main))))
-    check(not left, "no panel is read by its object name (found: %s)" % ", ".join(left))
+    left = sorted(OBJECT_NAMES & set(n for n in (x.name for x in walk(main))))
+    check(not left, "no panel or bar is read by its object name (found: %s)" % ", ".join(left))
 
     # "Чтение из Ортаны": once the lock-out after start-up has passed, the unit's tables come in.
     button = wait_for("the toolbar button", lambda: named(main, "Чтение из Ортаны", "push button"))
