@@ -16,9 +16,12 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 DEADLINE_S = 30
+# A call into the program waits this long for its answer: long enough for a busy machine.
+CALL_TIMEOUT_MS = 10000
+PRESS_TIMEOUT_MS = 500
 OBJECT_NAMES = {"ProjPanel0", "ProjPanel1", "UnitPanel0", "UnitPanel1", "UnitPanel2", "ToolBar1"}
 
 failures = []
@@ -56,10 +59,13 @@ def wait_for(what, probe, seconds=DEADLINE_S):
 
 
 def walk(node, depth=0):
-    """Every node below node, depth first."""
+    """Every node below node, depth first, leaving out the cells of tables: the editor's grid
+    has thousands, each one more round trip to the program, and no check reads them."""
     if node is None or depth > 40:
         return
     yield node
+    if node.getRoleName() == "table":
+        return
     for i in range(node.childCount):
         try:
             child = node.getChildAtIndex(i)
@@ -93,11 +99,15 @@ def zemtab_frame(title):
 
 def press(node):
     """The node's first action (a button's press, a menu item's trigger). Qt answers only when
-    the command returns, so a command that opens a modal window lets the call time out."""
+    the command returns, so a command that opens a modal window would hold the call until its
+    time-out: the call waits briefly, and the checks after it wait for what the command shows."""
+    Atspi.set_timeout(PRESS_TIMEOUT_MS, PRESS_TIMEOUT_MS)
     try:
         node.queryAction().doAction(0)
     except Exception:
         pass
+    finally:
+        Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
 
 
 def on_name_change(event):
@@ -123,6 +133,7 @@ def run(zemtab_program, work):
 
 
 def checks(program):
+    Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
     main = wait_for("the main window \"Zemtab 1.03\"", lambda: zemtab_frame("Zemtab 1.03"))
     if not check(main is not None, "zemtab's main window is in the AT-SPI tree"):
         return
