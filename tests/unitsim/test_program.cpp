@@ -216,6 +216,7 @@ TEST(Program, StopsWhileTheMasterTakesNoMoreOfABlock) {
     const pid_t pid =
         kit::test::SpawnProgram(kit::test::BinaryPath("unitsim/unitsim").string(),
                                 {"--row", "30", "--load", forms}, -1, out[1], -1, {}, {out[0]});
+    ASSERT_GT(pid, 0) << "unitsim did not start";
     close(out[1]);
     std::string path;
     for (Line c = readBytes(out[0], 1); !c.empty() && c[0] != '\n'; c = readBytes(out[0], 1))

@@ -102,7 +102,10 @@ public:
         }
         return -1;
     }
-    void signal(int sig) const { kill(pid_, sig); }
+    // Never kill(-1, ...) or the test's own group when the fork failed.
+    void signal(int sig) const {
+        if (pid_ > 0) kill(pid_, sig);
+    }
     // Hangs the terminal up, as a terminal window that is closed.
     void closeMaster() {
         if (master_ >= 0) close(master_);
@@ -214,6 +217,7 @@ TEST(KordoTerminal, TheUsageWaitEndsOnASignalWithTheTerminalBack) {
     tcsetattr(slave, TCSANOW, &modes);
     const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
     const pid_t pid = fork();
+    ASSERT_GE(pid, 0) << "fork failed";
     if (pid == 0) {
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
