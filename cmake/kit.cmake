@@ -6,6 +6,13 @@
 # kit_tests(NAME [DEPS ...])        one GoogleTest program from the folder's test_*.cpp, registered
 #                                   with CTest; bench_*.cpp become benchmark programs (not tests) and
 #                                   fuzz_*.cpp libFuzzer targets when KIT_FUZZ is on.
+# kit_qt_tests(PREFIX P [DEPS ...]) one Qt Test program P_<file> for each of the folder's
+#                                   test_*.cpp; each of its test functions is its own CTest entry
+#                                   P.<file>.<function>, found with the program's -functions after
+#                                   each build, run on Qt's offscreen platform. Needs Qt6::Test.
+
+# gzip, for the manual pages and the packages' changelog.
+find_program(KIT_GZIP gzip REQUIRED)
 
 function(kit_compile_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
@@ -77,4 +84,37 @@ function(kit_tests name)
       kit_compile_options(${fn})
     endforeach()
   endif()
+endfunction()
+
+# The script a Qt Test program's build runs to write its CTest entries.
+set(KIT_QT_DISCOVER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QtTestDiscover.cmake)
+
+function(kit_qt_tests)
+  cmake_parse_arguments(A "" "PREFIX" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  foreach(t ${tests})
+    get_filename_component(tn ${t} NAME_WE)
+    set(target ${A_PREFIX}_${tn})
+    add_executable(${target} ${t})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${A_DEPS} kit_test_support Qt6::Test Qt6::Widgets)
+    kit_compile_options(${target})
+
+    set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DTEST_EXECUTABLE=$<TARGET_FILE:${target}>
+              -DTEST_PREFIX=${A_PREFIX}.${tn} -DCTEST_FILE=${tests_file} -DTEST_TIMEOUT=120
+              -P ${KIT_QT_DISCOVER_SCRIPT}
+      BYPRODUCTS ${tests_file} VERBATIM)
+    # Until the program is built, one entry that fails and says so.
+    file(WRITE ${include_file}
+      "if(EXISTS [=[${tests_file}]=])\n"
+      "  include([=[${tests_file}]=])\n"
+      "else()\n"
+      "  add_test([=[${A_PREFIX}.${tn}_NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  endforeach()
 endfunction()
