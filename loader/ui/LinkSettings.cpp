@@ -27,6 +27,19 @@ constexpr std::size_t kStopBitsAt = 9;
 constexpr std::size_t kLineModeAt = 10;
 constexpr std::size_t kTimeoutAt = 11;
 
+// The system's program folders: a program installed there (by its package, or by root) keeps its
+// settings with the user, not beside the program, even when the folder is writable.
+constexpr const char* kSystemProgramFolders[] = {
+    "/usr/bin/",        "/bin/",       "/usr/sbin/", "/sbin/", "/usr/local/bin/",
+    "/usr/local/sbin/", "/usr/games/",
+};
+
+bool isSystemProgramFolder(const std::string& folder) {
+    for (const char* f : kSystemProgramFolders)
+        if (folder == f) return true;
+    return false;
+}
+
 // A settings file is read whole; anything larger than this is not one.
 constexpr std::size_t kMaxSettingsFile = std::size_t{1} << 20;
 
@@ -56,7 +69,8 @@ std::string LinkSettings::SettingsPath(const std::string& programPath) {
 
     const std::filesystem::path program(programPath);
     const std::string folder = FolderOf(programPath);
-    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) {
+    if (!isSystemProgramFolder(folder) &&
+        ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) {
         std::filesystem::path cfg = program;
         cfg.replace_extension(".cfg");
         return cfg.string();

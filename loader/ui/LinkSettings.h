@@ -42,8 +42,10 @@ public:
     explicit LinkSettings(std::string programPath);
 
     // Where the settings of the program at programPath live: ZEMTAB_CONFIG when set; else the
-    // program's path with ".cfg" when the program's folder is writable; else
-    // $XDG_CONFIG_HOME/zemtab/zemtab.cfg (~/.config when XDG_CONFIG_HOME is unset or relative).
+    // program's path with ".cfg" when the program's folder is writable and is not one of the
+    // system's program folders (/usr/bin and the like, where the packages install it and which
+    // root can write); else $XDG_CONFIG_HOME/zemtab/zemtab.cfg (~/.config when XDG_CONFIG_HOME
+    // is unset or relative).
     static std::string SettingsPath(const std::string& programPath);
     // The folder part of path with its trailing separator ("" when it has none).
     static std::string FolderOf(const std::string& path);

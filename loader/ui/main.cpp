@@ -19,11 +19,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: zemtab [Qt options]\n"
     "The calibration-table loader's windows. The link settings and the forms folder are kept in\n"
-    "the program's path with \".cfg\" when that folder is writable, else in\n"
-    "$XDG_CONFIG_HOME/zemtab/zemtab.cfg; ZEMTAB_CONFIG names another file. Port COMn is the\n"
-    "device in SORK_COMn when set, else /dev/ttyS(n-1). Every write, read, clear and compare is\n"
-    "appended to the journal: $ZEMTAB_JOURNAL, else $XDG_DATA_HOME/zemtab/journal.tsv\n"
-    "(~/.local/share/zemtab/journal.tsv).\n";
+    "the program's path with \".cfg\" when that folder is writable and not a system folder\n"
+    "such as /usr/bin, else in $XDG_CONFIG_HOME/zemtab/zemtab.cfg; ZEMTAB_CONFIG names another\n"
+    "file. Port COMn is the device in SORK_COMn when set, else /dev/ttyS(n-1). Every write,\n"
+    "read, clear and compare is appended to the journal: $ZEMTAB_JOURNAL, else\n"
+    "$XDG_DATA_HOME/zemtab/journal.tsv (~/.local/share/zemtab/journal.tsv).\n";
 
 bool asksForHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)

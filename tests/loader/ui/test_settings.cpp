@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -248,6 +249,29 @@ private slots:
         QCOMPARE(LinkSettings::SettingsPath((dir / "zemtab").string()),
                  std::string("/elsewhere/k.cfg"));
         ::unsetenv("ZEMTAB_CONFIG");
+    }
+
+    // The packaged program in /usr/bin, run by root, who may write there: the settings stay
+    // with the user, so that nothing the package does not own lands beside it.
+    void settingsOfAnInstalledProgram() {
+        TempDir dir;
+        ::unsetenv("ZEMTAB_CONFIG");
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+        ::setenv("HOME", dir.path().c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        for (const char* program : {"/usr/bin/zemtab", "/usr/local/bin/zemtab", "/bin/zemtab"})
+            QCOMPARE(LinkSettings::SettingsPath(program),
+                     (dir / ".config/zemtab/zemtab.cfg").string());
+        // A folder that merely ends the same way is the user's own.
+        std::filesystem::create_directories(dir / "usr/bin");
+        QCOMPARE(LinkSettings::SettingsPath((dir / "usr/bin/zemtab").string()),
+                 (dir / "usr/bin/zemtab.cfg").string());
+        ::setenv("HOME", home.constData(), 1);
+        if (xdg.isNull())
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", xdg.constData(), 1);
     }
 
     // A program folder nobody may write to (not even root): the settings go to the XDG folder,
