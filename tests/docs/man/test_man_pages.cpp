@@ -134,8 +134,8 @@ TEST_P(ManPage, AgreesWithHelp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ManPage, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Program>& param) {
+                             return std::string(param.param.name);
                          });
 
 // The reading itself, on a page of every shape the pages use.

@@ -258,7 +258,7 @@ private slots:
         ::unsetenv("ZEMTAB_CONFIG");
         const QByteArray home = qgetenv("HOME");
         const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-        ::setenv("HOME", dir.path().c_str(), 1);
+        ::setenv("HOME", dir.Path().c_str(), 1);
         ::unsetenv("XDG_CONFIG_HOME");
         for (const char* program : {"/usr/bin/zemtab", "/usr/local/bin/zemtab", "/bin/zemtab"})
             QCOMPARE(LinkSettings::SettingsPath(program),
