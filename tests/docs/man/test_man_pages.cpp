@@ -1,6 +1,6 @@
 // Each program's manual page against its --help: the same options, and for zemtab-cli the same
 // commands, in both directions, so that a page cannot fall behind the program nor describe an
-// option the program no longer takes.
+// option the program no longer takes; and each page as groff reads it, without a warning.
 //
 // Read from the page's source: the heads of the .TP items in COMMANDS and in every section whose
 // title holds OPTIONS. A command is the first word of a COMMANDS head; an option is every
@@ -131,6 +131,13 @@ TEST_P(ManPage, AgreesWithHelp) {
         << p.page << ": the options of the page (left) and of --help (right) differ";
     EXPECT_EQ(listed(page.commands), listed(helpCommands(help.out)))
         << p.page << ": the commands of the page (left) and of --help (right) differ";
+}
+
+TEST_P(ManPage, RendersWithoutWarnings) {
+    const kit::test::ProcessResult groff = kit::test::RunProgram(
+        KIT_GROFF, {"-k", "-man", "-ww", "-z", "-Tutf8", kit::test::SourcePath(GetParam().page)});
+    EXPECT_EQ(groff.exitCode, 0);
+    EXPECT_EQ(groff.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ManPage, ::testing::ValuesIn(kPrograms),
