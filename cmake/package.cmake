@@ -30,6 +30,10 @@ foreach(p ${KIT_PACKAGES})
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${p} COMPONENT ${p})
 endforeach()
 
+# What the packages hold, for scripts/package to build without the tests.
+add_custom_target(kit_packaged)
+add_dependencies(kit_packaged zemtab zemtab-cli kordo unitsim man_pages package_changelog)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ortana-field-kit)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
