@@ -4,7 +4,7 @@
 //
 // Read from the page's source: the heads of the .TP items in COMMANDS and in every section whose
 // title holds OPTIONS. A command is the first word of a COMMANDS head; an option is every
-// "--word" in those heads.
+// "--word" in those heads, and every "/x" that stands alone (kordo's "/c1", not "/dev").
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -28,10 +28,11 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    // zemtab's usage and kordo's (the system's own text) do not name --help itself.
+    // zemtab's usage does not name --help itself, nor kordo's (the system's own text, which
+    // names its channel option alone).
     {"zemtab", "loader/ui/zemtab", "docs/man/zemtab.1", {"--help"}},
     {"zemtab_cli", "loader/cli/zemtab-cli", "docs/man/zemtab-cli.1", {}},
-    {"kordo", "dispatcher/shell/kordo", "docs/man/kordo.1", {"--help"}},
+    {"kordo", "dispatcher/shell/kordo", "docs/man/kordo.1", {"--help", "/?", "/h"}},
     {"unitsim", "unitsim/unitsim", "docs/man/unitsim.1", {}},
 };
 
@@ -55,7 +56,7 @@ std::string plainText(std::string line) {
 
 Words optionsIn(const std::string& text) {
     Words found;
-    static const std::regex option(R"((^|[^-A-Za-z0-9])(--[a-z][a-z0-9-]*))");
+    static const std::regex option(R"((^|[^-A-Za-z0-9])(--[a-z][a-z0-9-]*|/[a-z?](?![a-z])))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
          it != std::sregex_iterator(); ++it)
         found.insert((*it)[2].str());
@@ -153,9 +154,10 @@ TEST(ManPageReading, TakesHeadsOfCommandsAndOptionSectionsOnly) {
         ".TP\n.BR send \" [\\fILINK\\fR] \" \"\\-\\-code \\fIC\\fR\"\n"
         ".TP\n.B \\-\\-help\n"
         ".SH LINK OPTIONS\n.TP\n.BI \\-\\-port \" COMn\"\n.TP\n.BR \\-\\-help \", \" \\-h\n"
+        ".TP\n.BI /c N\n.TP\n.BR /? \", \" /h \" /dev/ttyS0\"\n"
         ".SH EXAMPLES\n.TP\n.B \\-\\-example\n");
     EXPECT_EQ(listed(words.commands), "run send");
-    EXPECT_EQ(listed(words.options), "--code --help --port");
+    EXPECT_EQ(listed(words.options), "--code --help --port /? /c /h");
 }
 
 }  // namespace
