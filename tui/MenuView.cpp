@@ -94,7 +94,7 @@ TMenuView* TMenuView::newSubView(const TRect& bounds, TMenu* aMenu, TMenuView* a
 }
 
 ushort TMenuView::execute() {
-    enum Action { doNothing, doSelect, doReturn };
+    enum class Action { Nothing, Select, Return };
     if (menu == nullptr || menu->items == nullptr) return 0;
     bool autoSelect = false;
     bool mouseActive = false;
@@ -106,7 +106,7 @@ ushort TMenuView::execute() {
     itemShown = current;
     drawView();
     do {
-        action = doNothing;
+        action = Action::Nothing;
         getEvent(e);
         switch (e.what) {
             case evMouseDown:
@@ -114,7 +114,7 @@ ushort TMenuView::execute() {
                     trackMouse(e, mouseActive);
                     if (size.y == 1) autoSelect = true;
                 } else {
-                    action = doReturn;
+                    action = Action::Return;
                 }
                 break;
             case evMouseUp:
@@ -122,9 +122,9 @@ ushort TMenuView::execute() {
                 if (mouseInOwner(e)) {
                     current = menu->deflt;
                 } else if (current != nullptr && !current->isSeparator()) {
-                    action = doSelect;
+                    action = Action::Select;
                 } else if (mouseActive) {
-                    action = doReturn;
+                    action = Action::Return;
                 } else {
                     current = menu->deflt != nullptr ? menu->deflt : menu->items;
                 }
@@ -133,7 +133,7 @@ ushort TMenuView::execute() {
                 if (e.mouse.buttons != 0) {
                     trackMouse(e, mouseActive);
                     if (!(mouseInView(e.mouse.where) || mouseInOwner(e)) && mouseInMenus(e))
-                        action = doReturn;
+                        action = Action::Return;
                 }
                 break;
             case evKeyDown: {
@@ -164,7 +164,7 @@ ushort TMenuView::execute() {
                                     prevItem();
                             } while (current->isSeparator());
                         } else {
-                            action = doReturn;
+                            action = Action::Return;
                         }
                         break;
                     case kbHome:
@@ -180,10 +180,10 @@ ushort TMenuView::execute() {
                         break;
                     case kbEnter:
                         if (size.y == 1) autoSelect = true;
-                        action = doSelect;
+                        action = Action::Select;
                         break;
                     case kbEsc:
-                        action = doReturn;
+                        action = Action::Return;
                         // Esc in a box under the menu bar closes the bar as well.
                         if (parentMenu == nullptr || parentMenu->size.y != 1) clearEvent(e);
                         break;
@@ -201,14 +201,14 @@ ushort TMenuView::execute() {
                             p = topMenu()->hotKey(e.keyDown.keyCode);
                             if (p != nullptr && commandEnabled(p->command)) {
                                 result = p->command;
-                                action = doReturn;
+                                action = Action::Return;
                             }
                         } else if (target == this) {
                             if (size.y == 1) autoSelect = true;
-                            action = doSelect;
+                            action = Action::Select;
                             current = p;
                         } else if (parentMenu != target || parentMenu->current != p) {
-                            action = doReturn;
+                            action = Action::Return;
                         }
                     }
                 }
@@ -217,9 +217,9 @@ ushort TMenuView::execute() {
             case evCommand:
                 if (e.message.command == cmMenu) {
                     autoSelect = false;
-                    if (parentMenu != nullptr) action = doReturn;
+                    if (parentMenu != nullptr) action = Action::Return;
                 } else {
-                    action = doReturn;
+                    action = Action::Return;
                 }
                 break;
             default: break;
@@ -228,8 +228,8 @@ ushort TMenuView::execute() {
             itemShown = current;
             drawView();
         }
-        if ((action == doSelect || (action == doNothing && autoSelect)) && current != nullptr &&
-            !current->isSeparator()) {
+        if ((action == Action::Select || (action == Action::Nothing && autoSelect)) &&
+            current != nullptr && !current->isSeparator()) {
             if (current->command == 0) {
                 if (current->subMenu != nullptr && owner != nullptr) {
                     if (e.what & (evMouseDown | evMouseMove)) putEvent(e);
@@ -242,17 +242,17 @@ ushort TMenuView::execute() {
                     result = owner->execView(target);
                     delete target;
                 }
-            } else if (action == doSelect) {
+            } else if (action == Action::Select) {
                 result = current->command;
             }
         }
         if (result != 0 && commandEnabled(result)) {
-            action = doReturn;
+            action = Action::Return;
             clearEvent(e);
         } else {
             result = 0;
         }
-    } while (action != doReturn);
+    } while (action != Action::Return);
     if (e.what != evNothing && (parentMenu != nullptr || e.what == evCommand)) putEvent(e);
     if (current != nullptr) {
         menu->deflt = current;
