@@ -95,7 +95,9 @@ std::string CellTakes(int kind, FormColumn column) {
     const int layout = layoutOf(kind);
     if (column == FormColumn::Level) {
         if (layout == 4)
-            return "Уровень: целое число десятых долей миллиметра (цифры, можно с минусом) или «?»";
+            return "Уровень: целое число десятых долей миллиметра до " +
+                   std::to_string((kMaxTablePoints - 1) * 100 - 1) +
+                   " (цифры, можно с минусом) или «?»";
         return "Уровень: 10 мм на запись от 0, в файле его нет";
     }
     switch (layout) {

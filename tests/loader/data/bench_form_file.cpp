@@ -162,6 +162,18 @@ int main() {
                         "\n";
              });
          }},
+        {"CSV, one row repeated", "repeated.csv",
+         [] { return bigFile(1, [](long i) { return i == 0 ? "0;0\n1;1\n" : "0;0\n"; }); }},
+        {"CSV, levels in tenths from the top down", "down.csv",
+         [] {
+             return bigFile(1, [](long i) {
+                 const long level = 6553000 - i % 6553000;
+                 char row[32];
+                 std::snprintf(row, sizeof row, "%ld,%02ld;%ld\n", level / 100, level % 100,
+                               i % 97);
+                 return std::string(row);
+             });
+         }},
     };
     const Run idle = runChild((dir / "none.fs").string(), false);
     std::printf("a child that reads nothing peaks at %.0f MiB\n",
