@@ -85,14 +85,18 @@ bool sameUnits(int kind, int layout) {
            std::string_view(a.volumeCaption) == b.volumeCaption;
 }
 
-// The first cell of the set that a read of the written file would not give back as it stands,
-// or the first form whose cells would come back in other units (a kind-1 form in a kind-4 set
-// would have its levels of 10 mm read as tenths of a millimetre), named for the operator;
-// nothing when every form comes back as it is.
+// The first form too long to be read back, the first cell of the set that a read of the written
+// file would not give back as it stands, or the first form whose cells would come back in other
+// units (a kind-1 form in a kind-4 set would have its levels of 10 mm read as tenths of a
+// millimetre), named for the operator; nothing when every form comes back as it is.
 std::optional<std::string> cellNotReadingBack(const FDATA& forms) {
     const int layout = layoutOf(forms);
     for (int i = 0; i < forms.Count(); ++i) {
         const FORMA& f = forms.Form(i);
+        // Records added in the editor past what a table holds: the reader would refuse the file.
+        if (kindOrFirst(layout).generatedLevels && f.Generated() && f.Rows() > kMaxTablePoints) {
+            return tooLong(forms, i);
+        }
         for (int j = 0; j < f.Rows(); ++j) {
             for (const FormColumn column : {FormColumn::Level, FormColumn::Volume}) {
                 const TFormList& cells =

@@ -164,13 +164,13 @@ int main() {
          }},
         {"CSV, one row repeated", "repeated.csv",
          [] { return bigFile(1, [](long i) { return i == 0 ? "0;0\n1;1\n" : "0;0\n"; }); }},
-        {"CSV, levels in tenths from the top down", "down.csv",
+        {"CSV, tenths from the top down, repeated", "down.csv",
          [] {
              return bigFile(1, [](long i) {
-                 const long level = 6553000 - i % 6553000;
+                 const long level = 655300 - i % 655300;  // every level ten times over
                  char row[32];
-                 std::snprintf(row, sizeof row, "%ld,%02ld;%ld\n", level / 100, level % 100,
-                               i % 97);
+                 std::snprintf(row, sizeof row, "%ld,%ld;%ld\n", level / 10, level % 10,
+                               level % 97);
                  return std::string(row);
              });
          }},

@@ -285,6 +285,25 @@ TEST_F(FormCellFiles, FormsOfOtherUnitsAreRefused) {
     }
 }
 
+// A generated-level form grown in the editor past 65535 records would make the reader refuse
+// the whole file: it is not written.
+TEST_F(FormCellFiles, WriterRefusesFormsTheReaderWouldRefuse) {
+    FDATA set;
+    FORMA& f = *set.OpenForm(1);
+    f.SetTitle("a");
+    for (int i = 0; i < 65535; ++i) f.AppendRow({}, "1");
+    std::string p = path("long.fs");
+    ASSERT_TRUE(set.Write(p));
+    const std::string written = ReadFile(p);
+    f.AppendRow({}, "1");
+    EXPECT_FALSE(set.Write(p));
+    EXPECT_EQ(ReadFile(p), written);
+    EXPECT_EQ(prompt.shown, (std::vector<std::string>{"Невозможно записать файл!"}));
+    EXPECT_EQ(prompt.details,
+              (std::vector<std::string>{
+                  "Канал 1 «a»: больше 65535 записей, столько не вмещает ни одна таблица БВ"}));
+}
+
 // 65535 rows, the most the unit's directory counts, for the generated kinds; for kind 4 a level
 // up to which the table would have more points. Refused as the reader meets the row, with the
 // form named; the set is left empty.
