@@ -384,6 +384,12 @@ void TestEditTab::cellsTakeOnlyWhatReadsBack() {
          "«?»."},
         {4, 1, "", "", ""},
         {4, 1, "5?", nullptr, "Объём: целое число литров (цифры, можно с минусом), «?» или пусто."},
+        // Characters code page 1251 lacks are not taken as the "?" of a value still missing.
+        {4, 1, "\uFF15", nullptr,
+         "Объём: целое число литров (цифры, можно с минусом), «?» или пусто."},
+        {4, 0, "\u2212", nullptr,
+         "Уровень: целое число десятых долей миллиметра до 6553399 (цифры, можно с минусом) или "
+         "«?»."},
     };
     for (const Case& c : cases) {
         FDATA set;
