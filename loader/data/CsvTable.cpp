@@ -281,6 +281,31 @@ struct Row {
     std::size_t start;  // of the line in the text
 };
 
+bool byLevel(const Row& a, const Row& b) {
+    return a.level < b.level;
+}
+
+// Rows in order of level, the same row repeated kept once: of each level only its first row and
+// the first one with another volume stay, all the check of one level twice needs. A file of one
+// row repeated millions of times so keeps a few rows, not all of them.
+void keepFirstOfEachLevel(std::vector<Row>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), byLevel);
+    std::size_t kept = 0;
+    std::size_t first = 0;  // of the level being kept
+    for (const Row& r : rows) {
+        if (kept > 0 && rows[first].level == r.level) {
+            if (kept - first >= 2 || rows[first].volume == r.volume) continue;
+        } else {
+            first = kept;
+        }
+        rows[kept++] = r;
+    }
+    rows.resize(kept);
+}
+
+// Rows read before the repeats among them are dropped; after that, twice as many as were kept.
+constexpr std::size_t kRowsBeforeRepeatsGo = std::size_t{1} << 20;
+
 class CsvReader {
 public:
     CsvReader(const std::string& name, std::string& error)
@@ -310,7 +335,12 @@ public:
         const int volumeScale = cubicMetres ? 3 : 0;
 
         std::vector<Row> rows;
+        std::size_t repeatsGoAt = kRowsBeforeRepeatsGo;
         for (; data; data = lines.Next(line)) {
+            if (rows.size() >= repeatsGoAt) {
+                keepFirstOfEachLevel(rows);
+                repeatsGoAt = std::max(kRowsBeforeRepeatsGo, 2 * rows.size());
+            }
             const int number = lines.Number();
             line = trimmed(line);
             if (line.empty()) continue;
@@ -338,8 +368,7 @@ public:
         };
 
         // Tables listed from the top of the tank down are common: rows go in order of level.
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const Row& a, const Row& b) { return a.level < b.level; });
+        keepFirstOfEachLevel(rows);
         std::size_t unique = 0;
         for (const Row& r : rows) {
             if (unique > 0 && rows[unique - 1].level == r.level) {

@@ -1,6 +1,9 @@
 #include "loader/data/FormCell.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "loader/data/Forma.h"
 
 namespace zemtab {
 
@@ -60,10 +63,22 @@ std::string withoutGroupBlanks(std::string_view s) {
 
 }  // namespace
 
+bool KindFourLevelWithinTable(std::string_view token) {
+    if (token.empty() || !isDigit(token.front())) return true;
+    constexpr std::int64_t kBeyond = (kMaxTablePoints - 1) * 100;  // the first level past it
+    std::int64_t level = 0;
+    for (char c : token) {
+        if (!isDigit(c)) return true;
+        level = level * 10 + (c - '0');
+        if (level >= kBeyond) return false;
+    }
+    return true;
+}
+
 bool CellReadsBack(int kind, FormColumn column, int row, std::string_view text) {
     const int layout = layoutOf(kind);
     if (column == FormColumn::Level) {
-        if (layout == 4) return oneToken(text);
+        if (layout == 4) return oneToken(text) && KindFourLevelWithinTable(text);
         return row >= 0 && text == std::to_string(10LL * row);
     }
     switch (layout) {
@@ -80,7 +95,9 @@ std::string CellTakes(int kind, FormColumn column) {
     const int layout = layoutOf(kind);
     if (column == FormColumn::Level) {
         if (layout == 4)
-            return "Уровень: целое число десятых долей миллиметра (цифры, можно с минусом) или «?»";
+            return "Уровень: целое число десятых долей миллиметра до " +
+                   std::to_string((kMaxTablePoints - 1) * 100 - 1) +
+                   " (цифры, можно с минусом) или «?»";
         return "Уровень: 10 мм на запись от 0, в файле его нет";
     }
     switch (layout) {

@@ -15,11 +15,17 @@ enum class FormColumn { Level, Volume };
 // for this cell of row `row`:
 // - kinds 1 and 3, volume: digits only (whole litres; a "-" would only separate);
 // - kind 2, volume: a digit, then digits and "." (cubic metres; a "," reads back as ".");
-// - kind 4, level: one token, that is "?", or an optional "-" and digits;
+// - kind 4, level: one token, that is "?", or an optional "-" and digits, within a table of the
+//   unit (KindFourLevelWithinTable: a higher level makes the reader refuse the whole file);
 // - kind 4, volume: one such token, or nothing;
 // - kinds 1 to 3, level: only 10·row, since the file holds no levels.
 // Any other kind is written in the layout of kind 1.
 bool CellReadsBack(int kind, FormColumn column, int row, std::string_view text);
+
+// Whether a kind-4 level token (tenths of a millimetre) stays within a table of the unit: the
+// table runs in 10 mm steps from level 0 to one step beyond its highest level, so a level from
+// (kMaxTablePoints - 1) * 100 on is beyond every table. Levels below 0 and "?" add no points.
+bool KindFourLevelWithinTable(std::string_view token);
 
 // What a cell of that kind and column takes, for the operator: "Объём: целое число литров, только
 // цифры", ...

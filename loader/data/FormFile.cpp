@@ -69,12 +69,34 @@ std::string tooLong(const FDATA& forms, int i) {
            " (мм*10), таблица БВ до него длиннее " + std::to_string(kMaxTablePoints) + " точек";
 }
 
-// The first cell of the set that a read of the written file would not give back as it stands,
-// named for the operator; nothing when every cell comes back.
+// The kind table's entry for kind, kind 1's for a kind without one.
+const FormKind& kindOrFirst(int kind) {
+    const FormKind* info = KindInfo(kind);
+    return info != nullptr ? *info : *KindInfo(1);
+}
+
+// Whether the cells of a form of `kind`, read back in the layout of `layout`, still mean what they
+// meant: the same levels (generated or not, in the same units) and volumes in the same units.
+bool sameUnits(int kind, int layout) {
+    const FormKind& a = kindOrFirst(kind);
+    const FormKind& b = kindOrFirst(layout);
+    return a.generatedLevels == b.generatedLevels &&
+           std::string_view(a.levelCaption) == b.levelCaption &&
+           std::string_view(a.volumeCaption) == b.volumeCaption;
+}
+
+// The first form too long to be read back, the first cell of the set that a read of the written
+// file would not give back as it stands, or the first form whose cells would come back in other
+// units (a kind-1 form in a kind-4 set would have its levels of 10 mm read as tenths of a
+// millimetre), named for the operator; nothing when every form comes back as it is.
 std::optional<std::string> cellNotReadingBack(const FDATA& forms) {
     const int layout = layoutOf(forms);
     for (int i = 0; i < forms.Count(); ++i) {
         const FORMA& f = forms.Form(i);
+        // Records added in the editor past what a table holds: the reader would refuse the file.
+        if (kindOrFirst(layout).generatedLevels && f.Generated() && f.Rows() > kMaxTablePoints) {
+            return tooLong(forms, i);
+        }
         for (int j = 0; j < f.Rows(); ++j) {
             for (const FormColumn column : {FormColumn::Level, FormColumn::Volume}) {
                 const TFormList& cells =
@@ -85,6 +107,14 @@ std::optional<std::string> cellNotReadingBack(const FDATA& forms) {
                        DisplayText(text) + "» не прочитается из файла таким же. " +
                        CellTakes(layout, column) + ".";
             }
+        }
+        if (!sameUnits(f.Kind(), layout)) {
+            const FormKind& own = kindOrFirst(f.Kind());
+            const FormKind& read = kindOrFirst(layout);
+            return formName(forms, i) + ": таблица вида " + std::to_string(own.kind) + " (" +
+                   own.levelCaption + ", " + own.volumeCaption + ") в файле вида " +
+                   std::to_string(read.kind) + " прочитается как " + read.levelCaption + ", " +
+                   read.volumeCaption + ".";
         }
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "loader/data/FormCell.h"
 #include "loader/data/Forma.h"
 
 namespace zemtab {
@@ -62,20 +63,6 @@ bool decimals(FORMA& form, std::string_view s) {
     return true;
 }
 
-// A kind-4 level (tenths of a millimetre) that a table of the unit reaches: the table runs in
-// 10 mm steps from level 0 to one step beyond its highest level. Levels below 0 and "?" add no
-// points; a level too long for any number is beyond every table.
-bool levelWithinTable(std::string_view token) {
-    if (token.empty() || !isDigit(token.front())) return true;
-    constexpr std::int64_t kBeyond = (kMaxTablePoints - 1) * 100;  // the first level past it
-    std::int64_t level = 0;
-    for (char c : token) {
-        level = level * 10 + (c - '0');
-        if (level >= kBeyond) return false;
-    }
-    return true;
-}
-
 // Kind 4: one row from the first two tokens; a token is a lone "?" or a "-" or digit with the
 // digits after it.
 bool levelAndVolume(FORMA& form, std::string_view s) {
@@ -96,7 +83,7 @@ bool levelAndVolume(FORMA& form, std::string_view s) {
         }
     }
     if (found == 0) return true;
-    if (!levelWithinTable(cells[0])) return false;
+    if (!KindFourLevelWithinTable(cells[0])) return false;
     form.AppendRow(cells[0], cells[1]);
     return true;
 }

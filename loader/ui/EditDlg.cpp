@@ -11,6 +11,22 @@
 
 namespace zemtab::ui {
 
+namespace {
+
+// Typed text in code page 1251 for a cell's check. A character the code page lacks ("５", "−")
+// becomes SUB (0x1A), which no cell takes, rather than the "?" that stands for a value still
+// missing.
+std::string cellBytes(const QString& typed) {
+    std::string out;
+    for (const char32_t c : typed.toUcs4()) {
+        const std::string one = Cp1251FromUtf8(QString::fromUcs4(&c, 1).toStdString());
+        out += one == "?" && c != U'?' ? std::string("\x1A") : one;
+    }
+    return out;
+}
+
+}  // namespace
+
 TEditDlg::TEditDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), EdBox_(new QLineEdit(this)) {
     setObjectName("TEditDlg");
@@ -84,7 +100,7 @@ bool EditOverCell(TEditDlg& box, QTableView* grid, int row, int column, std::str
         for (QChar& c : typed) {
             if (c.isSpace()) c = u' ';
         }
-        if (std::optional<std::string> taken = check(Cp1251FromUtf8(typed.toStdString()))) {
+        if (std::optional<std::string> taken = check(cellBytes(typed))) {
             bytes = std::move(*taken);
             return true;
         }

@@ -162,6 +162,18 @@ int main() {
                         "\n";
              });
          }},
+        {"CSV, one row repeated", "repeated.csv",
+         [] { return bigFile(1, [](long i) { return i == 0 ? "0;0\n1;1\n" : "0;0\n"; }); }},
+        {"CSV, tenths from the top down, repeated", "down.csv",
+         [] {
+             return bigFile(1, [](long i) {
+                 const long level = 655300 - i % 655300;  // every level ten times over
+                 char row[32];
+                 std::snprintf(row, sizeof row, "%ld,%ld;%ld\n", level / 10, level % 10,
+                               level % 97);
+                 return std::string(row);
+             });
+         }},
     };
     const Run idle = runChild((dir / "none.fs").string(), false);
     std::printf("a child that reads nothing peaks at %.0f MiB\n",

@@ -149,6 +149,26 @@ TEST(CsvTable, Cases) {
     EXPECT_FALSE(ParseCsvTable("0;0\n655340;1\n", "t.csv", form, error));
 }
 
+// A row repeated over a file near the size cap is kept once as the file is read; what is said
+// of a level twice with two volumes stays the same: the first line of the level and the first
+// other volume, at the lowest such level, however many rows came between.
+TEST(CsvTable, RepeatedRowsAreKeptOnce) {
+    std::string text = "0;0\n";
+    int line = 1;
+    for (; line < 1'200'000; line += 3) text += "100;5\n200;9\n300;10\n";
+    const std::string many = text + "200;9\n400;12\n";
+    FORMA form;
+    std::string error;
+    ASSERT_TRUE(ParseCsvTable(many, "t.csv", form, error)) << error;
+    EXPECT_EQ(rowsOf(form), (Rows{{0, 0}, {1000, 5}, {2000, 9}, {3000, 10}, {4000, 12}}));
+    // Other volumes for 300 and then 200, far apart: the lower level is named, with its first
+    // line and the first line giving it another volume.
+    const std::string twice = text + "300;11\n200;8\n200;7\n";
+    EXPECT_FALSE(ParseCsvTable(twice, "t.csv", form, error));
+    EXPECT_EQ(error, "t.csv:" + std::to_string(line + 2) +
+                         ": уровень \"200\" уже в строке 3 с другим объёмом");
+}
+
 TEST(CsvTable, FilesGoWhereFormFilesGo) {
     kit::test::TempDir dir;
     ScriptedPrompt prompt;

@@ -88,6 +88,9 @@ TEST(FormCells, ReadsBackAsTheReaderGivesIt) {
         {4, Level, "5-", false},
         {4, Level, "?5", false},
         {4, Level, "+5", false},
+        {4, Level, "6553399", true},   // the last level a table of the unit reaches
+        {4, Level, "6553400", false},  // the reader refuses the whole file
+        {4, Level, "-99999999999", true},
         {4, Volume, "1234", true},
         {4, Volume, "-7", true},
         {4, Volume, "?", true},
@@ -233,6 +236,72 @@ TEST_F(FormCellFiles, LevelsTheLayoutCannotCarryAreRefused) {
     EXPECT_FALSE(set.Write(p));
     ASSERT_EQ(prompt.details.size(), 1u);
     EXPECT_EQ(prompt.details[0].rfind("Канал 2 «», запись 2: «25»", 0), 0u) << prompt.details[0];
+}
+
+// A form of another kind whose cells all fit the layout would come back in the layout's units (a
+// table appended to a kind-4 project has levels of 10 mm, read back as tenths): refused. Kinds of
+// the same units are written together.
+TEST_F(FormCellFiles, FormsOfOtherUnitsAreRefused) {
+    struct Case {
+        int first;
+        int second;
+        const char* detail;  // nullptr: written and read back
+    } const cases[] = {
+        {4, 1,
+         "Канал 2 «»: таблица вида 1 (L <мм>, V <литр>) в файле вида 4 прочитается как "
+         "L <мм*10>, V <литр>."},
+        {1, 2,
+         "Канал 2 «»: таблица вида 2 (L <мм>, V <м.куб>) в файле вида 1 прочитается как "
+         "L <мм>, V <литр>."},
+        {2, 1,
+         "Канал 2 «»: таблица вида 1 (L <мм>, V <литр>) в файле вида 2 прочитается как "
+         "L <мм>, V <м.куб>."},
+        {1, 3, nullptr},
+        {3, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        prompt.shown.clear();
+        prompt.details.clear();
+        FDATA set;
+        set.OpenForm(c.first)->Init(c.first);
+        set.OpenForm(c.second)->Init(c.second);
+        std::string p = path("m.txt");
+        const std::string old = "old";
+        SetExtension(p, c.first);
+        WriteFile(p, old);
+        const bool written = set.Write(p);
+        const std::string what = std::to_string(c.first) + "+" + std::to_string(c.second);
+        if (c.detail == nullptr) {
+            EXPECT_TRUE(written) << what;
+            FDATA back;
+            EXPECT_TRUE(back.Read(p)) << what;
+            EXPECT_EQ(back.Form(1).VolumeColumn(), set.Form(1).VolumeColumn()) << what;
+        } else {
+            EXPECT_FALSE(written) << what;
+            EXPECT_EQ(ReadFile(p), old) << what;
+            EXPECT_EQ(prompt.details, (std::vector<std::string>{c.detail})) << what;
+        }
+        std::filesystem::remove(p);
+    }
+}
+
+// A generated-level form grown in the editor past 65535 records would make the reader refuse
+// the whole file: it is not written.
+TEST_F(FormCellFiles, WriterRefusesFormsTheReaderWouldRefuse) {
+    FDATA set;
+    FORMA& f = *set.OpenForm(1);
+    f.SetTitle("a");
+    for (int i = 0; i < 65535; ++i) f.AppendRow({}, "1");
+    std::string p = path("long.fs");
+    ASSERT_TRUE(set.Write(p));
+    const std::string written = ReadFile(p);
+    f.AppendRow({}, "1");
+    EXPECT_FALSE(set.Write(p));
+    EXPECT_EQ(ReadFile(p), written);
+    EXPECT_EQ(prompt.shown, (std::vector<std::string>{"Невозможно записать файл!"}));
+    EXPECT_EQ(prompt.details,
+              (std::vector<std::string>{
+                  "Канал 1 «a»: больше 65535 записей, столько не вмещает ни одна таблица БВ"}));
 }
 
 // 65535 rows, the most the unit's directory counts, for the generated kinds; for kind 4 a level

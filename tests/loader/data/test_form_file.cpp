@@ -386,14 +386,16 @@ TEST_F(FormFileIo, LineEndsInTitlesStayInTheirLine) {
     EXPECT_EQ(back.Form(1).Title(), "\xD0\r\xFF\r");
 }
 
+// Kinds of the same units (a form of another kind of units is refused: FormCellFiles).
 TEST_F(FormFileIo, MixedKindsAreWrittenInFirstFormsLayout) {
     FDATA set;
-    set.OpenForm(4)->AppendRow("10", "1");
+    set.OpenForm(3)->AppendRow({}, "1");
     set.OpenForm(1)->AppendRow({}, "5");
+    set.Form(1).AppendRow({}, "6");
     std::string p = path("m.fs");
     ASSERT_TRUE(set.Write(p));
-    EXPECT_EQ(p, path("m.f1"));
-    EXPECT_EQ(ReadFile(p), "\r\n\r\n# \r\n\r\n|     10      1\r\n\r\n# \r\n\r\n|      0      5");
+    EXPECT_EQ(p, path("m.fs2"));
+    EXPECT_EQ(ReadFile(p), "\r\n\r\n# \r\n\r\n     1\r\n\r\n# \r\n\r\n     5\r\n     6");
 }
 
 }  // namespace

@@ -260,7 +260,13 @@ void TestImport::savingKeepsTheKindsExtension() {
     const std::string path = writeForms(dir.Path(), "cubic.fs1", {2, 2});
     Import im;
     QVERIFY(im.dialog.Project().Load(path));
-    QVERIFY(im.dialog.Project().AppendForm());  // a change: the form counts as modified
+    // A change of the kind's own (a form of another kind would not be written in this layout):
+    // the form counts as modified.
+    FDATA changed;
+    changed.Assign(im.dialog.Project().Forms());
+    changed.Form(1).SetVolume(2, "0.33");
+    im.dialog.Project().AcceptEdited(changed);
+    QVERIFY(im.dialog.Project().Modified());
     im.prompt.answers = {PromptAnswer::Yes};
     im.prompt.files = {(dir / "saved.fs").string()};
     const auto run = uitest::RunModal(
@@ -277,8 +283,9 @@ void TestImport::savingKeepsTheKindsExtension() {
     QVERIFY(!im.dialog.Project().Modified());
     FDATA back;
     QVERIFY(back.Read((dir / "saved.fs1").string()));
-    QCOMPARE(back.Count(), 3);
+    QCOMPARE(back.Count(), 2);
     QCOMPARE(back.Form(0).Kind(), 2);
+    QCOMPARE(back.Form(1).Volume(2), std::string("0.33"));
 
     // "Сохранить форму" alone saves as well, and leaves the dialog open.
     im.prompt.files = {(dir / "again.txt").string()};
