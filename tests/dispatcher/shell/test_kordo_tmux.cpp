@@ -32,6 +32,19 @@ std::string shell(const std::string& command) {
     return out;
 }
 
+// Waits up to ten seconds for a file that a shell writes with one echo or command: it is there
+// and ends with a line feed (the shell creates it before it writes to it).
+bool waitForLines(const std::filesystem::path& path) {
+    for (int i = 0; i < 200; ++i) {
+        if (std::filesystem::exists(path)) {
+            const std::string text = kit::test::ReadFile(path);
+            if (!text.empty() && text.back() == '\n') return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 class TmuxKordo {
 public:
     // kordo runs with args (a redirection too) and writes its process id to kordo.pid; after:
@@ -55,16 +68,7 @@ public:
     bool waitForText(const std::string& text) const { return session_.WaitForText(text); }
     // Waits up to ten seconds for a file that the shell writes with one echo or command: it
     // is there and ends with a line feed.
-    bool waitForFile(const std::string& name) {
-        for (int i = 0; i < 200; ++i) {
-            if (std::filesystem::exists(dir_ / name)) {
-                const std::string text = kit::test::ReadFile(dir_ / name);
-                if (!text.empty() && text.back() == '\n') return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    bool waitForFile(const std::string& name) const { return waitForLines(dir_ / name); }
     // The modes of the pane's terminal as stty shows them.
     std::string terminalModes() {
         return shell("stty -a -F " + ShellQuoted(session_.PaneTty()) + " 2>&1");
@@ -335,9 +339,7 @@ TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
         EXPECT_TRUE(
             session.WaitForText("The terminal cannot be used: is TERM set to a known terminal?"))
             << session.Screen();
-        for (int i = 0; i < 200 && !std::filesystem::exists(dir / "exit.code"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(waitForLines(dir / "exit.code")) << session.Screen();
         EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n");
     }
 }
