@@ -243,6 +243,11 @@ std::vector<std::string> belowTheClock(const TmuxKordo& kordo) {
     return rows;
 }
 
+std::string trimmedRight(std::string row) {
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    return row;
+}
+
 std::string joined(const std::vector<std::string>& rows) {
     std::string s;
     for (const std::string& r : rows) s += r + "\n";
@@ -270,9 +275,12 @@ TEST(KordoInTmux, WindowsKeepTheirSizeWhileTheTerminalIsSmaller) {
             const int w = size.first;
             const int h = size.second;
             kordo.resize(w, h);
-            ASSERT_TRUE(kordo.waitFor([&](const std::string& s) {
-                return s.find("Нужен терминал не меньше 80×25") != std::string::npos &&
-                       kordo.rows().size() == static_cast<std::size_t>(h);
+            // The status line holds the hint and nothing after it: no figure of the heap,
+            // which stood at the right end, is left in the bottom right corner.
+            ASSERT_TRUE(kordo.waitFor([&](const std::string&) {
+                const std::vector<std::string> rows = kordo.rows();
+                return rows.size() == static_cast<std::size_t>(h) &&
+                       trimmedRight(rows.back()) == " Alt-X Exit │ Нужен терминал не меньше 80×25";
             })) << w
                 << "x" << h << "\n"
                 << kordo.screen();
