@@ -335,6 +335,36 @@ TEST(KordoInTmux, AltXOnTheStatusLineQuitsFromEveryWindow) {
     }
 }
 
+// Alt-X in the Colors dialog quits without taking the colours chosen there: kordo.env is written
+// as when the dialog was cancelled first.
+TEST(KordoInTmux, AltXInTheColorsDialogTakesNoColour) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    std::vector<std::string> files;
+    for (const std::string end : {"M-x", "Escape"}) {
+        SCOPED_TRACE(end);
+        kit::test::TempDir dir;
+        TmuxKordo kordo(dir);
+        ASSERT_TRUE(kordo.waitForText("Клиент (Сорк)")) << kordo.screen();
+        kordo.keys("M-o");
+        ASSERT_TRUE(kordo.waitForText("Environment")) << kordo.screen();
+        kordo.keys("Enter");
+        ASSERT_TRUE(kordo.waitForText("Colors...")) << kordo.screen();
+        kordo.keys("Down Enter");
+        ASSERT_TRUE(kordo.waitForText("Foreground")) << kordo.screen();
+        // Another foreground for the desktop.
+        kordo.keys("Tab Tab Right Right " + end);
+        if (end == "Escape") {
+            ASSERT_TRUE(kordo.waitFor([](const std::string& s) {
+                return s.find("Foreground") == std::string::npos;
+            })) << kordo.screen();
+            kordo.keys("M-x");
+        }
+        ASSERT_TRUE(kordo.waitForFile("exit.code")) << kordo.screen();
+        files.push_back(kit::test::ReadFile(dir / "kordo.env"));
+    }
+    EXPECT_EQ(files[0], files[1]);
+}
+
 TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
