@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -102,6 +101,26 @@ private:
     kit::test::TmuxSession session_;
 };
 
+// Whether the row holds a time of day, hh:mm:ss.
+bool holdsClock(const std::string& row) {
+    auto digit = [&](std::size_t i, char top) { return row[i] >= '0' && row[i] <= top; };
+    for (std::size_t i = 0; i + 8 <= row.size(); ++i) {
+        if (digit(i, '2') && digit(i + 1, '9') && row[i + 2] == ':' && digit(i + 3, '5') &&
+            digit(i + 4, '9') && row[i + 5] == ':' && digit(i + 6, '5') && digit(i + 7, '9'))
+            return true;
+    }
+    return false;
+}
+
+// Whether the row ends with a figure of four digits or more, blanks after it.
+bool endsWithFigure(const std::string& row) {
+    std::size_t end = row.find_last_not_of(' ');
+    if (end == std::string::npos) return false;
+    std::size_t digits = 0;
+    for (std::size_t i = end + 1; i > 0 && row[i - 1] >= '0' && row[i - 1] <= '9'; --i) ++digits;
+    return digits >= 4;
+}
+
 bool haveTmux() {
     return kit::test::TmuxSession::Available();
 }
@@ -112,11 +131,10 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     TmuxKordo kordo(dir);
 
     // The menu bar, the clock, the heap figure, and the service menu open by itself.
-    const std::regex clock("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
     ASSERT_TRUE(kordo.waitFor([&](const std::string& s) {
         return s.find("Cервис") != std::string::npos &&
                s.find("Клиент (Сорк)") != std::string::npos &&
-               std::regex_search(s.substr(0, s.find('\n')), clock);
+               holdsClock(s.substr(0, s.find('\n')));
     })) << kordo.screen();
     const std::string first = kordo.screen();
     EXPECT_NE(first.find("Сервер (Сорк)"), std::string::npos) << first;
@@ -124,7 +142,7 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     std::string last = first.substr(0, first.find_last_not_of('\n') + 1);
     last = last.substr(last.rfind('\n') + 1);
     EXPECT_NE(last.find("Alt-X"), std::string::npos) << last;
-    EXPECT_TRUE(std::regex_search(last, std::regex("[0-9]{4,} *$"))) << last;
+    EXPECT_TRUE(endsWithFigure(last)) << last;
 
     // Right moves to the options menu; Esc closes the menu bar, and the service menu opens again
     // by itself, not the options menu that was open.
