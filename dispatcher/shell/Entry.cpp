@@ -1,5 +1,6 @@
 #include "dispatcher/shell/Entry.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "dispatcher/shell/CommandLine.h"
@@ -18,6 +19,9 @@ int KordoMain(const std::vector<std::string>& args) {
         ShowUsage();
         return 0;
     }
+    // A file size limit reached while the report is written fails the write (and the record is
+    // taken back off) instead of ending the program with the terminal left raw.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::optional<ShadowSize> shadow = loadEnvironment(line.channelOverride);
     {
         TDispatchApp app(shadow);

@@ -84,7 +84,8 @@ void runColors() {
     auto* dialog = new tui::TColorDialog(nullptr, EnvironmentColorGroups());
     dialog->setData(&palette);
     RunModal(dialog, [&](tui::TColorDialog* d, tui::ushort command) {
-        if (command == tui::cmCancel) return;
+        // Only OK takes the colours: not Esc, nor a quit that ends the dialog on its way.
+        if (command != tui::cmOK) return;
         d->getData(&palette);
         TAppPalette& current = CurrentAppPalette();
         for (int i = 0; i < kAppPaletteSize && i < palette.size(); ++i) {

@@ -226,6 +226,9 @@ void NcursesTerminal::flush(const std::vector<TScreenCell>& cells, int width, in
         last_.assign(cells.size(), TScreenCell{0xFFFFFFFF, 0});
         lastWidth_ = width;
         lastHeight_ = height;
+        // The whole screen is written again, from a blank one: the bottom right cell, which is
+        // never written, would otherwise keep what stood there before the size changed.
+        werase(stdscr);
         clearok(stdscr, TRUE);
     }
     for (int y = 0; y < h; ++y) {

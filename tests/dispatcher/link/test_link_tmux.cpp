@@ -16,6 +16,9 @@ namespace {
 
 using kit::test::TmuxSession;
 
+// The report file's name in the server's folder.
+constexpr const char* kReport = "sork.rep";
+
 // kordo on COM1, which is the given device; the menu that opens by itself picks a mode.
 std::string kordoOn(const std::filesystem::path& device) {
     return "env SORK_COM1=" + kit::test::ShellQuoted(device.string()) + " " +
@@ -177,6 +180,54 @@ TEST(LinkInTmux, ClientPollsTheServerOnEveryCommandAndSeesItsChanges) {
                s.find("│ 612.3 ") != std::string::npos;
     })) << server.Screen();
     EXPECT_TRUE(op.Run(3, "Запрос-У(кан.0)" + ready, "612.3 мм"));
+}
+
+// A file size limit (ulimit -f) reached in the middle of a record: the record is cut back off
+// and named as missing, and the server goes on serving, its terminal still its own.
+TEST(LinkInTmux, AFileSizeLimitLeavesTheReportWholeAndTheServerRunning) {
+    if (!TmuxSession::Available() || !kit::test::HaveSocat())
+        GTEST_SKIP() << "needs tmux and socat";
+    kit::test::TempDir dir;
+    kit::test::SocatPair line(dir.Path());
+    ASSERT_TRUE(line.Ready());
+    const std::filesystem::path folder = folderIn(dir, "server");
+    // Whole records up to three bytes below bash's limit of one 1024-byte block.
+    std::string earlier;
+    while (earlier.size() + 13 <= 1021) earlier += "> 14\n  00 E0\n";
+    earlier += std::string(1021 - earlier.size() - 1, 'x') + "\n";
+    kit::test::WriteFile(folder / kReport, earlier);
+    const TmuxSession server("bash -c " +
+                                 kit::test::ShellQuoted("ulimit -f 1; " + kordoOn(line.A())) +
+                                 "; echo $? > exit.code; sleep 30",
+                             folder);
+    ASSERT_TRUE(server.WaitForText("Сервер (Сорк)")) << server.Screen();
+    // Options, Environment, down to "Отчет Сорк", switched on, the dialog ended.
+    server.Keys("M-o");
+    ASSERT_TRUE(server.WaitForText("Environment")) << server.Screen();
+    server.Keys("Enter");
+    ASSERT_TRUE(server.WaitForText("Отчет Сорк")) << server.Screen();
+    server.Keys("Down Down Down Down Down Enter");
+    ASSERT_TRUE(server.WaitForText("Отчет Сорк      есть")) << server.Screen();
+    // Ended, the dialog leaves the desktop empty, and the menu opens by itself again.
+    server.Keys("Escape");
+    ASSERT_TRUE(server.WaitFor([](const std::string& s) {
+        return s.find("Environment") == std::string::npos &&
+               s.find("Сервер (Сорк)") != std::string::npos;
+    })) << server.Screen();
+    startServer(server);
+
+    const std::string cli = kit::test::BinaryPath("loader/cli/zemtab-cli").string();
+    const std::vector<std::string> level = {"exchange", "--port",   line.B().string(),
+                                            "--code",   "0x20",     "--direction",
+                                            "1",        "--length", "3"};
+    for (int i = 0; i < 2; ++i) {
+        const kit::test::ProcessResult r = kit::test::RunProgram(cli, level);
+        EXPECT_EQ(r.out, "status 0\nanswer 3D 02 08\n") << r.err;
+        EXPECT_TRUE(server.WaitForText("Отчёт sork.rep не записан: файл слишком велик"))
+            << server.Screen();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "exit.code")) << server.Screen();
+    EXPECT_EQ(kit::test::ReadFile(folder / kReport), earlier);
 }
 
 TEST(LinkInTmux, ZemtabCliExchangesWithTheServer) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -32,6 +31,19 @@ std::string shell(const std::string& command) {
     return out;
 }
 
+// Waits up to ten seconds for a file that a shell writes with one echo or command: it is there
+// and ends with a line feed (the shell creates it before it writes to it).
+bool waitForLines(const std::filesystem::path& path) {
+    for (int i = 0; i < 200; ++i) {
+        if (std::filesystem::exists(path)) {
+            const std::string text = kit::test::ReadFile(path);
+            if (!text.empty() && text.back() == '\n') return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 class TmuxKordo {
 public:
     // kordo runs with args (a redirection too) and writes its process id to kordo.pid; after:
@@ -55,16 +67,7 @@ public:
     bool waitForText(const std::string& text) const { return session_.WaitForText(text); }
     // Waits up to ten seconds for a file that the shell writes with one echo or command: it
     // is there and ends with a line feed.
-    bool waitForFile(const std::string& name) {
-        for (int i = 0; i < 200; ++i) {
-            if (std::filesystem::exists(dir_ / name)) {
-                const std::string text = kit::test::ReadFile(dir_ / name);
-                if (!text.empty() && text.back() == '\n') return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    bool waitForFile(const std::string& name) const { return waitForLines(dir_ / name); }
     // The modes of the pane's terminal as stty shows them.
     std::string terminalModes() {
         return shell("stty -a -F " + ShellQuoted(session_.PaneTty()) + " 2>&1");
@@ -98,6 +101,26 @@ private:
     kit::test::TmuxSession session_;
 };
 
+// Whether the row holds a time of day, hh:mm:ss.
+bool holdsClock(const std::string& row) {
+    auto digit = [&](std::size_t i, char top) { return row[i] >= '0' && row[i] <= top; };
+    for (std::size_t i = 0; i + 8 <= row.size(); ++i) {
+        if (digit(i, '2') && digit(i + 1, '9') && row[i + 2] == ':' && digit(i + 3, '5') &&
+            digit(i + 4, '9') && row[i + 5] == ':' && digit(i + 6, '5') && digit(i + 7, '9'))
+            return true;
+    }
+    return false;
+}
+
+// Whether the row ends with a figure of four digits or more, blanks after it.
+bool endsWithFigure(const std::string& row) {
+    std::size_t end = row.find_last_not_of(' ');
+    if (end == std::string::npos) return false;
+    std::size_t digits = 0;
+    for (std::size_t i = end + 1; i > 0 && row[i - 1] >= '0' && row[i - 1] <= '9'; --i) ++digits;
+    return digits >= 4;
+}
+
 bool haveTmux() {
     return kit::test::TmuxSession::Available();
 }
@@ -108,11 +131,10 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     TmuxKordo kordo(dir);
 
     // The menu bar, the clock, the heap figure, and the service menu open by itself.
-    const std::regex clock("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
     ASSERT_TRUE(kordo.waitFor([&](const std::string& s) {
         return s.find("Cервис") != std::string::npos &&
                s.find("Клиент (Сорк)") != std::string::npos &&
-               std::regex_search(s.substr(0, s.find('\n')), clock);
+               holdsClock(s.substr(0, s.find('\n')));
     })) << kordo.screen();
     const std::string first = kordo.screen();
     EXPECT_NE(first.find("Сервер (Сорк)"), std::string::npos) << first;
@@ -120,7 +142,7 @@ TEST(KordoInTmux, MenusEnvironmentAndQuit) {
     std::string last = first.substr(0, first.find_last_not_of('\n') + 1);
     last = last.substr(last.rfind('\n') + 1);
     EXPECT_NE(last.find("Alt-X"), std::string::npos) << last;
-    EXPECT_TRUE(std::regex_search(last, std::regex("[0-9]{4,} *$"))) << last;
+    EXPECT_TRUE(endsWithFigure(last)) << last;
 
     // Right moves to the options menu; Esc closes the menu bar, and the service menu opens again
     // by itself, not the options menu that was open.
@@ -239,6 +261,11 @@ std::vector<std::string> belowTheClock(const TmuxKordo& kordo) {
     return rows;
 }
 
+std::string trimmedRight(std::string row) {
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    return row;
+}
+
 std::string joined(const std::vector<std::string>& rows) {
     std::string s;
     for (const std::string& r : rows) s += r + "\n";
@@ -266,9 +293,12 @@ TEST(KordoInTmux, WindowsKeepTheirSizeWhileTheTerminalIsSmaller) {
             const int w = size.first;
             const int h = size.second;
             kordo.resize(w, h);
-            ASSERT_TRUE(kordo.waitFor([&](const std::string& s) {
-                return s.find("Нужен терминал не меньше 80×25") != std::string::npos &&
-                       kordo.rows().size() == static_cast<std::size_t>(h);
+            // The status line holds the hint and nothing after it: no figure of the heap,
+            // which stood at the right end, is left in the bottom right corner.
+            ASSERT_TRUE(kordo.waitFor([&](const std::string&) {
+                const std::vector<std::string> rows = kordo.rows();
+                return rows.size() == static_cast<std::size_t>(h) &&
+                       trimmedRight(rows.back()) == " Alt-X Exit │ Нужен терминал не меньше 80×25";
             })) << w
                 << "x" << h << "\n"
                 << kordo.screen();
@@ -323,6 +353,36 @@ TEST(KordoInTmux, AltXOnTheStatusLineQuitsFromEveryWindow) {
     }
 }
 
+// Alt-X in the Colors dialog quits without taking the colours chosen there: kordo.env is written
+// as when the dialog was cancelled first.
+TEST(KordoInTmux, AltXInTheColorsDialogTakesNoColour) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    std::vector<std::string> files;
+    for (const std::string end : {"M-x", "Escape"}) {
+        SCOPED_TRACE(end);
+        kit::test::TempDir dir;
+        TmuxKordo kordo(dir);
+        ASSERT_TRUE(kordo.waitForText("Клиент (Сорк)")) << kordo.screen();
+        kordo.keys("M-o");
+        ASSERT_TRUE(kordo.waitForText("Environment")) << kordo.screen();
+        kordo.keys("Enter");
+        ASSERT_TRUE(kordo.waitForText("Colors...")) << kordo.screen();
+        kordo.keys("Down Enter");
+        ASSERT_TRUE(kordo.waitForText("Foreground")) << kordo.screen();
+        // Another foreground for the desktop.
+        kordo.keys("Tab Tab Right Right " + end);
+        if (end == "Escape") {
+            ASSERT_TRUE(kordo.waitFor([](const std::string& s) {
+                return s.find("Foreground") == std::string::npos;
+            })) << kordo.screen();
+            kordo.keys("M-x");
+        }
+        ASSERT_TRUE(kordo.waitForFile("exit.code")) << kordo.screen();
+        files.push_back(kit::test::ReadFile(dir / "kordo.env"));
+    }
+    EXPECT_EQ(files[0], files[1]);
+}
+
 TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
@@ -335,9 +395,7 @@ TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
         EXPECT_TRUE(
             session.WaitForText("The terminal cannot be used: is TERM set to a known terminal?"))
             << session.Screen();
-        for (int i = 0; i < 200 && !std::filesystem::exists(dir / "exit.code"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(waitForLines(dir / "exit.code")) << session.Screen();
         EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n");
     }
 }
