@@ -6,10 +6,12 @@
 
 namespace sork {
 
-// Read statuses of ReadByte.
-constexpr int kReadOk = 0;
-constexpr int kReadError = 1;    // the read failed, or the byte came with a line error
-constexpr int kReadNothing = 2;  // no byte within the channel's byte time-out
+// Read statuses of ReadByte, by the serial port channel's numbers.
+enum class ReadStatus {
+    Ok = 0,
+    Error = 1,    // the read failed, or the byte came with a line error
+    Nothing = 2,  // no byte within the channel's byte time-out
+};
 
 class ByteChannel {
 public:
@@ -18,8 +20,8 @@ public:
     // Sends one byte; true when it was written.
     virtual bool WriteByte(std::uint8_t byte) = 0;
     // Receives one byte, waiting at most the channel's byte time-out; the byte is 0 unless the
-    // status is kReadOk.
-    virtual std::uint8_t ReadByte(int& status) = 0;
+    // status is Ok.
+    virtual std::uint8_t ReadByte(ReadStatus& status) = 0;
     // Discards input that is waiting (kordo's UART: re-initialises the port, which drops the one
     // byte its receiver can hold).
     virtual void Purge() = 0;

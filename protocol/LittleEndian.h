@@ -30,9 +30,11 @@ inline std::uint32_t GetLe32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(GetLe16(p + 2)) << 16);
 }
 
-// Appends the n low bytes of v (n is 1 to 4), least significant first.
-inline void AppendLe(std::vector<std::uint8_t>& out, std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+// Appends the N low bytes of v (N is 1 to 4), least significant first.
+template <int N>
+void AppendLe(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    static_assert(N >= 1 && N <= 4, "a 32-bit value has 1 to 4 bytes");
+    for (int i = 0; i < N; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 }  // namespace sork

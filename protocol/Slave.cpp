@@ -7,13 +7,13 @@
 
 namespace sork {
 
-int SlaveLink::ReadCommand(std::uint8_t& byte, int waitMs) {
+ReadStatus SlaveLink::ReadCommand(std::uint8_t& byte, int waitMs) {
     TIMER timer(waitMs);
-    int status = kReadNothing;
+    ReadStatus status = ReadStatus::Nothing;
     do {
         byte = channel_->ReadByte(status);
-    } while (status == kReadNothing && !timer.Expired());
-    if (status == kReadError) SendStatus(kStatusFailure);
+    } while (status == ReadStatus::Nothing && !timer.Expired());
+    if (status == ReadStatus::Error) SendStatus(kStatusFailure);
     return status;
 }
 
@@ -29,14 +29,14 @@ bool SlaveLink::SendData(const std::uint8_t* data, std::size_t n, std::uint8_t c
 }
 
 bool SlaveLink::ReceiveData(std::uint8_t* data, std::size_t n) {
-    int status = kReadOk;
+    ReadStatus status = ReadStatus::Ok;
     for (std::size_t i = 0; i < n; ++i) {
         data[i] = channel_->ReadByte(status);
-        if (status != kReadOk) return false;
+        if (status != ReadStatus::Ok) return false;
     }
     if (!HasChecksum(kDirToSlave, n)) return true;
     const std::uint8_t sum = channel_->ReadByte(status);
-    return status == kReadOk && sum == Checksum(data, n);
+    return status == ReadStatus::Ok && sum == Checksum(data, n);
 }
 
 bool SlaveLink::AnswerExchange(std::uint8_t direction, std::uint8_t* data, std::size_t n,

@@ -15,10 +15,10 @@ class SlaveLink {
 public:
     explicit SlaveLink(ByteChannel& channel) : channel_(&channel) {}
 
-    // Waits up to waitMs for a command byte. Returns kReadOk with the byte, kReadNothing when none
-    // came, or kReadError when it arrived with a line error; status 6 has then been answered, as a
+    // Waits up to waitMs for a command byte. Returns Ok with the byte, Nothing when none came,
+    // or Error when it arrived with a line error; status 6 has then been answered, as a
     // slave that failed to read the command does.
-    int ReadCommand(std::uint8_t& byte, int waitMs);
+    ReadStatus ReadCommand(std::uint8_t& byte, int waitMs);
 
     bool SendStatus(std::uint8_t status);
     // Direction 1: the data bytes, then their checksum when the block has one (2 bytes or more).

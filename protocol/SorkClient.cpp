@@ -26,13 +26,13 @@ void SORK_CLNT::PutByte(std::uint8_t byte) {
     if (tracing_) sent_.push_back(byte);
 }
 
-std::uint8_t SORK_CLNT::GetByte(int& readStatus) {
+std::uint8_t SORK_CLNT::GetByte(ReadStatus& readStatus) {
     if (Stopped()) {
-        readStatus = kReadError;
+        readStatus = ReadStatus::Error;
         return 0;
     }
     const std::uint8_t byte = channel_->ReadByte(readStatus);
-    if (tracing_ && readStatus == kReadOk) received_.push_back(byte);
+    if (tracing_ && readStatus == ReadStatus::Ok) received_.push_back(byte);
     return byte;
 }
 
@@ -51,13 +51,13 @@ int SORK_CLNT::DataRequest(std::uint8_t code, std::uint8_t address) {
 
 int SORK_CLNT::AwaitStatus(std::int32_t& waitedMs) {
     TIMER timer(timeout_);
-    int readStatus = kReadNothing;
+    ReadStatus readStatus = ReadStatus::Nothing;
     std::uint8_t byte = 0;
     do {
         byte = GetByte(readStatus);
-    } while (readStatus == kReadNothing && !timer.Expired());
+    } while (readStatus == ReadStatus::Nothing && !timer.Expired());
     waitedMs = timer.Elapsed();
-    return readStatus == kReadOk ? byte : kStatusFailure;
+    return readStatus == ReadStatus::Ok ? byte : kStatusFailure;
 }
 
 int SORK_CLNT::Transact(std::uint8_t code, std::uint8_t address, const std::uint8_t* data,
@@ -88,18 +88,18 @@ int SORK_CLNT::Transact(std::uint8_t code, std::uint8_t address, const std::uint
         bool failed = false;
         bool silent = false;
         for (std::uint32_t i = 0; i < n && !(silent && stopOnSilence); ++i) {
-            int readStatus = kReadOk;
+            ReadStatus readStatus = ReadStatus::Ok;
             const std::uint8_t byte = GetByte(readStatus);
-            failed = failed || readStatus != kReadOk;
-            silent = readStatus == kReadNothing;
+            failed = failed || readStatus != ReadStatus::Ok;
+            silent = readStatus == ReadStatus::Nothing;
             (*answer_)[i] = byte;
             x ^= byte;
             if (observer_) observer_->BytesMoved(i + 1, n);
         }
         if (HasChecksum(kDirFromSlave, n) && !(silent && stopOnSilence)) {
-            int readStatus = kReadOk;
+            ReadStatus readStatus = ReadStatus::Ok;
             const std::uint8_t sum = GetByte(readStatus);
-            failed = failed || readStatus != kReadOk || sum != x;
+            failed = failed || readStatus != ReadStatus::Ok || sum != x;
         }
         if (failed) status_ = kStatusFailure;
     } else if (direction == kDirToSlave) {

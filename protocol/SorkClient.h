@@ -44,7 +44,7 @@ public:
     virtual void PutByte(std::uint8_t byte);
     // Reads one byte (read status 0 ok, 1 error, 2 nothing arrived); when tracing and ok,
     // records it in Received.
-    virtual std::uint8_t GetByte(int& readStatus);
+    virtual std::uint8_t GetByte(ReadStatus& readStatus);
     // True when the channel holds a received byte.
     virtual bool ByteReady();
 

@@ -13,6 +13,8 @@ namespace tui {
 
 class TMemoryTerminal : public TTerminal {
 public:
+    // Width before height, as the screen's size is given.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     explicit TMemoryTerminal(int width = 80, int height = 25) : width_(width), height_(height) {}
 
     bool start() override { return true; }
@@ -29,6 +31,8 @@ public:
         return r;
     }
     // Changes the size; the program sees it at its next idle pass.
+    // Width before height, as the screen's size is given.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     void resize(int width, int height) {
         width_ = width;
         height_ = height;

@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "protocol/PciLine.h"
+#include <utility>
 
 namespace unitsim {
 
@@ -26,20 +25,31 @@ std::uint8_t ParityCode(char parity) {
 
 // The unit reads its bytes as they come, without the kernel's error marks: it has no use for
 // them, and a doubled 0xFF would reach it as two bytes.
-sork::LineSettings SettingsOf(std::uint32_t baud, int dataBits, char parity, int stopBits) {
+sork::LineSettings SettingsOf(const Options& options) {
     sork::LineSettings s;
-    s.rate = baud;
-    s.dataBits = static_cast<std::uint8_t>(dataBits);
-    s.parity = ParityCode(parity);
-    s.twoStopBits = stopBits == 2;
+    s.rate = options.baud;
+    s.dataBits = static_cast<std::uint8_t>(options.dataBits);
+    s.parity = ParityCode(options.parity);
+    s.twoStopBits = options.stopBits == 2;
     s.markErrors = false;
     return s;
 }
 
-OpenLine failed(OpenLine line, const std::string& what) {
+// The line given up, with what failed; what may be a part of the line itself.
+OpenLine failed(OpenLine& line, const std::string& what) {
     line.error = what + ": " + std::strerror(errno);
     CloseLine(line);
-    return line;
+    return std::move(line);
+}
+
+// Why the device could not be taken: what the line refuses in the unit's words, an error of the
+// system in the system's.
+std::string Reason(const sork::SerialLine& device) {
+    switch (device.Fault()) {
+        case sork::LineFault::OwnTerminal: return "the program's own terminal, not a serial line";
+        case sork::LineFault::Held: return "held by another program";
+        default: return std::strerror(device.ErrorNumber());
+    }
 }
 
 }  // namespace
@@ -55,34 +65,36 @@ OpenLine OpenPseudoTerminal() {
     line.keepOpen = open(name, O_RDWR | O_NOCTTY);
     if (line.keepOpen < 0) return failed(line, line.path);
     // Raw until the master sets the line up its own way (and puts this back when it lets go).
-    if (!sork::ApplyLine(line.keepOpen, SettingsOf(9600, 8, 'n', 1)))
-        return failed(line, "line settings");
+    sork::LineSettings raw;
+    raw.parity = 0;
+    raw.markErrors = false;
+    if (!sork::ApplyLine(line.keepOpen, raw)) return failed(line, "line settings");
     return line;
 }
 
 OpenLine OpenDevice(const Options& options) {
     OpenLine line;
     line.path = options.device;
-    line.fd = open(options.device.c_str(), O_RDWR | O_NOCTTY);
-    if (line.fd < 0) return failed(line, options.device);
-    if (sork::IsOwnTerminal(line.fd)) {
-        line.error = options.device + ": the program's own terminal, not a serial line";
+    if (!line.device.Open(options.device)) {
+        line.error = options.device + ": " + Reason(line.device);
+        return line;
+    }
+    if (!line.device.Apply(SettingsOf(options))) {
+        line.error =
+            options.device + ": line settings: " + std::strerror(line.device.ErrorNumber());
         CloseLine(line);
         return line;
     }
-    line.saved.Save(line.fd);  // a device that is no terminal line fails in ApplyLine
-    if (!sork::ApplyLine(
-            line.fd, SettingsOf(options.baud, options.dataBits, options.parity, options.stopBits)))
-        return failed(line, options.device + ": line settings");
+    line.fd = line.device.Descriptor();
     return line;
 }
 
 void CloseLine(OpenLine& line) {
-    if (line.fd >= 0) {
-        line.saved.Restore(line.fd);
+    if (line.device.IsOpen()) {
+        line.device.Close();
+    } else if (line.fd >= 0) {
         close(line.fd);
     }
-    line.saved.Forget();
     if (line.keepOpen >= 0) close(line.keepOpen);
     line.fd = line.keepOpen = -1;
 }

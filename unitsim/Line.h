@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "protocol/PciLine.h"
+#include "protocol/SerialLine.h"
 #include "unitsim/Options.h"
 
 namespace unitsim {
@@ -13,14 +13,15 @@ struct OpenLine {
     int keepOpen = -1;  // the pseudo-terminal's far end, held so that the line never hangs up
     std::string path;   // what the master opens
     std::string error;
-    sork::SavedLine saved;  // a serial device's settings before the unit took it
+    sork::SerialLine device;  // the serial device the unit took, which fd is the descriptor of
 };
 
 // A new pseudo-terminal in raw mode; the master opens path.
 OpenLine OpenPseudoTerminal();
 // The serial device in raw mode with the options' speed (any rate the driver takes) and frame,
-// set up through the serial port channel's line layer. The program's own terminal is refused.
-// CloseLine puts the device's earlier settings back.
+// taken through the kit's serial line class, as the loader takes its port: the program's own
+// terminal and a device another program holds are refused. CloseLine puts the device's earlier
+// settings back.
 OpenLine OpenDevice(const Options& options);
 void CloseLine(OpenLine& line);
 

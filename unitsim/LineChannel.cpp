@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +19,8 @@ constexpr int kStallSliceMs = 50;
 
 }  // namespace
 
-LineChannel::LineChannel(int fd, int byteTimeoutMs) : fd_(fd), byteTimeoutMs_(byteTimeoutMs) {
+LineChannel::LineChannel(int fd, std::chrono::milliseconds byteTimeout)
+    : fd_(fd), byteTimeout_(byteTimeout) {
     const int flags = fcntl(fd_, F_GETFL);
     if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
 }
@@ -93,24 +93,24 @@ void LineChannel::takeWaiting() {
     }
 }
 
-std::uint8_t LineChannel::ReadByte(int& status) {
+std::uint8_t LineChannel::ReadByte(sork::ReadStatus& status) {
     Flush();
-    status = sork::kReadNothing;
+    status = sork::ReadStatus::Nothing;
     if (stopping()) return 0;
     if (arriving_.empty()) {
         pollfd p{fd_, POLLIN, 0};
-        const int ready = poll(&p, 1, byteTimeoutMs_);
+        const int ready = poll(&p, 1, static_cast<int>(byteTimeout_.count()));
         if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
         if (ready < 0 || (p.revents & POLLIN) == 0) {
             // A hung-up far end reads as a quiet line; the wait keeps it from spinning.
-            std::this_thread::sleep_for(std::chrono::milliseconds(byteTimeoutMs_));
+            std::this_thread::sleep_for(byteTimeout_);
             return 0;
         }
         if (!paced_) {
             std::uint8_t byte = 0;
             if (::read(fd_, &byte, 1) != 1) return 0;
             ++received_;
-            status = sork::kReadOk;
+            status = sork::ReadStatus::Ok;
             return byte;
         }
     }
@@ -120,12 +120,12 @@ std::uint8_t LineChannel::ReadByte(int& status) {
     arriving_.pop_front();
     std::this_thread::sleep_until(next.at);
     ++received_;
-    status = sork::kReadOk;
+    status = sork::ReadStatus::Ok;
     return next.byte;
 }
 
 void LineChannel::Purge() {
-    tcflush(fd_, TCIFLUSH);
+    sork::DiscardInput(fd_);
 }
 
 bool LineChannel::ByteReady() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "protocol/Channel.h"
-#include "protocol/PciLine.h"
+#include "protocol/SerialLine.h"
 
 namespace unitsim {
 
@@ -19,8 +19,8 @@ using sork::FrameBits;
 class LineChannel final : public sork::ByteChannel {
 public:
     // fd is not owned; it is switched to non-blocking writes, so that a far end that takes no
-    // more bytes cannot hold the unit up for good. byteTimeoutMs is the wait of one ReadByte.
-    LineChannel(int fd, int byteTimeoutMs);
+    // more bytes cannot hold the unit up for good. byteTimeout is the wait of one ReadByte.
+    LineChannel(int fd, std::chrono::milliseconds byteTimeout);
     ~LineChannel() override { Flush(); }
     LineChannel(const LineChannel&) = delete;
     LineChannel& operator=(const LineChannel&) = delete;
@@ -39,7 +39,7 @@ public:
     // time-out.
     bool WriteByte(std::uint8_t byte) override;
     void Flush();
-    std::uint8_t ReadByte(int& status) override;
+    std::uint8_t ReadByte(sork::ReadStatus& status) override;
     void Purge() override;
     bool ByteReady() override;
 
@@ -62,7 +62,7 @@ private:
     bool stopping() const { return stop_ != nullptr && stop_->load(); }
 
     int fd_;
-    int byteTimeoutMs_;
+    std::chrono::milliseconds byteTimeout_;
     bool paced_ = false;
     std::chrono::nanoseconds byteTime_{0};
     Clock::time_point lineFree_{};

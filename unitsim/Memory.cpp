@@ -41,7 +41,7 @@ const AreaRule* ruleOf(const UnitModel& m, std::uint8_t area) {
 }
 
 void putBlock(Bytes& out, const Bytes& b) {
-    sork::AppendLe(out, static_cast<std::uint32_t>(b.size()), 4);
+    sork::AppendLe<4>(out, static_cast<std::uint32_t>(b.size()));
     out.insert(out.end(), b.begin(), b.end());
 }
 
@@ -98,24 +98,31 @@ bool UnitMemory::HasArea(std::uint8_t area) const {
     return ruleOf(*model_, area) != nullptr;
 }
 
-bool UnitMemory::Accepts(std::uint8_t area, std::uint16_t direction) const {
+bool UnitMemory::Readable(std::uint8_t area) const {
     const AreaRule* r = ruleOf(*model_, area);
-    return r != nullptr && ((direction == 1 && r->read) || (direction == 2 && r->write));
+    return r != nullptr && r->read;
 }
 
-Bytes UnitMemory::Read(std::uint8_t area, std::uint32_t n) const {
+bool UnitMemory::Writable(std::uint8_t area) const {
+    const AreaRule* r = ruleOf(*model_, area);
+    return r != nullptr && r->write;
+}
+
+Bytes UnitMemory::Read(std::uint8_t area) const {
     Bytes src;
     switch (area) {
         case kAreaConfig: src = config_; break;
         case kAreaTables: src = tables_; break;
         case kAreaDirectory: src = directory_; break;
         case kAreaMemory:
-            sork::AppendLe(src, memory_, model_->family == Family::DirBlock ? 4 : 2);
+            if (model_->family == Family::DirBlock)
+                sork::AppendLe<4>(src, memory_);
+            else
+                sork::AppendLe<2>(src, memory_);
             break;
-        case kAreaCodings: sork::AppendLe(src, codings_, 2); break;
+        case kAreaCodings: sork::AppendLe<2>(src, codings_); break;
         default: break;
     }
-    src.resize(n, 0);
     return src;
 }
 
@@ -157,13 +164,13 @@ Bytes UnitMemory::Directory() const {
 
 bool UnitMemory::Save(const std::string& path) const {
     Bytes out(std::begin(kImageMagic), std::end(kImageMagic));
-    sork::AppendLe(out, static_cast<std::uint32_t>(model_->row), 4);
+    sork::AppendLe<4>(out, static_cast<std::uint32_t>(model_->row));
     putBlock(out, config_);
     putBlock(out, directory_);
     putBlock(out, tables_);
-    sork::AppendLe(out, memory_, 4);
-    sork::AppendLe(out, codings_, 4);
-    sork::AppendLe(out, activations_, 4);
+    sork::AppendLe<4>(out, memory_);
+    sork::AppendLe<4>(out, codings_);
+    sork::AppendLe<4>(out, activations_);
     // The old image stays whole until the new one is complete on disk.
     return sork::ReplaceFile(
         path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));

@@ -27,11 +27,12 @@ public:
 
     const UnitModel& Model() const { return *model_; }
 
-    // Whether the area exists on this unit, and in which directions (1 read, 2 write).
+    // Whether the area exists on this unit, and whether the master may read or write it.
     bool HasArea(std::uint8_t area) const;
-    bool Accepts(std::uint8_t area, std::uint16_t direction) const;
-    // The first n bytes of the area, zero-padded beyond what it holds.
-    Bytes Read(std::uint8_t area, std::uint32_t n) const;
+    bool Readable(std::uint8_t area) const;
+    bool Writable(std::uint8_t area) const;
+    // What the area holds (nothing for an area the unit lacks).
+    Bytes Read(std::uint8_t area) const;
     // Stores a block written to the area (fixed areas keep their size).
     void Write(std::uint8_t area, const Bytes& bytes);
 

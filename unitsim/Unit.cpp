@@ -31,9 +31,9 @@ Unit::Unit(UnitMemory& memory, UnitSettings settings)
 
 bool Unit::ServeOne(sork::SlaveLink& link, int waitMs) {
     std::uint8_t command = 0;
-    const int read = link.ReadCommand(command, waitMs);
-    if (read == sork::kReadNothing) return false;
-    if (read != sork::kReadOk) {  // status 6 has been answered
+    const sork::ReadStatus read = link.ReadCommand(command, waitMs);
+    if (read == sork::ReadStatus::Nothing) return false;
+    if (read != sork::ReadStatus::Ok) {  // status 6 has been answered
         ++summary_.lineErrors;
         abandon();
         return true;
@@ -145,7 +145,9 @@ void Unit::takeHeader(sork::SlaveLink& link) {
         length_ = sork::GetLe16(header);
         direction_ = sork::GetLe16(header + 2);
         valid = code_ == kActivation ? direction_ == sork::kDirToSlave && length_ == 0
-                                     : memory_->Accepts(code_, direction_);
+                : direction_ == sork::kDirFromSlave
+                    ? memory_->Readable(code_)
+                    : direction_ == sork::kDirToSlave && memory_->Writable(code_);
         return static_cast<std::uint8_t>(valid ? sork::kStatusReady : sork::kStatusUnknownCommand);
     });
     if (!whole) {
@@ -159,7 +161,9 @@ void Unit::takeHeader(sork::SlaveLink& link) {
 void Unit::moveBlock(sork::SlaveLink& link) {
     step_ = Step::Idle;
     if (direction_ == sork::kDirFromSlave) {
-        Bytes data = memory_->Read(code_, length_);
+        // The first length bytes of the area, zero-padded beyond what it holds.
+        Bytes data = memory_->Read(code_);
+        data.resize(length_, 0);
         link.AnswerExchange(sork::kDirFromSlave, data.data(), length_ > 0 ? data.size() : 0, ready,
                             checksumXor(code_));
         ++summary_.transfers;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,7 +30,8 @@ extern "C" void onStop(int) {
     stopping.store(true);
 }
 
-constexpr int kByteWaitMs = 200;  // the unit's wait for each data byte of the master
+constexpr std::chrono::milliseconds kByteWait{
+    200};  // the unit's wait for each data byte of the master
 
 void catchStopSignals() {
     struct sigaction sa {};
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", zemtab::PrintableText(line.path).c_str());
     std::fflush(stdout);
 
-    unitsim::LineChannel channel(line.fd, kByteWaitMs);
+    unitsim::LineChannel channel(line.fd, kByteWait);
     channel.SetSilentAfter(options.faults.silentAfter);
     channel.StopWith(&stopping);
     if (options.pace)

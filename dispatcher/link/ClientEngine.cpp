@@ -30,9 +30,9 @@ int ClientEngine::AwaitStatus(std::int32_t& waitedMs) {
     int status = sork::kStatusFailure;
     for (;;) {
         if (ByteReady()) {
-            int readStatus = sork::kReadOk;
+            sork::ReadStatus readStatus = sork::ReadStatus::Ok;
             const std::uint8_t byte = GetByte(readStatus);
-            if (readStatus == sork::kReadOk) status = byte;
+            if (readStatus == sork::ReadStatus::Ok) status = byte;
             break;
         }
         if (!timer.running()) break;

@@ -4,6 +4,8 @@
 
 namespace kordo {
 
+// Port and time-out, as kordo's command line gives them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TClientExchange::TClientExchange(int port, std::int32_t timeoutMs, const std::string& devicePath)
     : TExchangeWindow(port, devicePath), ClientEngine(Line(), timeoutMs) {}
 
@@ -24,7 +26,7 @@ void TClientExchange::PutByte(std::uint8_t byte) {
     requestLog.Append(byte);
 }
 
-std::uint8_t TClientExchange::GetByte(int& readStatus) {
+std::uint8_t TClientExchange::GetByte(sork::ReadStatus& readStatus) {
     const std::uint8_t byte = ClientEngine::GetByte(readStatus);
     answerLog.Append(byte);
     return byte;

@@ -19,7 +19,7 @@ public:
     int Transact(std::uint8_t code, std::uint8_t address, const std::uint8_t* data, std::uint32_t n,
                  std::uint8_t direction) override;
     void PutByte(std::uint8_t byte) override;
-    std::uint8_t GetByte(int& readStatus) override;
+    std::uint8_t GetByte(sork::ReadStatus& readStatus) override;
 };
 
 }  // namespace kordo

@@ -170,6 +170,8 @@ void TDeviceModel::Evaluate() {
     }
 }
 
+// Command code, then channel, as the server decodes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int TDeviceModel::Answer(std::uint8_t code, std::uint8_t channel,
                          std::span<std::uint8_t> data) const {
     std::fill(data.begin(), data.end(), std::uint8_t{0});
@@ -254,6 +256,8 @@ TDeviceModel::RowField TDeviceModel::FieldOf(int row) {
     return {0, 65535, 0, false};
 }
 
+// Channel, row, value and error flag: the device model's order for every row.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool TDeviceModel::GetRow(int channel, int row, double& value, std::uint16_t& error) const {
     if (channel < 0 || channel >= kChannels || row < 0 || row >= kRows) return false;
     const RowDef& def = kRowDefs[static_cast<std::size_t>(row)];
@@ -269,6 +273,8 @@ bool TDeviceModel::GetRow(int channel, int row, double& value, std::uint16_t& er
     return (cfg & kCfgConnected) != 0 && (cfg & def.needs) == def.needs;
 }
 
+// Channel, row, value and error flag: the device model's order for every row.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TDeviceModel::SetRow(int channel, int row, double value, std::uint16_t error) {
     if (channel < 0 || channel >= kChannels || row < 0 || row >= kRows) return;
     const RowDef& def = kRowDefs[static_cast<std::size_t>(row)];

@@ -15,7 +15,7 @@ void TSlaveExchange::PutByte(std::uint8_t byte) {
     answerLog.Append(byte);
 }
 
-std::uint8_t TSlaveExchange::GetByte(int& errorFlags) {
+std::uint8_t TSlaveExchange::GetByte(RecvError& errorFlags) {
     const std::uint8_t byte = SORK_SRVR::GetByte(errorFlags);
     requestLog.Append(byte);
     return byte;

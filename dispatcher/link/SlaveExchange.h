@@ -17,7 +17,7 @@ public:
 
     void HandleRequest() override;
     void PutByte(std::uint8_t byte) override;
-    std::uint8_t GetByte(int& flags) override;
+    std::uint8_t GetByte(RecvError& flags) override;
 };
 
 }  // namespace kordo

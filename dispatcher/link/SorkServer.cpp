@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "dispatcher/link/Uart.h"
 #include "protocol/Slave.h"
 #include "protocol/Status.h"
 
@@ -20,12 +19,10 @@ public:
         engine_.PutByte(byte);
         return true;
     }
-    std::uint8_t ReadByte(int& status) override {
-        int flags = 0;
+    std::uint8_t ReadByte(sork::ReadStatus& status) override {
+        RecvError flags = RecvError::None;
         const std::uint8_t byte = engine_.GetByte(flags);
-        status = (flags & kRecvLineError) != 0 ? sork::kReadError
-                 : flags != 0                  ? sork::kReadNothing
-                                               : sork::kReadOk;
+        status = ToReadStatus(flags);
         return byte;
     }
     void Purge() override { engine_.Channel().Purge(); }
@@ -47,12 +44,10 @@ void SORK_SRVR::PutByte(std::uint8_t byte) {
     channel_->WriteByte(byte);
 }
 
-std::uint8_t SORK_SRVR::GetByte(int& flags) {
-    int status = sork::kReadOk;
+std::uint8_t SORK_SRVR::GetByte(RecvError& flags) {
+    sork::ReadStatus status = sork::ReadStatus::Ok;
     const std::uint8_t byte = channel_->ReadByte(status);
-    flags = status == sork::kReadOk      ? 0
-            : status == sork::kReadError ? kRecvLineError
-                                         : kRecvTimedOut;
+    flags = ToRecvError(status);
     return byte;
 }
 
@@ -64,9 +59,9 @@ void SORK_SRVR::HandleRequest() {
     EngineLine line(*this);
     sork::SlaveLink link(line);
 
-    int flags = 0;
+    RecvError flags = RecvError::None;
     const std::uint8_t byte = GetByte(flags);
-    if (flags != 0) {
+    if (flags != RecvError::None) {
         status_ = sork::kStatusFailure;
         link.SendStatus(status_);
         return;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "dispatcher/link/Uart.h"
 #include "protocol/Bytes.h"
 #include "protocol/Channel.h"
 #include "protocol/Commands.h"
@@ -25,8 +26,8 @@ public:
     virtual void HandleRequest();
     // Sends one byte.
     virtual void PutByte(std::uint8_t byte);
-    // Receives one byte; flags are 0, or kRecvTimedOut or kRecvLineError (dispatcher/link/Uart.h).
-    virtual std::uint8_t GetByte(int& flags);
+    // Receives one byte; flags are None, or TimedOut or LineError (dispatcher/link/Uart.h).
+    virtual std::uint8_t GetByte(RecvError& flags);
     // True when a received byte is waiting.
     virtual bool ByteReady();
     // The status of the request (only its low byte is sent); fills data, already sized to the

@@ -1,22 +1,44 @@
 // kordo's UART driver: one of COM1 to COM4 on the host's serial port interface, always 9600 baud,
-// 8 data bits, even parity and 2 stop bits. Sending and receiving wait in ticks of the 55 ms clock;
-// line errors (parity, framing, overrun) arrive marked by the kernel and come back as error flag 2.
-// A device that cannot be opened counts as a port without a UART: nothing is written and every
-// receive times out.
+// 8 data bits, even parity and 2 stop bits, on the kit's one serial line class. Sending and
+// receiving wait in ticks of the 55 ms clock; line errors (parity, framing, overrun) arrive
+// marked by the kernel and come back as error flag 2. A device that cannot be opened counts as a
+// port without a UART: nothing is written and every receive times out; so does a receive on a
+// line whose far end has gone.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "protocol/Channel.h"
-#include "protocol/MarkedInput.h"
-#include "protocol/PciLine.h"
+#include "protocol/SerialLine.h"
 
 namespace kordo {
 
-// Error flags of RecvByte.
-constexpr int kRecvTimedOut = 1;
-constexpr int kRecvLineError = 2;
+// Error flags of RecvByte, by the driver's numbers.
+enum class RecvError {
+    None = 0,
+    TimedOut = 1,
+    LineError = 2,
+};
+
+// The byte channel's read status of an error flag, and back; the one place where the two meet.
+// A time-out reads as nothing, a line error as an error.
+constexpr sork::ReadStatus ToReadStatus(RecvError error) {
+    switch (error) {
+        case RecvError::None: return sork::ReadStatus::Ok;
+        case RecvError::TimedOut: return sork::ReadStatus::Nothing;
+        case RecvError::LineError: break;
+    }
+    return sork::ReadStatus::Error;
+}
+constexpr RecvError ToRecvError(sork::ReadStatus status) {
+    switch (status) {
+        case sork::ReadStatus::Ok: return RecvError::None;
+        case sork::ReadStatus::Nothing: return RecvError::TimedOut;
+        case sork::ReadStatus::Error: break;
+    }
+    return RecvError::LineError;
+}
 
 // Ticks SendByte waits for the transmitter, and RecvByte for a byte.
 constexpr std::int32_t kSendWaitTicks = 6;
@@ -27,7 +49,6 @@ public:
     // port 0 to 3 is COM1 to COM4, on the device the port rule names (SORK_COMn, else
     // /dev/ttyS(n-1)); a non-empty devicePath is opened in its place. Nothing is opened yet.
     explicit Uart(int port, std::string devicePath = {});
-    ~Uart() override;
     Uart(const Uart&) = delete;
     Uart& operator=(const Uart&) = delete;
 
@@ -40,39 +61,30 @@ public:
     // Waits until the transmitter can take the byte or 6 ticks have passed, then writes it in
     // either case.
     void SendByte(std::uint8_t byte);
-    // Waits until a byte is waiting or 9 ticks have passed. flags starts at 0; a time-out gives
-    // 0 with kRecvTimedOut, a byte received with a line error comes with kRecvLineError.
-    std::uint8_t RecvByte(int& flags);
+    // Waits until a byte is waiting or 9 ticks have passed. error starts at None; a time-out
+    // gives 0 with TimedOut, a byte received with a line error comes with LineError.
+    std::uint8_t RecvByte(RecvError& error);
 
     // The byte channel the engines run over: WriteByte is SendByte (false only when no line is
-    // open), ReadByte is RecvByte (a time-out reads as nothing, a line error as an error), Purge
-    // is InitPort and ByteReady is RxReady.
+    // open), ReadByte is RecvByte, Purge is InitPort and ByteReady is RxReady.
     bool WriteByte(std::uint8_t byte) override;
-    std::uint8_t ReadByte(int& status) override;
+    std::uint8_t ReadByte(sork::ReadStatus& status) override;
     void Purge() override;
     bool ByteReady() override;
 
     // Gives the line back with the settings it had.
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return line_.IsOpen(); }
     int Port() const { return port_; }
     // The device InitPort opens.
     const std::string& DevicePath() const { return path_; }
     // The open line's descriptor, for a wait that also wakes on a received byte; -1 when closed.
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return line_.Descriptor(); }
 
 private:
-    bool open();
-    // Reads one raw byte if one is waiting; false when none is (or the line failed).
-    bool readRaw(std::uint8_t& raw);
-    // Waits for input until the tick count reaches deadline; false when it did not come.
-    bool awaitInput(std::int32_t deadline);
-
     int port_;
     std::string path_;
-    int fd_ = -1;
-    sork::MarkedInput input_;
-    sork::SavedLine saved_;  // the line's settings before it was taken, put back on Close
+    sork::SerialLine line_;
 };
 
 }  // namespace kordo

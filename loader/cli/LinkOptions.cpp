@@ -55,7 +55,7 @@ bool FindIndex(const Table& table, Value wanted, std::uint8_t& index) {
 void ParsePort(const std::string& text, LinkOptions& options) {
     for (int i = 0; i < sork::kPortCount; ++i) {
         if (text == sork::PortName(i)) {
-            options.port = static_cast<std::uint8_t>(i);
+            options.line.port = static_cast<std::uint8_t>(i);
             options.devicePath.clear();
             return;
         }
@@ -72,13 +72,13 @@ bool ParsePortValue(const std::string& value, LinkOptions& options) {
 bool ParseBaud(const std::string& value, LinkOptions& options) {
     long number = 0;
     return ParseNumber(value, number) && number > 0 && number <= INT32_MAX &&
-           FindIndex(sork::kRateTable, static_cast<std::uint32_t>(number), options.baud);
+           FindIndex(sork::kRateTable, static_cast<std::uint32_t>(number), options.line.baud);
 }
 
 bool ParseParity(const std::string& value, LinkOptions& options) {
     for (const ParityName& p : kParities) {
         if (value == p.name) {
-            options.parity = p.code;
+            options.line.parity = p.code;
             return true;
         }
     }
@@ -88,13 +88,14 @@ bool ParseParity(const std::string& value, LinkOptions& options) {
 bool ParseDataBits(const std::string& value, LinkOptions& options) {
     long number = 0;
     return ParseNumber(value, number) && number >= 0 && number <= 0xFF &&
-           FindIndex(sork::kDataBitsTable, static_cast<std::uint8_t>(number), options.dataBits);
+           FindIndex(sork::kDataBitsTable, static_cast<std::uint8_t>(number),
+                     options.line.dataBits);
 }
 
 bool ParseStopBits(const std::string& value, LinkOptions& options) {
     for (const StopName& s : kStops) {
         if (value == s.name) {
-            options.stopBits = s.code;
+            options.line.stopBits = s.code;
             return true;
         }
     }
@@ -156,8 +157,7 @@ bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::s
 
 int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& master) {
     channel.SetDevicePath(options.devicePath);
-    const int result = channel.Configure(options.port, options.baud, options.parity,
-                                         options.dataBits, options.stopBits, sork::kLineRs232);
+    const int result = channel.Configure(options.line);
     master.Setup(&channel, options.timeoutMs, options.trace);
     return result;
 }

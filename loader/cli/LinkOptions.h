@@ -8,6 +8,7 @@
 #include <string>
 
 #include "loader/cli/Commands.h"
+#include "protocol/LineChoice.h"
 
 namespace sork {
 class PCI;
@@ -17,12 +18,8 @@ class KMASTER;
 namespace zemtab::cli {
 
 struct LinkOptions {
-    std::uint8_t port = 0;      // port index (COM1) when devicePath is empty
-    std::string devicePath;     // a device given by path in place of COMn
-    std::uint8_t baud = 7;      // index into the rate table (9600)
-    std::uint8_t parity = 2;    // parity code (even)
-    std::uint8_t dataBits = 4;  // index into the data bits table (8)
-    std::uint8_t stopBits = 0;  // stop bits code (one)
+    sork::LineChoice line;   // its port is used when devicePath is empty
+    std::string devicePath;  // a device given by path in place of COMn
     std::int32_t timeoutMs = 2000;
     bool trace = false;
 };

@@ -50,6 +50,8 @@ bool FORMA::Equals(const FORMA& other) const {
            volumes_ == other.volumes_;
 }
 
+// Level, then volume, as a form's row reads.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void FORMA::AppendRow(std::string_view level, std::string_view volume) {
     if (generated_ != 0) {
         levels_.Append(std::to_string(10 * levels_.size()));

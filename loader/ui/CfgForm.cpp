@@ -108,9 +108,7 @@ QString TCfgForm::PortItemText(int index, const QFont& font, int width) {
 }
 
 void TCfgForm::ApplyLink() {
-    traffic_.OpenLink(settings_.port, settings_.baud, settings_.parity, settings_.dataBits,
-                      settings_.stopBits, settings_.lineMode, settings_.timeoutMs,
-                      settings_.showTraffic != 0);
+    traffic_.OpenLink(settings_.line, settings_.timeoutMs, settings_.showTraffic != 0);
 }
 
 void TCfgForm::showEvent(QShowEvent* event) {
@@ -120,7 +118,7 @@ void TCfgForm::showEvent(QShowEvent* event) {
 
 void TCfgForm::opening() {
     TrafCheckBox->setEnabled(false);
-    NameBox->setCurrentIndex(settings_.port < sork::kPortCount ? settings_.port : -1);
+    NameBox->setCurrentIndex(settings_.line.port < sork::kPortCount ? settings_.line.port : -1);
     TOEdit->setText(QString::number(settings_.timeoutMs));
     TORangeLabel->hide();
     TrafCheckBox->setChecked(settings_.showTraffic != 0);
@@ -138,7 +136,7 @@ void TCfgForm::OKButtonClick() {
     }
     // A stored port beyond the list selects nothing; it is kept then.
     if (NameBox->currentIndex() >= 0)
-        settings_.port = static_cast<std::uint8_t>(NameBox->currentIndex());
+        settings_.line.port = static_cast<std::uint8_t>(NameBox->currentIndex());
     if (t) settings_.timeoutMs = *t;
     settings_.showTraffic = TrafCheckBox->isChecked() ? 1 : 0;
     settings_.Write();

@@ -30,10 +30,8 @@ TChanForm::TChanForm(QWidget* parent)
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
-void TChanForm::OpenLink(std::uint8_t port, std::uint8_t baud, std::uint8_t parity,
-                         std::uint8_t dataBits, std::uint8_t stopBits, std::uint8_t lineMode,
-                         std::int32_t timeoutMs, bool tracing) {
-    link_.Channel().Configure(port, baud, parity, dataBits, stopBits, lineMode);
+void TChanForm::OpenLink(const sork::LineChoice& line, std::int32_t timeoutMs, bool tracing) {
+    link_.Channel().Configure(line);
     link_.Master().Setup(&link_.Channel(), timeoutMs, tracing);
 }
 

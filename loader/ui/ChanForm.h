@@ -29,9 +29,7 @@ public:
 
     // Configures the channel (which closes and reopens the port; its result is not looked at),
     // then sets the engine up with the channel, the time-out and the tracing flag.
-    void OpenLink(std::uint8_t port, std::uint8_t baud, std::uint8_t parity, std::uint8_t dataBits,
-                  std::uint8_t stopBits, std::uint8_t lineMode, std::int32_t timeoutMs,
-                  bool tracing);
+    void OpenLink(const sork::LineChoice& line, std::int32_t timeoutMs, bool tracing);
 
     // Link: OpenLink applies the stored settings; the rest goes to the port's link. A
     // transaction may run on a worker thread; its traffic line reaches the memo on the window's.

@@ -109,13 +109,8 @@ std::optional<std::int32_t> LinkSettings::ParseTimeout(const std::string& text) 
 
 void LinkSettings::Reset() {
     showTraffic = 0;
-    port = 0;
-    baud = 7;
-    parity = 2;
-    dataBits = 4;
-    stopBits = 0;
-    lineMode = 0;
-    timeoutMs = 2000;
+    line = {};
+    timeoutMs = kDefaultTimeoutMs;
     folder_.fill(0);
 }
 
@@ -123,12 +118,12 @@ SettingsBytes LinkSettings::Bytes() const {
     SettingsBytes b{};
     putLe32(b, 0, kSettingsMagic);
     b[kShowTrafficAt] = showTraffic;
-    b[kPortAt] = port;
-    b[kBaudAt] = baud;
-    b[kParityAt] = parity;
-    b[kDataBitsAt] = dataBits;
-    b[kStopBitsAt] = stopBits;
-    b[kLineModeAt] = lineMode;
+    b[kPortAt] = line.port;
+    b[kBaudAt] = line.baud;
+    b[kParityAt] = line.parity;
+    b[kDataBitsAt] = line.dataBits;
+    b[kStopBitsAt] = line.stopBits;
+    b[kLineModeAt] = line.lineMode;
     putLe32(b, kTimeoutAt, static_cast<std::uint32_t>(timeoutMs));
     std::memcpy(b.data() + kFolderOffset, folder_.data(), kFolderSize);
     return b;
@@ -137,12 +132,12 @@ SettingsBytes LinkSettings::Bytes() const {
 bool LinkSettings::FromBytes(const SettingsBytes& b) {
     if (getLe32(b, 0) != kSettingsMagic) return false;
     showTraffic = b[kShowTrafficAt];
-    port = b[kPortAt];
-    baud = b[kBaudAt];
-    parity = b[kParityAt];
-    dataBits = b[kDataBitsAt];
-    stopBits = b[kStopBitsAt];
-    lineMode = b[kLineModeAt];
+    line.port = b[kPortAt];
+    line.baud = b[kBaudAt];
+    line.parity = b[kParityAt];
+    line.dataBits = b[kDataBitsAt];
+    line.stopBits = b[kStopBitsAt];
+    line.lineMode = b[kLineModeAt];
     timeoutMs = static_cast<std::int32_t>(getLe32(b, kTimeoutAt));
     std::memcpy(folder_.data(), b.data() + kFolderOffset, kFolderSize);
     return true;

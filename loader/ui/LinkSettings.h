@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "protocol/LineChoice.h"
+
 namespace zemtab {
 class Prompt;
 }
@@ -33,6 +35,8 @@ inline constexpr const char* kFolderTooLong = "Путь каталога фор�
 // The answer time-outs the dialog takes, in milliseconds.
 inline constexpr std::int32_t kMinTimeoutMs = 100;
 inline constexpr std::int32_t kMaxTimeoutMs = 600000;
+
+inline constexpr std::int32_t kDefaultTimeoutMs = 2000;
 
 using SettingsBytes = std::array<std::uint8_t, kSettingsSize>;
 
@@ -81,13 +85,8 @@ public:
     const std::string& Path() const { return path_; }
 
     std::uint8_t showTraffic = 0;
-    std::uint8_t port = 0;
-    std::uint8_t baud = 7;
-    std::uint8_t parity = 2;
-    std::uint8_t dataBits = 4;
-    std::uint8_t stopBits = 0;
-    std::uint8_t lineMode = 0;
-    std::int32_t timeoutMs = 2000;
+    sork::LineChoice line;  // kept as the file has it, also outside the tables
+    std::int32_t timeoutMs = kDefaultTimeoutMs;
 
 private:
     // The message with the settings file and the system's reason for errno below it.

@@ -189,9 +189,15 @@ TEST_F(EngineOnPty, CommandWithoutDataReadsOnlyTheStatus) {
     EXPECT_EQ(WithoutWait(master.Traffic()), " > f  < 0 ");
 }
 
+// The unit's handshake word and the block's direction of a transfer.
+struct Transfer {
+    std::uint16_t word;
+    std::uint8_t direction;
+};
+
 // What the master must send for the same transfer.
-Bytes MasterBlock(std::uint8_t command, std::uint16_t word, std::uint8_t direction,
-                  const Bytes& block) {
+Bytes MasterBlock(std::uint8_t command, const Transfer& transfer, const Bytes& block) {
+    const auto [word, direction] = transfer;
     Bytes out = {command};
     if (word == sork::kReadyWord) {
         out.push_back(command);
@@ -236,7 +242,7 @@ TEST_F(EngineOnPty, BlockTransferThroughBothHandshakesInBothDirections) {
         EXPECT_TRUE(master.BlockTransfer(0x03, 0, block.data(), 300, c.direction));
         EXPECT_EQ(master.GetStatus(), 0);
         EXPECT_TRUE(peer.Complete());
-        EXPECT_EQ(peer.Join(), MasterBlock(0x03, c.word, c.direction, block));
+        EXPECT_EQ(peer.Join(), MasterBlock(0x03, {c.word, c.direction}, block));
         EXPECT_EQ(Records(master.Traffic()).size(), c.records);
         if (c.direction == sork::kDirFromSlave) {
             EXPECT_EQ(master.Answer(), block);
@@ -252,7 +258,7 @@ TEST_F(EngineOnPty, BlockTransferOfNoBytesIsTheActivation) {
         line, kit::test::UnitBlockSteps(sork::kReadyWord, {0, 0, 2, 0}, sork::kDirToSlave, {}));
     EXPECT_TRUE(master.BlockTransfer(0x0E, 0, nullptr, 0, sork::kDirToSlave));
     EXPECT_EQ(master.GetStatus(), 0);
-    EXPECT_EQ(peer.Join(), MasterBlock(0x0E, sork::kReadyWord, sork::kDirToSlave, {}));
+    EXPECT_EQ(peer.Join(), MasterBlock(0x0E, {sork::kReadyWord, sork::kDirToSlave}, {}));
     EXPECT_EQ(WithoutWait(Records(master.Traffic()).back()), " > e  < 0 ");
 }
 

@@ -21,7 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 // nothing arrived, at once.
 class MemoryLine : public sork::ByteChannel {
 public:
-    void Queue(const Bytes& bytes, int status = sork::kReadOk) {
+    void Queue(const Bytes& bytes, sork::ReadStatus status = sork::ReadStatus::Ok) {
         for (std::uint8_t b : bytes) inbound_.emplace_back(b, status);
     }
     bool WriteByte(std::uint8_t byte) override {
@@ -30,16 +30,16 @@ public:
         written.push_back(byte);
         return true;
     }
-    std::uint8_t ReadByte(int& status) override {
+    std::uint8_t ReadByte(sork::ReadStatus& status) override {
         ++reads;
         if (inbound_.empty()) {
-            status = sork::kReadNothing;
+            status = sork::ReadStatus::Nothing;
             return 0;
         }
         auto [byte, s] = inbound_.front();
         inbound_.pop_front();
         status = s;
-        return s == sork::kReadOk || s == sork::kReadError ? byte : 0;
+        return s == sork::ReadStatus::Ok || s == sork::ReadStatus::Error ? byte : 0;
     }
     void Purge() override { ++purges; }
     bool ByteReady() override { return !inbound_.empty(); }
@@ -51,7 +51,7 @@ public:
     int purges = 0;
 
 private:
-    std::deque<std::pair<std::uint8_t, int>> inbound_;
+    std::deque<std::pair<std::uint8_t, sork::ReadStatus>> inbound_;
 };
 
 TEST(EngineOverMemory, LineErrorOnAnyByteGivesSix) {
@@ -69,7 +69,7 @@ TEST(EngineOverMemory, LineErrorOnAnyByteGivesSix) {
     for (const Case& c : cases) {
         MemoryLine line;
         line.Queue(c.before);
-        line.Queue(c.bad, sork::kReadError);
+        line.Queue(c.bad, sork::ReadStatus::Error);
         line.Queue(c.after);
         Bytes answer;
         sork::SORK_CLNT engine(&line, &answer, 50);
@@ -129,6 +129,8 @@ TEST(EngineOverMemory, TimeOutZeroReadsOnce) {
 
 class Progress : public sork::TransferObserver {
 public:
+    // The observer's signature.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     void BytesMoved(std::uint32_t done, std::uint32_t total) override {
         EXPECT_EQ(done, last + 1);
         last = done;
@@ -180,7 +182,7 @@ public:
         SORK_CLNT::PutByte(byte);
         request.push_back(byte);
     }
-    std::uint8_t GetByte(int& readStatus) override {
+    std::uint8_t GetByte(sork::ReadStatus& readStatus) override {
         const std::uint8_t byte = SORK_CLNT::GetByte(readStatus);
         reply.push_back(byte);
         return byte;
@@ -195,9 +197,9 @@ protected:
         }
         waitedMs = 0;
         if (!ByteReady()) return sork::kStatusFailure;
-        int readStatus = sork::kReadOk;
+        sork::ReadStatus readStatus = sork::ReadStatus::Ok;
         const std::uint8_t byte = GetByte(readStatus);
-        return readStatus == sork::kReadOk ? byte : sork::kStatusFailure;
+        return readStatus == sork::ReadStatus::Ok ? byte : sork::kStatusFailure;
     }
     bool ReadOnAfterSilence() const override { return true; }
 };

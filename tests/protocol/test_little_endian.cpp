@@ -36,9 +36,12 @@ TEST(LittleEndian, WordsAndDoubleWordsLowByteFirst) {
         sork::PutLe16(word.data(), static_cast<std::uint16_t>(c.value));
         EXPECT_EQ(word, (Bytes{c.bytes[0], c.bytes[1], 0xCC}));
 
+        using Append = void (*)(Bytes&, std::uint32_t);
+        constexpr Append kAppend[] = {sork::AppendLe<1>, sork::AppendLe<2>, sork::AppendLe<3>,
+                                      sork::AppendLe<4>};
         for (int n = 1; n <= 4; ++n) {
             Bytes out = {0xAB};
-            sork::AppendLe(out, c.value, n);
+            kAppend[n - 1](out, c.value);
             Bytes expected(c.bytes.begin(), c.bytes.begin() + n);
             expected.insert(expected.begin(), 0xAB);
             EXPECT_EQ(out, expected) << n << " bytes";

@@ -32,6 +32,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using sork::Bytes;
 
+// No read status: what a read that never set one leaves.
+constexpr auto kUnset = static_cast<sork::ReadStatus>(-1);
+
 long MsSince(Clock::time_point start) {
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
@@ -46,12 +49,12 @@ struct PciOnPty : ::testing::Test {
 
 TEST_F(PciOnPty, DefaultsAndOpen) {
     EXPECT_FALSE(pci.IsOpen());
-    EXPECT_EQ(pci.Port(), 1);
-    EXPECT_EQ(pci.Baud(), 7);
-    EXPECT_EQ(pci.DataBits(), 4);
-    EXPECT_EQ(pci.Parity(), sork::kParityEven);
-    EXPECT_EQ(pci.StopBits(), sork::kStopOne);
-    EXPECT_EQ(pci.LineMode(), sork::kLineRs232);
+    EXPECT_EQ(pci.Choice().port, 1);
+    EXPECT_EQ(pci.Choice().baud, 7);
+    EXPECT_EQ(pci.Choice().dataBits, 4);
+    EXPECT_EQ(pci.Choice().parity, sork::kParityEven);
+    EXPECT_EQ(pci.Choice().stopBits, sork::kStopOne);
+    EXPECT_EQ(pci.Choice().lineMode, sork::kLineRs232);
     EXPECT_EQ(pci.Open(), sork::kOpenOk);
     EXPECT_TRUE(pci.IsOpen());
     pci.Close();
@@ -60,10 +63,10 @@ TEST_F(PciOnPty, DefaultsAndOpen) {
 
 TEST_F(PciOnPty, ReadOnQuietLineWaitsThenReportsNothing) {
     ASSERT_EQ(pci.Open(), sork::kOpenOk);
-    int status = -1;
+    sork::ReadStatus status = kUnset;
     const auto start = Clock::now();
     EXPECT_EQ(pci.ReadByte(status), 0);
-    EXPECT_EQ(status, sork::kReadNothing);
+    EXPECT_EQ(status, sork::ReadStatus::Nothing);
     EXPECT_GE(MsSince(start), 45);
 }
 
@@ -73,9 +76,9 @@ TEST_F(PciOnPty, ReadReturnsWaitingBytesInOrderAndWriteReachesThePeer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(pci.ByteReady());
     for (std::uint8_t expected : {0x41, 0x00, 0x7F}) {
-        int status = -1;
+        sork::ReadStatus status = kUnset;
         EXPECT_EQ(pci.ReadByte(status), expected);
-        EXPECT_EQ(status, sork::kReadOk);
+        EXPECT_EQ(status, sork::ReadStatus::Ok);
     }
     EXPECT_FALSE(pci.ByteReady());
     EXPECT_TRUE(pci.WriteByte(0x14));
@@ -110,19 +113,25 @@ TEST_F(PciOnPty, ByteFFSurvivesEveryParity) {
     for (std::uint8_t parity : {sork::kParityNone, sork::kParityOdd, sork::kParityEven,
                                 sork::kParityMark, sork::kParitySpace}) {
         SCOPED_TRACE(int(parity));
-        ASSERT_EQ(pci.Configure(0, 7, parity, 4, sork::kStopOne, 0), sork::kOpenOk);
+        ASSERT_EQ(pci.Configure({.port = 0,
+                                 .baud = 7,
+                                 .parity = parity,
+                                 .dataBits = 4,
+                                 .stopBits = sork::kStopOne,
+                                 .lineMode = 0}),
+                  sork::kOpenOk);
         const Bytes sent = {0xFF, 0x00, 0xFF, 0xFF, 0x01, 0xFF};
         line.Write(sent);
         Bytes got;
         for (std::size_t i = 0; i < sent.size(); ++i) {
-            int status = -1;
+            sork::ReadStatus status = kUnset;
             got.push_back(pci.ReadByte(status));
-            EXPECT_EQ(status, sork::kReadOk);
+            EXPECT_EQ(status, sork::ReadStatus::Ok);
         }
         EXPECT_EQ(got, sent);
-        int status = -1;
+        sork::ReadStatus status = kUnset;
         pci.ReadByte(status);
-        EXPECT_EQ(status, sork::kReadNothing);
+        EXPECT_EQ(status, sork::ReadStatus::Nothing);
     }
 }
 
@@ -131,12 +140,12 @@ TEST_F(PciOnPty, PurgeDiscardsWaitingInputOnly) {
     line.Write({1, 2, 3});
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     pci.Purge();
-    int status = -1;
+    sork::ReadStatus status = kUnset;
     pci.ReadByte(status);
-    EXPECT_EQ(status, sork::kReadNothing);
+    EXPECT_EQ(status, sork::ReadStatus::Nothing);
     line.Write({4});
     EXPECT_EQ(pci.ReadByte(status), 4);
-    EXPECT_EQ(status, sork::kReadOk);
+    EXPECT_EQ(status, sork::ReadStatus::Ok);
 }
 
 TEST(Pci, LineHungUpByTheFarEndFailsTheReadAtOnce) {
@@ -151,13 +160,19 @@ TEST(Pci, LineHungUpByTheFarEndFailsTheReadAtOnce) {
         ::close(slave);
         sork::PCI pci;
         pci.SetDevicePath(name);
-        ASSERT_EQ(pci.Configure(0, 7, parity, 4, sork::kStopOne, 0), sork::kOpenOk);
+        ASSERT_EQ(pci.Configure({.port = 0,
+                                 .baud = 7,
+                                 .parity = parity,
+                                 .dataBits = 4,
+                                 .stopBits = sork::kStopOne,
+                                 .lineMode = 0}),
+                  sork::kOpenOk);
         ::close(master);
 
         alarm(20);  // a read that never returns ends the test program instead of hanging it
-        int status = -1;
+        sork::ReadStatus status = kUnset;
         EXPECT_EQ(pci.ReadByte(status), 0);
-        EXPECT_EQ(status, sork::kReadError);
+        EXPECT_EQ(status, sork::ReadStatus::Error);
         sork::KMASTER engine(&pci, 500);
         engine.Setup(&pci, 500, false);
         EXPECT_FALSE(engine.Request(0x14, 0, nullptr, 1, sork::kDirFromSlave));
@@ -276,7 +291,13 @@ TEST_F(PciOnPty, LineSettingsBeforeOpenAreBackAfterClose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(pci.Configure(0, 13, sork::kParityNone, c.dataBits, sork::kStopTwo, 0), c.result);
+        ASSERT_EQ(pci.Configure({.port = 0,
+                                 .baud = 13,
+                                 .parity = sork::kParityNone,
+                                 .dataBits = c.dataBits,
+                                 .stopBits = sork::kStopTwo,
+                                 .lineMode = 0}),
+                  c.result);
         if (c.result == sork::kOpenOk) {
             EXPECT_NE(StateOf(line.SlavePath()), before);
             EXPECT_EQ(StateOf(line.SlavePath()).lflag & ICANON, 0u);
@@ -367,11 +388,23 @@ TEST(Pci, OpenFailureNamesItsCause) {
         SCOPED_TRACE(c.path);
         sork::PCI pci;
         pci.SetDevicePath(c.path);
-        EXPECT_EQ(pci.Configure(0, 7, sork::kParityEven, c.dataBits, sork::kStopOne, 0), c.result);
+        EXPECT_EQ(pci.Configure({.port = 0,
+                                 .baud = 7,
+                                 .parity = sork::kParityEven,
+                                 .dataBits = c.dataBits,
+                                 .stopBits = sork::kStopOne,
+                                 .lineMode = 0}),
+                  c.result);
         EXPECT_EQ(pci.OpenFailure(), c.failure);
     }
     sork::PCI beyond;
-    EXPECT_EQ(beyond.Configure(9, 7, sork::kParityEven, 4, sork::kStopOne, 0), sork::kOpenNoPort);
+    EXPECT_EQ(beyond.Configure({.port = 9,
+                                .baud = 7,
+                                .parity = sork::kParityEven,
+                                .dataBits = 4,
+                                .stopBits = sork::kStopOne,
+                                .lineMode = 0}),
+              sork::kOpenNoPort);
     EXPECT_EQ(beyond.OpenFailure(), "нет такого порта");
 
     // A user who may not open the device: a child that has given up root, on a line only its
@@ -397,7 +430,13 @@ TEST_F(PciOnPty, LineErrorsAreMarkedWithEveryParity) {
     for (std::uint8_t parity : {sork::kParityNone, sork::kParityOdd, sork::kParityEven,
                                 sork::kParityMark, sork::kParitySpace}) {
         SCOPED_TRACE(int(parity));
-        ASSERT_EQ(pci.Configure(0, 7, parity, 4, sork::kStopOne, 0), sork::kOpenOk);
+        ASSERT_EQ(pci.Configure({.port = 0,
+                                 .baud = 7,
+                                 .parity = parity,
+                                 .dataBits = 4,
+                                 .stopBits = sork::kStopOne,
+                                 .lineMode = 0}),
+                  sork::kOpenOk);
         const LineState state = StateOf(line.SlavePath());
         EXPECT_EQ(state.iflag & (INPCK | PARMRK), tcflag_t{INPCK | PARMRK});
         EXPECT_EQ(state.iflag & (IGNPAR | IGNBRK | BRKINT | ISTRIP), 0u);
@@ -446,13 +485,21 @@ TEST_F(PciOnPty, SettingsTheLineCannotTakeOrTheTablesLack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.baud) + "/" + std::to_string(c.parity) + "/" +
                      std::to_string(c.dataBits) + "/" + std::to_string(c.stopBits));
-        EXPECT_EQ(pci.Configure(0, c.baud, c.parity, c.dataBits, c.stopBits, 1), c.result);
+        EXPECT_EQ(pci.Configure({.port = 0,
+                                 .baud = c.baud,
+                                 .parity = c.parity,
+                                 .dataBits = c.dataBits,
+                                 .stopBits = c.stopBits,
+                                 .lineMode = 1}),
+                  c.result);
         EXPECT_EQ(pci.IsOpen(), c.result == sork::kOpenOk);
-        EXPECT_EQ(pci.Baud(), c.baud);  // the settings are stored whatever Open gave
-        EXPECT_EQ(pci.LineMode(), 1);
+        EXPECT_EQ(pci.Choice().baud, c.baud);  // the settings are stored whatever Open gave
+        EXPECT_EQ(pci.Choice().lineMode, 1);
     }
     // A failed Open left no handle behind: another channel can take the port.
-    EXPECT_EQ(pci.Configure(0, 7, 2, 0, 0, 0), sork::kOpenRefused);
+    EXPECT_EQ(pci.Configure(
+                  {.port = 0, .baud = 7, .parity = 2, .dataBits = 0, .stopBits = 0, .lineMode = 0}),
+              sork::kOpenRefused);
     sork::PCI other;
     other.SetDevicePath(line.SlavePath());
     EXPECT_EQ(other.Open(), sork::kOpenOk);
@@ -465,9 +512,9 @@ TEST(Pci, MissingDeviceStaysClosedAndEveryByteOperationTriesAgain) {
     pci.SetDevicePath(path);
     EXPECT_EQ(pci.Open(), sork::kOpenNoPort);
     EXPECT_FALSE(pci.IsOpen());
-    int status = -1;
+    sork::ReadStatus status = kUnset;
     EXPECT_EQ(pci.ReadByte(status), 0);
-    EXPECT_EQ(status, sork::kReadError);
+    EXPECT_EQ(status, sork::ReadStatus::Error);
     EXPECT_FALSE(pci.WriteByte(1));
     pci.Purge();
     EXPECT_FALSE(pci.IsOpen());
@@ -482,7 +529,7 @@ TEST(Pci, MissingDeviceStaysClosedAndEveryByteOperationTriesAgain) {
     line.Write({0x33});
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(pci.ReadByte(status), 0);
-    EXPECT_EQ(status, sork::kReadNothing);
+    EXPECT_EQ(status, sork::ReadStatus::Nothing);
     EXPECT_TRUE(pci.IsOpen());
     pci.Close();
     EXPECT_TRUE(pci.WriteByte(0x44));

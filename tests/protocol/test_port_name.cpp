@@ -44,7 +44,7 @@ TEST(PortName, TheChannelOpensTheDeviceBehindTheName) {
     kit::test::PtyPair line;
     setenv("SORK_COM4", line.SlavePath().c_str(), 1);
     sork::PCI pci;
-    EXPECT_EQ(pci.Configure(3, 7, 2, 4, 0, 0), sork::kOpenOk);
+    EXPECT_EQ(pci.Configure({.port = 3}), sork::kOpenOk);
     EXPECT_EQ(pci.DevicePath(), line.SlavePath());
     EXPECT_TRUE(pci.WriteByte(0x10));
     EXPECT_EQ(line.Read(1), (sork::Bytes{0x10}));

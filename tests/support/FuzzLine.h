@@ -16,14 +16,14 @@ public:
         ++written;
         return true;
     }
-    std::uint8_t ReadByte(int& status) override {
+    std::uint8_t ReadByte(sork::ReadStatus& status) override {
         ++read;
         if (at_ >= size_) {
-            status = sork::kReadNothing;
+            status = sork::ReadStatus::Nothing;
             return 0;
         }
         const std::uint8_t b = data_[at_++];
-        status = b == 0xFE ? sork::kReadError : sork::kReadOk;
+        status = b == 0xFE ? sork::ReadStatus::Error : sork::ReadStatus::Ok;
         return b;
     }
     void Purge() override {}

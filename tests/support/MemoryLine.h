@@ -17,7 +17,7 @@ class MemoryLine final : public sork::ByteChannel {
 public:
     struct In {
         std::uint8_t byte;
-        int status;
+        sork::ReadStatus status;
     };
 
     bool WriteByte(std::uint8_t byte) override {
@@ -28,10 +28,10 @@ public:
         }
         return true;
     }
-    std::uint8_t ReadByte(int& status) override {
+    std::uint8_t ReadByte(sork::ReadStatus& status) override {
         ++reads;
         if (incoming.empty()) {
-            status = sork::kReadNothing;
+            status = sork::ReadStatus::Nothing;
             return 0;
         }
         const In in = incoming.front();
@@ -47,15 +47,15 @@ public:
     bool ByteReady() override { return !incoming.empty(); }
 
     void Give(const Line& bytes) {
-        for (std::uint8_t b : bytes) incoming.push_back({b, sork::kReadOk});
+        for (std::uint8_t b : bytes) incoming.push_back({b, sork::ReadStatus::Ok});
     }
-    void GiveError(std::uint8_t byte) { incoming.push_back({byte, sork::kReadError}); }
+    void GiveError(std::uint8_t byte) { incoming.push_back({byte, sork::ReadStatus::Error}); }
     // The far end's answer: it arrives once the engine has written a byte. The byte at errorAt
     // (if any) comes with a line error.
     void Answer(const Line& bytes, int errorAt = -1) {
         for (std::size_t i = 0; i < bytes.size(); ++i)
-            onWrite.push_back(
-                {bytes[i], static_cast<int>(i) == errorAt ? sork::kReadError : sork::kReadOk});
+            onWrite.push_back({bytes[i], static_cast<int>(i) == errorAt ? sork::ReadStatus::Error
+                                                                        : sork::ReadStatus::Ok});
     }
 
     std::deque<In> incoming;

@@ -40,11 +40,11 @@ void PtyPair::Write(const std::vector<std::uint8_t>& bytes) const {
     }
 }
 
-std::vector<std::uint8_t> PtyPair::Read(std::size_t n, int timeoutMs) const {
+std::vector<std::uint8_t> PtyPair::Read(std::size_t n, std::chrono::milliseconds timeout) const {
     std::vector<std::uint8_t> out;
     while (out.size() < n) {
         pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) break;
+        if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) break;
         std::uint8_t buf[256];
         std::size_t want = n - out.size();
         if (want > sizeof buf) want = sizeof buf;

@@ -2,6 +2,7 @@
 // by its path, the test (or a peer) talks on the master side.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,9 +20,10 @@ public:
     const std::string& SlavePath() const { return path_; }
 
     void Write(const std::vector<std::uint8_t>& bytes) const;
-    // Reads exactly n bytes from the master side, waiting at most timeoutMs for each; returns
+    // Reads exactly n bytes from the master side, waiting at most timeout for each; returns
     // what arrived (fewer bytes on a time-out).
-    std::vector<std::uint8_t> Read(std::size_t n, int timeoutMs = 1000) const;
+    std::vector<std::uint8_t> Read(
+        std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(1)) const;
     // Everything that arrives until the line has been quiet for quietMs.
     std::vector<std::uint8_t> Drain(int quietMs = 100) const;
 

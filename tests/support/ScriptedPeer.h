@@ -43,7 +43,8 @@ public:
 private:
     void Run() {
         for (const PeerStep& step : steps_) {
-            const std::vector<std::uint8_t> got = line_.Read(step.expect, byteTimeoutMs_);
+            const std::vector<std::uint8_t> got =
+                line_.Read(step.expect, std::chrono::milliseconds(byteTimeoutMs_));
             heard_.insert(heard_.end(), got.begin(), got.end());
             if (got.size() < step.expect) return;
             if (step.delayMs > 0)

@@ -18,7 +18,7 @@ public:
     explicit UnitOnPty(int row, unitsim::Handshake handshake = unitsim::Handshake::Confirm)
         : memory_(unitsim::ModelOfRow(row)),
           unit_(memory_, SettingsOf(row, handshake)),
-          channel_(pty_.Master(), 200) {}
+          channel_(pty_.Master(), std::chrono::milliseconds(200)) {}
     ~UnitOnPty() { Stop(); }
     UnitOnPty(const UnitOnPty&) = delete;
     UnitOnPty& operator=(const UnitOnPty&) = delete;

@@ -182,12 +182,15 @@ TEST(Program, CommandLineSetsTheMemoryOfAKeptImage) {
 
 using Line = std::vector<std::uint8_t>;
 
-// Up to n bytes from fd, waiting at most timeoutMs for each.
-std::vector<std::uint8_t> readBytes(int fd, std::size_t n, int timeoutMs = 5000) {
+// Up to n bytes from fd, waiting at most timeout for each.
+// Descriptor, then count, as read(2) takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+std::vector<std::uint8_t> readBytes(int fd, std::size_t n,
+                                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     std::vector<std::uint8_t> out;
     while (out.size() < n) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) break;
+        if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) break;
         std::uint8_t b = 0;
         if (read(fd, &b, 1) != 1) break;
         out.push_back(b);
@@ -257,7 +260,8 @@ TEST(Program, StopsWhileTheMasterTakesNoMoreOfABlock) {
     ASSERT_TRUE(ended) << "unitsim did not end on SIGTERM";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::string summary;
-    for (std::uint8_t c : readBytes(out[0], 4096, 1000)) summary += static_cast<char>(c);
+    for (std::uint8_t c : readBytes(out[0], 4096, std::chrono::seconds(1)))
+        summary += static_cast<char>(c);
     EXPECT_NE(summary.find("command byte 0x03: 5\n"), std::string::npos) << summary;
     close(line);
     close(out[0]);

@@ -17,16 +17,16 @@ TEST(SlaveLink, CommandByte) {
     MemoryLine line;
     sork::SlaveLink slave(line);
     std::uint8_t command = 0;
-    EXPECT_EQ(slave.ReadCommand(command, 0), sork::kReadNothing);
+    EXPECT_EQ(slave.ReadCommand(command, 0), sork::ReadStatus::Nothing);
     EXPECT_TRUE(line.sent.empty());
 
     line.Give({0x23});
-    EXPECT_EQ(slave.ReadCommand(command, 0), sork::kReadOk);
+    EXPECT_EQ(slave.ReadCommand(command, 0), sork::ReadStatus::Ok);
     EXPECT_EQ(command, 0x23);
     EXPECT_TRUE(line.sent.empty());
 
-    line.incoming.push_back({0x55, sork::kReadError});  // a parity or framing error
-    EXPECT_EQ(slave.ReadCommand(command, 0), sork::kReadError);
+    line.incoming.push_back({0x55, sork::ReadStatus::Error});  // a parity or framing error
+    EXPECT_EQ(slave.ReadCommand(command, 0), sork::ReadStatus::Error);
     EXPECT_EQ(line.sent, Line{sork::kStatusFailure});
 }
 
@@ -78,7 +78,7 @@ TEST(SlaveLink, MastersData) {
     }
     MemoryLine line;
     line.Give({1});
-    line.incoming.push_back({2, sork::kReadError});
+    line.incoming.push_back({2, sork::ReadStatus::Error});
     sork::SlaveLink slave(line);
     Line got(2);
     EXPECT_FALSE(slave.ReceiveData(got.data(), 2));

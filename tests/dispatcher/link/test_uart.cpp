@@ -21,6 +21,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using kordo::Uart;
 
+// No error flags: what a receive that never set them leaves.
+constexpr auto kUnsetFlags = static_cast<kordo::RecvError>(-1);
+
 // Waits (at most a second) until the driver sees a byte waiting.
 bool awaitReady(Uart& uart) {
     for (int i = 0; i < 1000; ++i) {
@@ -58,9 +61,9 @@ TEST(Uart, EveryByteBothWays) {
     std::vector<std::uint8_t> got;
     got.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        int flags = -1;
+        auto flags = kUnsetFlags;
         got.push_back(uart.RecvByte(flags));
-        ASSERT_EQ(flags, 0) << "byte " << i;
+        ASSERT_EQ(flags, kordo::RecvError::None) << "byte " << i;
     }
     EXPECT_EQ(got, all);
     EXPECT_FALSE(uart.RxReady());
@@ -80,9 +83,9 @@ TEST(Uart, InitPortDiscardsAllWaitingInput) {
     // What comes after is read again.
     pty.Write({0x44});
     ASSERT_TRUE(awaitReady(uart));
-    int flags = -1;
+    auto flags = kUnsetFlags;
     EXPECT_EQ(uart.RecvByte(flags), 0x44);
-    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(flags, kordo::RecvError::None);
 }
 
 TEST(Uart, SilentLineTimesOutAfterNineTicks) {
@@ -90,15 +93,15 @@ TEST(Uart, SilentLineTimesOutAfterNineTicks) {
     Uart uart(0, pty.SlavePath());
     uart.InitPort();
     const auto start = Clock::now();
-    int flags = -1;
+    auto flags = kUnsetFlags;
     EXPECT_EQ(uart.RecvByte(flags), 0);
-    EXPECT_EQ(flags, kordo::kRecvTimedOut);
+    EXPECT_EQ(flags, kordo::RecvError::TimedOut);
     // The deadline is 9 ticks on from the current one, so at least 8 whole ticks pass.
     EXPECT_GE(msSince(start), 8 * kordo::kTickMs);
 
-    int status = -1;
+    auto status = static_cast<sork::ReadStatus>(-1);
     EXPECT_EQ(uart.ReadByte(status), 0);
-    EXPECT_EQ(status, sork::kReadNothing);
+    EXPECT_EQ(status, sork::ReadStatus::Nothing);
 }
 
 TEST(Uart, APortThatCannotBeOpenedWritesNothingAndTimesOut) {
@@ -110,9 +113,9 @@ TEST(Uart, APortThatCannotBeOpenedWritesNothingAndTimesOut) {
     EXPECT_FALSE(uart.RxReady());
     EXPECT_FALSE(uart.WriteByte(0x10));
     const auto start = Clock::now();
-    int flags = -1;
+    auto flags = kUnsetFlags;
     EXPECT_EQ(uart.RecvByte(flags), 0);
-    EXPECT_EQ(flags, kordo::kRecvTimedOut);
+    EXPECT_EQ(flags, kordo::RecvError::TimedOut);
     EXPECT_GE(msSince(start), 8 * kordo::kTickMs);
 }
 
@@ -188,9 +191,9 @@ TEST(Uart, AHungUpLineHasNoByteWaiting) {
     ASSERT_TRUE(uart.IsOpen());
     pty.reset();  // the far end goes
     EXPECT_FALSE(uart.RxReady());
-    int flags = -1;
+    auto flags = kUnsetFlags;
     EXPECT_EQ(uart.RecvByte(flags), 0);
-    EXPECT_EQ(flags, kordo::kRecvTimedOut);
+    EXPECT_EQ(flags, kordo::RecvError::TimedOut);
     uart.SendByte(0x10);  // goes nowhere, and does not hang
 }
 

@@ -1,5 +1,6 @@
 // zemtab-cli's unit commands against the unitsim program on a pseudo-terminal.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/Process.h"
+#include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnitProcess.h"
 
@@ -189,6 +191,43 @@ TEST(UnitCommands, NoUnitOnTheLine) {
     EXPECT_EQ(odd.err.find('\x1b'), std::string::npos) << odd.err;
 }
 
+TEST(UnitCommands, APortThatIsTheProgramsOwnOutputIsRefused) {
+    // `zemtab-cli identify --port A > A`: the port is where the program's output goes. It is
+    // refused untouched, and nothing but the result line reaches the far end.
+    kit::test::PtyPair line;
+    kit::test::TempDir dir;
+    const std::string errPath = (dir / "err").string();
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(line.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    ASSERT_GE(err, 0);
+    const int pid = kit::test::SpawnProgram(
+        kit::test::BinaryPath("loader/cli/zemtab-cli").string(),
+        {"identify", "--port", line.SlavePath(), "--timeout", "200"}, in, out, err);
+    ::close(in);
+    ::close(out);
+    ::close(err);
+    ASSERT_GT(pid, 0);
+    int status = -1;
+    for (int waited = 0; waited < 2000 && waitpid(pid, &status, WNOHANG) != pid; ++waited)
+        usleep(10000);
+    if (!WIFEXITED(status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::vector<std::uint8_t> seen = line.Drain(100);
+    EXPECT_EQ(std::string(seen.begin(), seen.end()), "?\tОшибка связи\n");
+    const std::string said = kit::test::ReadFile(errPath);
+    EXPECT_NE(
+        said.find("not opened: терминал самой программы, а не последовательная линия (result 1)"),
+        std::string::npos)
+        << said;
+}
+
 TEST(UnitCommands, WrongCommandLines) {
     const std::string cliPath = kit::test::BinaryPath("loader/cli/zemtab-cli").string();
     for (const std::vector<std::string>& args : {std::vector<std::string>{"write"},
@@ -311,6 +350,8 @@ namespace {
 
 // The unit's memory set by hand through exchange: a directory (channel 0 uses table `table` of
 // `points` points, in coding 0) and the table data area.
+// Table, then its points, as the cases read.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void storeTables(const std::string& port, int table, int points, const std::string& data,
                  int dataLength) {
     std::string directory;

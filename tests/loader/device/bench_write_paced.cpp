@@ -35,7 +35,7 @@ int main() {
     const std::string path = unit.SlavePath();
     PortLink link([&](sork::PCI& pci, sork::KMASTER& master) {
         pci.SetDevicePath(path);
-        pci.Configure(0, 7, sork::kParityEven, 4, sork::kStopOne, 0);
+        pci.Configure(sork::LineChoice{});
         // A pseudo-terminal takes the master's bytes at once, so the wait for the status after a
         // block covers the line time of the whole block the unit is still receiving.
         master.Setup(&pci, 120000, false);

@@ -33,7 +33,7 @@ public:
     explicit RecordingLink(const std::string& path, int timeoutMs = 1000)
         : port_([path, timeoutMs](sork::PCI& pci, sork::KMASTER& master) {
               pci.SetDevicePath(path);
-              pci.Configure(0, 7, sork::kParityEven, 4, sork::kStopOne, 0);
+              pci.Configure(sork::LineChoice{});
               master.Setup(&pci, timeoutMs, false);
           }) {}
 
@@ -101,6 +101,8 @@ Outcome runOp(const std::string& path, std::uint8_t op, GROUPTAB* group, int tim
     return o;
 }
 
+// Count, then the curve's terms, as the cases read.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 PARTAB smoothTable(int n, std::int32_t start, std::int32_t slope, std::int32_t bend) {
     PARTAB t(n);
     std::int32_t v = start, d = slope;

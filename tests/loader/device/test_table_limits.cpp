@@ -60,7 +60,7 @@ TEST(TableLimits, WriteOfATableTheUnitCannotHoldSendsNone) {
             PromptGuard guard(prompt);
             PortLink link([&](sork::PCI& pci, sork::KMASTER& master) {
                 pci.SetDevicePath(unit.SlavePath());
-                pci.Configure(0, 7, sork::kParityEven, 4, sork::kStopOne, 0);
+                pci.Configure(sork::LineChoice{});
                 master.Setup(&pci, 1000, false);
             });
             GROUPTAB group = groupOf(table);

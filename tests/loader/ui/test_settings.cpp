@@ -37,18 +37,20 @@ using kit::test::WriteFile;
 
 namespace {
 
-std::string record(std::uint8_t showTraffic, std::uint8_t port, std::uint8_t baud,
-                   std::int32_t timeout, const std::string& folder) {
+std::string record(std::uint8_t showTraffic, const sork::LineChoice& line, std::int32_t timeout,
+                   const std::string& folder) {
     std::string r(kSettingsSize, '\0');
     r[0] = '\xAA';
     r[1] = '\x1F';
     r[2] = '\x70';
     r[3] = '\x0C';
     r[4] = static_cast<char>(showTraffic);
-    r[5] = static_cast<char>(port);
-    r[6] = static_cast<char>(baud);
-    r[7] = 2;
-    r[8] = 4;
+    r[5] = static_cast<char>(line.port);
+    r[6] = static_cast<char>(line.baud);
+    r[7] = static_cast<char>(line.parity);
+    r[8] = static_cast<char>(line.dataBits);
+    r[9] = static_cast<char>(line.stopBits);
+    r[10] = static_cast<char>(line.lineMode);
     for (int i = 0; i < 4; ++i)
         r[11 + i] = static_cast<char>(static_cast<std::uint32_t>(timeout) >> (8 * i));
     r.replace(kFolderOffset, folder.size(), folder);
@@ -104,7 +106,8 @@ private slots:
         Setup s;
         s.open();
         QVERIFY(s.prompt.shown.empty());
-        const std::string expected = record(0, 0, 7, 2000, s.dir.Path().string() + "/");
+        const std::string expected =
+            record(0, {.port = 0, .baud = 7}, 2000, s.dir.Path().string() + "/");
         QCOMPARE(ReadFile(s.cfg), expected);
         QVERIFY(s.traffic->isHidden());
         QCOMPARE(s.form->FormsFolder(), s.dir.Path().string() + "/");
@@ -112,9 +115,9 @@ private slots:
 
     void damagedFileIsReportedAndReplaced_data() {
         QTest::addColumn<QByteArray>("contents");
-        std::string shortFile = record(1, 3, 9, 700, "/x/");
+        std::string shortFile = record(1, {.port = 3, .baud = 9}, 700, "/x/");
         shortFile.resize(274);
-        std::string badMagic = record(1, 3, 9, 700, "/x/");
+        std::string badMagic = record(1, {.port = 3, .baud = 9}, 700, "/x/");
         badMagic[0] = '\xAB';
         QTest::newRow("274 bytes") << QByteArray::fromStdString(shortFile);
         QTest::newRow("first byte not AA") << QByteArray::fromStdString(badMagic);
@@ -126,18 +129,19 @@ private slots:
         WriteFile(s.cfg, contents.toStdString());
         s.open();
         QCOMPARE(s.prompt.shown, std::vector<std::string>{kSettingsCorrupt});
-        QCOMPARE(ReadFile(s.cfg), record(0, 0, 7, 2000, s.dir.Path().string() + "/"));
+        QCOMPARE(ReadFile(s.cfg),
+                 record(0, {.port = 0, .baud = 7}, 2000, s.dir.Path().string() + "/"));
         QVERIFY(s.traffic->isHidden());
     }
 
     void longerFileIsReadAndKeepsItsTail() {
         Setup s;
-        WriteFile(s.cfg, record(0, 1, 7, 900, "/forms/") + "tail");
+        WriteFile(s.cfg, record(0, {.port = 1, .baud = 7}, 900, "/forms/") + "tail");
         s.open();
         QVERIFY(s.prompt.shown.empty());
         QCOMPARE(s.form->Settings().timeoutMs, 900);
         s.form->SetFormsFolder("/other/place/tank.fs");
-        QCOMPARE(ReadFile(s.cfg), record(0, 1, 7, 900, "/other/place/") + "tail");
+        QCOMPARE(ReadFile(s.cfg), record(0, {.port = 1, .baud = 7}, 900, "/other/place/") + "tail");
         QCOMPARE(s.form->FormsFolder(), std::string("/other/place/"));
     }
 
@@ -292,7 +296,8 @@ private slots:
         LinkSettings settings(program);
         settings.Load();
         QVERIFY(prompt.shown.empty());
-        QCOMPARE(ReadFile(dir / "xdg/zemtab/zemtab.cfg"), record(0, 0, 7, 2000, "/proc/self/"));
+        QCOMPARE(ReadFile(dir / "xdg/zemtab/zemtab.cfg"),
+                 record(0, {.port = 0, .baud = 7}, 2000, "/proc/self/"));
         qputenv("HOME", home);
         if (xdg.isNull())
             qunsetenv("XDG_CONFIG_HOME");
@@ -304,7 +309,7 @@ private slots:
         Setup s;
         kit::test::PtyPair line;
         ::setenv("SORK_COM1", line.SlavePath().c_str(), 1);
-        WriteFile(s.cfg, record(1, 0, 7, 100, "/f/"));
+        WriteFile(s.cfg, record(1, {.port = 0, .baud = 7}, 100, "/f/"));
         s.open();
         QVERIFY(!s.traffic->isHidden());
         s.form->show();
@@ -327,7 +332,7 @@ private slots:
         Setup s;
         kit::test::PtyPair line;
         ::setenv("SORK_COM1", line.SlavePath().c_str(), 1);
-        WriteFile(s.cfg, record(0, 0, 7, 50, "/f/"));
+        WriteFile(s.cfg, record(0, {.port = 0, .baud = 7}, 50, "/f/"));
         s.open();
         s.traffic->OpenLink();
         const std::uint8_t none = 0;
@@ -367,10 +372,10 @@ private slots:
         sork::PCI& pci = s.traffic->Channel();
         QVERIFY(pci.IsOpen());
         QCOMPARE(pci.DevicePath(), line.SlavePath());
-        QCOMPARE(int(pci.Baud()), 7);
-        QCOMPARE(int(pci.Parity()), 2);
-        QCOMPARE(int(pci.DataBits()), 4);
-        QCOMPARE(int(pci.StopBits()), 0);
+        QCOMPARE(int(pci.Choice().baud), 7);
+        QCOMPARE(int(pci.Choice().parity), 2);
+        QCOMPARE(int(pci.Choice().dataBits), 4);
+        QCOMPARE(int(pci.Choice().stopBits), 0);
         QCOMPARE(lineSpeed(line), speed_t(B9600));
         QCOMPARE(s.traffic->Master().Timeout(), 2000);
     }
@@ -379,7 +384,7 @@ private slots:
         Setup s;
         kit::test::PtyPair line;
         ::setenv("SORK_COM2", line.SlavePath().c_str(), 1);
-        WriteFile(s.cfg, record(0, 1, 9, 2000, "/f/"));
+        WriteFile(s.cfg, record(0, {.port = 1, .baud = 9}, 2000, "/f/"));
         s.open();
         s.form->ApplyLink();
         QVERIFY(s.traffic->Channel().IsOpen());
@@ -410,7 +415,7 @@ private slots:
         QFETCH(int, stored);
         QFETCH(bool, refused);
         Setup s;
-        WriteFile(s.cfg, record(0, 0, 7, 700, "/f/"));
+        WriteFile(s.cfg, record(0, {.port = 0, .baud = 7}, 700, "/f/"));
         s.open();
         s.form->show();
         auto* edit = s.form->findChild<QLineEdit*>("TOEdit");
@@ -442,15 +447,15 @@ private slots:
 
     void cancelChangesNothing() {
         Setup s;
-        WriteFile(s.cfg, record(0, 0, 7, 700, "/f/"));
+        WriteFile(s.cfg, record(0, {.port = 0, .baud = 7}, 700, "/f/"));
         s.open();
         s.form->show();
         s.form->findChild<QComboBox*>("NameBox")->setCurrentIndex(5);
         s.form->findChild<QLineEdit*>("TOEdit")->setText("5");
         QTest::keyClick(s.form.get(), Qt::Key_Escape);
         QVERIFY(s.form->isHidden());
-        QCOMPARE(ReadFile(s.cfg), record(0, 0, 7, 700, "/f/"));
-        QCOMPARE(int(s.form->Settings().port), 0);
+        QCOMPARE(ReadFile(s.cfg), record(0, {.port = 0, .baud = 7}, 700, "/f/"));
+        QCOMPARE(int(s.form->Settings().line.port), 0);
         // Shown again, it shows the stored settings, not what was typed.
         s.form->show();
         QCOMPARE(s.form->findChild<QComboBox*>("NameBox")->currentIndex(), 0);
