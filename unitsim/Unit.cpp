@@ -144,10 +144,12 @@ void Unit::takeHeader(sork::SlaveLink& link) {
     const bool whole = link.AnswerExchange(sork::kDirToSlave, header, 4, [&] {
         length_ = sork::GetLe16(header);
         direction_ = sork::GetLe16(header + 2);
-        valid = code_ == kActivation ? direction_ == sork::kDirToSlave && length_ == 0
-                : direction_ == sork::kDirFromSlave
-                    ? memory_->Readable(code_)
-                    : direction_ == sork::kDirToSlave && memory_->Writable(code_);
+        if (code_ == kActivation)
+            valid = direction_ == sork::kDirToSlave && length_ == 0;
+        else if (direction_ == sork::kDirFromSlave)
+            valid = memory_->Readable(code_);
+        else
+            valid = direction_ == sork::kDirToSlave && memory_->Writable(code_);
         return static_cast<std::uint8_t>(valid ? sork::kStatusReady : sork::kStatusUnknownCommand);
     });
     if (!whole) {

@@ -508,7 +508,7 @@ void TPrjForm::journal(const SLINK& link, std::uint8_t operation, const GROUPTAB
     sork::PCI& channel = traffic_->Channel();
     const JournalEntry entry =
         UnitJournalEntry(kProgram, JournalOperation(operation, compare),
-                         sork::PortName(channel.Port()), channel.DevicePath(), link, group);
+                         sork::PortName(channel.Choice().port), channel.DevicePath(), link, group);
     if (std::string warning; !AppendJournal(entry, warning)) traffic_->AddTraffic(warning);
 }
 
