@@ -234,6 +234,8 @@ bool TDeviceModel::RowHasError(int row) {
     return row >= 0 && row < kRows && kRowDefs[static_cast<std::size_t>(row)].hasError;
 }
 
+// Row, then value, as every row of the device model is asked.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 double TDeviceModel::LineValue(int row, double value) {
     if (row < 0 || row >= kRows) return value;
     switch (kRowDefs[static_cast<std::size_t>(row)].coding) {

@@ -61,6 +61,8 @@ void FORMA::AppendRow(std::string_view level, std::string_view volume) {
     volumes_.Append(volume);
 }
 
+// Level, then volume, as a form's row reads.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void FORMA::InsertRow(int index, std::string_view level, std::string_view volume) {
     if (index < 0 || index > Rows()) return;
     levels_.Insert(static_cast<std::size_t>(index), level);
