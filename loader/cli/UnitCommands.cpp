@@ -80,7 +80,7 @@ struct Result {
 
 // The port as the command line chose it: "COMn" or the device path given.
 std::string chosenPort(const LinkOptions& options) {
-    return options.devicePath.empty() ? sork::PortName(options.port) : options.devicePath;
+    return options.devicePath.empty() ? sork::PortName(options.line.port) : options.devicePath;
 }
 
 // One device operation over the Link options' port. journalAs names the operation in the journal;

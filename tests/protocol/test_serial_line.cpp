@@ -136,7 +136,7 @@ TEST(SerialLine, TheLockDecidesAndExclusiveModeLastsWhileTheLineIsHeld) {
     ASSERT_GE(probe, 0);
     {
         SerialLine first;
-        ASSERT_TRUE(first.Open(pty.SlavePath()))
+        ASSERT_TRUE(first.Open(pty.SlavePath()));
         EXPECT_TRUE(ExclusiveFlag(probe));
         SerialLine second;
         EXPECT_FALSE(second.Open(pty.SlavePath()));
@@ -149,7 +149,7 @@ TEST(SerialLine, TheLockDecidesAndExclusiveModeLastsWhileTheLineIsHeld) {
         EXPECT_FALSE(second.Open(pty.SlavePath()));
         moved.Close();
         EXPECT_FALSE(ExclusiveFlag(probe));
-        EXPECT_TRUE(second.Open(pty.SlavePath()))
+        EXPECT_TRUE(second.Open(pty.SlavePath()));
         EXPECT_EQ(second.Fault(), LineFault::None);
     }
     // The destructor let go as well.

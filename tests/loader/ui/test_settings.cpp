@@ -166,7 +166,7 @@ private slots:
         TempDir dir;
         kit::test::GiveToUnprivileged(dir.Path());
         const std::string cfg = (dir / "zemtab.cfg").string();
-        const std::string stored = record(1, 3, 9, 700, "/forms/");
+        const std::string stored = record(1, {.port = 3, .baud = 9}, 700, "/forms/");
         WriteFile(cfg, stored);
         kit::test::GiveToUnprivileged(cfg);
         QCOMPARE(::chmod(cfg.c_str(), 0), 0);
@@ -179,7 +179,7 @@ private slots:
             settings.Load();
             if (prompt.shown != std::vector<std::string>{kSettingsUnreadable}) return 10;
             if (prompt.details != std::vector<std::string>{reason}) return 11;
-            if (settings.timeoutMs != 2000 || settings.port != 0) return 12;
+            if (settings.timeoutMs != 2000 || settings.line.port != 0) return 12;
             if (settings.FormsFolder() != dir.Path().string() + "/") return 13;
             if (settings.Write() || prompt.shown.back() != kSettingsWriteFailed) return 14;
             if (prompt.details.back() != reason) return 15;
@@ -200,7 +200,7 @@ private slots:
         TempDir dir;
         kit::test::GiveToUnprivileged(dir.Path());
         const std::string cfg = (dir / "zemtab.cfg").string();
-        const std::string stored = record(0, 3, 7, 700, "/forms/");
+        const std::string stored = record(0, {.port = 3, .baud = 7}, 700, "/forms/");
         WriteFile(cfg, stored);
         kit::test::GiveToUnprivileged(cfg);
         QCOMPARE(::chmod(cfg.c_str(), 0444), 0);
@@ -211,7 +211,7 @@ private slots:
             PromptGuard guard(prompt);
             LinkSettings settings((dir / "zemtab").string());
             settings.Load();
-            if (!prompt.shown.empty() || settings.port != 3) return 10;
+            if (!prompt.shown.empty() || settings.line.port != 3) return 10;
             if (settings.SetFormsFolder("/other/tank.fs")) return 11;
             if (prompt.shown != std::vector<std::string>{kSettingsWriteFailed}) return 12;
             if (prompt.details != std::vector<std::string>{reason}) return 13;
@@ -228,7 +228,7 @@ private slots:
     // in silence, and the file keeps the folder it had.
     void formsFolderLongerThanTheRecordIsRefused() {
         Setup s;
-        WriteFile(s.cfg, record(0, 0, 7, 700, "/f/"));
+        WriteFile(s.cfg, record(0, {.port = 0, .baud = 7}, 700, "/f/"));
         s.open();
         const std::string longest = "/" + std::string(257, 'a') + "/";
         QVERIFY(s.form->SetFormsFolder(longest + "tank.fs"));
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(s.prompt.shown, std::vector<std::string>{kFolderTooLong});
         QVERIFY(s.prompt.details.front().find(beyond) == 0);
         QCOMPARE(s.form->FormsFolder(), longest);
-        QCOMPARE(ReadFile(s.cfg), record(0, 0, 7, 700, longest));
+        QCOMPARE(ReadFile(s.cfg), record(0, {.port = 0, .baud = 7}, 700, longest));
     }
 
     void settingsPathRule() {
