@@ -64,7 +64,9 @@ TEST_F(EngineOnPty, SilentLineTimesOutWithStatusSixAndTheWaitInTheRecord) {
     master.Setup(&pci, 200, true);
     const auto start = Clock::now();
     EXPECT_FALSE(master.Request(0x14, 0, nullptr, 1, sork::kDirFromSlave));
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+    // The time-out counts whole milliseconds of the tick count, which may start just before a
+    // tick: up to one millisecond less of real time.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(199));
     EXPECT_EQ(master.GetStatus(), sork::kStatusFailure);
     EXPECT_GE(master.Engine().StatusWait(), 200);
     EXPECT_EQ(master.Traffic(), "#" + std::to_string(master.Engine().StatusWait()) + " >14  <");
