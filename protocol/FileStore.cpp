@@ -162,20 +162,8 @@ bool writeInPlace(const std::string& target, const struct stat& old, std::string
         errno = saved;
         return false;
     }
-    off_t at = 0;
-    while (!contents.empty()) {
-        const ssize_t n = ::pwrite(fd.Get(), contents.data(), contents.size(), at);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(n));
-        at += n;
-    }
+    // A descriptor just opened stands at the start of the file.
+    if (!writeAll(fd.Get(), contents)) return false;
     if (::ftruncate(fd.Get(), size) != 0 || !flush(fd.Get())) return false;
     return fd.Close();
 }
