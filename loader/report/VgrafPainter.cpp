@@ -31,8 +31,7 @@ QFont LabelFont() {
     return font;
 }
 
-VgrafPainter::VgrafPainter(int width, int height, qreal ratio)
-    : width_(0), height_(0), font_(LabelFont()) {
+VgrafPainter::VgrafPainter(int width, int height, qreal ratio) : width_(0), height_(0) {
     Resize(width, height, ratio);
 }
 
@@ -50,22 +49,22 @@ void VgrafPainter::FillWhite() {
     image_.fill(Qt::white);
 }
 
-void VgrafPainter::SetPen(PenColour colour, PenStyle style, PenMode mode) {
+void PainterCanvas::SetPen(PenColour colour, PenStyle style, PenMode mode) {
     colour_ = colour;
     style_ = style;
     mode_ = mode;
 }
 
-void VgrafPainter::SetTextColour(PenColour colour) {
+void PainterCanvas::SetTextColour(PenColour colour) {
     textColour_ = colour;
+}
+
+void PainterCanvas::Line(int x0, int y0, int x1, int y1) {
+    Polyline({{x0, y0}, {x1, y1}});
 }
 
 // One painter per figure: the image stays free between figures, so the editor can show it at any
 // time, and a painter costs little next to a curve of thousands of points.
-void VgrafPainter::Line(int x0, int y0, int x1, int y1) {
-    Polyline({{x0, y0}, {x1, y1}});
-}
-
 void VgrafPainter::Polyline(const std::vector<GraphPoint>& points) {
     if (points.empty()) return;
     QPainter p(&image_);
@@ -137,8 +136,7 @@ int VgrafPainter::TextHeight() const {
     return QFontMetrics(font_).height();
 }
 
-PageCanvas::PageCanvas(QPainter& painter, const QRect& area)
-    : painter_(painter), area_(area), font_(LabelFont()) {}
+PageCanvas::PageCanvas(QPainter& painter, const QRect& area) : painter_(painter), area_(area) {}
 
 template <class Draw>
 void PageCanvas::inArea(const Draw& draw) {
@@ -151,20 +149,6 @@ void PageCanvas::inArea(const Draw& draw) {
 
 void PageCanvas::FillWhite() {
     inArea([this] { painter_.fillRect(QRect(0, 0, area_.width(), area_.height()), Qt::white); });
-}
-
-void PageCanvas::SetPen(PenColour colour, PenStyle style, PenMode mode) {
-    colour_ = colour;
-    style_ = style;
-    mode_ = mode;
-}
-
-void PageCanvas::SetTextColour(PenColour colour) {
-    textColour_ = colour;
-}
-
-void PageCanvas::Line(int x0, int y0, int x1, int y1) {
-    Polyline({{x0, y0}, {x1, y1}});
 }
 
 void PageCanvas::Polyline(const std::vector<GraphPoint>& points) {

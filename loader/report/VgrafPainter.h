@@ -24,7 +24,23 @@ void PaintText(QPainter& painter, const QFont& font, PenColour colour, int x, in
 // The labels' face: the desktop's, 10 px high.
 QFont LabelFont();
 
-class VgrafPainter : public GraphCanvas {
+// What both canvases keep between figures: the pen, the text colour and the labels' face; a line
+// is a polyline of two points.
+class PainterCanvas : public GraphCanvas {
+public:
+    void SetPen(PenColour colour, PenStyle style, PenMode mode) override;
+    void SetTextColour(PenColour colour) override;
+    void Line(int x0, int y0, int x1, int y1) override;
+
+protected:
+    QFont font_ = LabelFont();
+    PenColour colour_ = PenColour::Black;
+    PenStyle style_ = PenStyle::Solid;
+    PenMode mode_ = PenMode::Copy;
+    PenColour textColour_ = PenColour::Black;
+};
+
+class VgrafPainter : public PainterCanvas {
 public:
     VgrafPainter(int width, int height, qreal ratio = 1.0);
 
@@ -35,9 +51,6 @@ public:
     int Height() const override { return height_; }
     qreal Ratio() const { return image_.devicePixelRatio(); }
     void FillWhite() override;
-    void SetPen(PenColour colour, PenStyle style, PenMode mode) override;
-    void SetTextColour(PenColour colour) override;
-    void Line(int x0, int y0, int x1, int y1) override;
     void Polyline(const std::vector<GraphPoint>& points) override;
     void Text(int x, int y, const std::string& text) override;
     int TextWidth(const std::string& text) const override;
@@ -52,11 +65,6 @@ private:
     int width_;
     int height_;
     QImage image_;
-    QFont font_;
-    PenColour colour_ = PenColour::Black;
-    PenStyle style_ = PenStyle::Solid;
-    PenMode mode_ = PenMode::Copy;
-    PenColour textColour_ = PenColour::Black;
     bool shown_ = false;
 };
 
@@ -64,16 +72,13 @@ private:
 // graph's pixels are the painter's units from the rectangle's top-left corner, and nothing is drawn
 // outside it. Figures in the not-XOR mode (the cursor line, the selection) are left out: they
 // follow the mouse and mean nothing on paper.
-class PageCanvas : public GraphCanvas {
+class PageCanvas : public PainterCanvas {
 public:
     PageCanvas(QPainter& painter, const QRect& area);
 
     int Width() const override { return area_.width(); }
     int Height() const override { return area_.height(); }
     void FillWhite() override;
-    void SetPen(PenColour colour, PenStyle style, PenMode mode) override;
-    void SetTextColour(PenColour colour) override;
-    void Line(int x0, int y0, int x1, int y1) override;
     void Polyline(const std::vector<GraphPoint>& points) override;
     void Text(int x, int y, const std::string& text) override;
     int TextWidth(const std::string& text) const override;
@@ -87,11 +92,6 @@ private:
 
     QPainter& painter_;
     QRect area_;
-    QFont font_;
-    PenColour colour_ = PenColour::Black;
-    PenStyle style_ = PenStyle::Solid;
-    PenMode mode_ = PenMode::Copy;
-    PenColour textColour_ = PenColour::Black;
 };
 
 }  // namespace zemtab::ui
