@@ -5,22 +5,17 @@
 
 #include "loader/data/Convert.h"
 #include "loader/data/Lint.h"
+#include "tests/loader/data/FormRows.h"
 
 namespace zemtab {
 namespace {
 
 FORMA form(int kind, const std::vector<std::pair<std::string, std::string>>& rows) {
-    FORMA f;
-    f.SetKind(kind);
-    for (const auto& [level, volume] : rows) f.AppendRow(level, volume);
-    return f;
+    return test::Form(kind, rows);
 }
 
 FORMA volumes(int kind, const std::vector<std::string>& cells) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    rows.reserve(cells.size());
-    for (const std::string& c : cells) rows.emplace_back("", c);
-    return form(kind, rows);
+    return test::Volumes(kind, cells);
 }
 
 // "LEVEL TEXT @ROW" per finding, the way a case reads.
