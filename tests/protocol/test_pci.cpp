@@ -22,6 +22,7 @@
 #include "protocol/KMaster.h"
 #include "protocol/Pci.h"
 #include "protocol/Status.h"
+#include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 #include "tests/support/ScriptedPeer.h"
 #include "tests/support/TempDir.h"
@@ -314,22 +315,7 @@ TEST_F(PciOnPty, LineSettingsBeforeOpenAreBackAfterClose) {
     EXPECT_EQ(StateOf(line.SlavePath()), before);
 }
 
-// Runs body in a child process of its own and returns its exit code (-1 when it did not exit,
-// or ran past 20 seconds).
-int InChild(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) _exit(body());
-    for (int waited = 0; waited < 2000; ++waited) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -1;
-}
+using kit::test::InChild;
 
 TEST(Pci, TheProgramsOwnTerminalIsNoPort) {
     // A loader started from a terminal and pointed at it, as /dev/tty or by its own name: the

@@ -21,6 +21,7 @@
 
 #include "protocol/Bytes.h"
 #include "protocol/SerialLine.h"
+#include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
 
@@ -41,22 +42,7 @@ long MsSince(Clock::time_point start) {
 // The Сорк line as kordo and the loader's default set it.
 const sork::LineSettings kSork{9600, 8, 2, false, true};
 
-// Runs body in a child process of its own and returns its exit code (-1 when it did not exit
-// within 20 seconds).
-int InChild(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) _exit(body());
-    for (int waited = 0; waited < 2000; ++waited) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -1;
-}
+using kit::test::InChild;
 
 termios ModesOf(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace kit::test {
 
@@ -82,6 +83,22 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     waitpid(pid, &status, 0);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+int InChild(const std::function<int()>& body, int timeoutMs) {
+    constexpr int kPollMs = 5;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) _exit(body());
+    for (int waited = 0; waited < timeoutMs; waited += kPollMs) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
 }
 
 }  // namespace kit::test

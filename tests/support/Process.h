@@ -1,6 +1,7 @@
 // Runs a program of the build as a child process and collects what it printed.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,5 +26,9 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& extraEnv = {},
                          const std::string& input = {}, int timeoutMs = 30000);
+
+// Runs body in a child process of its own and returns its exit code: -1 when it did not exit
+// normally, or was killed for running past timeoutMs.
+int InChild(const std::function<int()>& body, int timeoutMs = 20000);
 
 }  // namespace kit::test
