@@ -10,8 +10,6 @@ std::uint8_t Checksum(const std::uint8_t* bytes, std::size_t n) {
     return x;
 }
 
-// Direction, then length, as the command tables give them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool HasChecksum(std::uint8_t direction, std::size_t n) {
     if (direction == kDirFromSlave) return n >= 2;
     if (direction == kDirToSlave) return n >= 3;

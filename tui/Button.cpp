@@ -6,8 +6,6 @@
 
 namespace tui {
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TButton::TButton(const TRect& bounds, std::string_view aTitle, ushort aCommand, ushort aFlags)
     : TView(bounds),
       title(aTitle),

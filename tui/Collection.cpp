@@ -7,8 +7,6 @@
 
 namespace tui {
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TNSCollection::TNSCollection(ccIndex aLimit, ccIndex aDelta) : delta(aDelta) {
     if (aLimit > 0) items_.reserve(static_cast<std::size_t>(aLimit));
 }

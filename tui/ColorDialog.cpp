@@ -180,8 +180,6 @@ TColorGroup* TColorGroupList::groupAt(int item) const {
     return g;
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string TColorGroupList::getText(int item, int maxLen) {
     const TColorGroup* g = groupAt(item);
     return g != nullptr ? utf8Left(g->name, maxLen) : std::string();
@@ -206,8 +204,6 @@ TColorItem* TColorItemList::itemAt(int item) const {
     return i;
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string TColorItemList::getText(int item, int maxLen) {
     const TColorItem* i = itemAt(item);
     return i != nullptr ? utf8Left(i->name, maxLen) : std::string();

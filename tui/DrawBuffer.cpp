@@ -8,8 +8,6 @@ TDrawBuffer::TDrawBuffer() {
     data_.fill(TScreenCell{U' ', 0x07});
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TDrawBuffer::moveChar(int indent, char32_t c, ushort attr, int count) {
     for (int i = indent; i < indent + count && i < maxViewWidth; ++i) {
         if (i < 0) continue;
@@ -22,8 +20,6 @@ int TDrawBuffer::moveStr(int indent, std::string_view str, ushort attr) {
     return moveStr(indent, str, attr, maxViewWidth);
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int TDrawBuffer::moveStr(int indent, std::string_view str, ushort attr, int width) {
     int n = 0;
     for (char32_t c : utf8Decode(str)) {

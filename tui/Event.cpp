@@ -4,8 +4,6 @@
 
 namespace tui {
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TEvent TEvent::key(ushort keyCode, char32_t ch, ushort controlKeyState) {
     TEvent e;
     e.what = evKeyDown;
@@ -24,8 +22,6 @@ TEvent TEvent::command(ushort command, void* info) {
     return e;
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void* message(TView* receiver, ushort what, ushort command, void* infoPtr) {
     if (receiver == nullptr) return nullptr;
     TEvent event;

@@ -31,8 +31,6 @@ void TListBox::setData(void* rec) {
     drawView();
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string TListBox::getText(int item, int maxLen) {
     if (items == nullptr) return {};
     const auto* text = static_cast<const char*>(items->at(item));

@@ -9,8 +9,6 @@
 
 namespace tui {
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TListViewer::TListViewer(const TRect& bounds, ushort aNumCols, TScrollBar* aHScrollBar,
                          TScrollBar* aVScrollBar)
     : TView(bounds),

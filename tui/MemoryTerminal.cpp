@@ -40,8 +40,6 @@ void TMemoryTerminal::pushText(const std::string& text) {
     }
 }
 
-// The point as x, then y, as every drawing call has it.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TMemoryTerminal::pushMouse(ushort what, int x, int y, uchar buttons, uchar flags) {
     TEvent e;
     e.what = what;

@@ -13,8 +13,6 @@ namespace tui {
 
 class TMemoryTerminal : public TTerminal {
 public:
-    // Width before height, as the screen's size is given.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     explicit TMemoryTerminal(int width = 80, int height = 25) : width_(width), height_(height) {}
 
     bool start() override { return true; }
@@ -31,8 +29,6 @@ public:
         return r;
     }
     // Changes the size; the program sees it at its next idle pass.
-    // Width before height, as the screen's size is given.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     void resize(int width, int height) {
         width_ = width;
         height_ = height;

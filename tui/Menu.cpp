@@ -4,8 +4,6 @@
 
 namespace tui {
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TMenuItem::TMenuItem(std::string_view aName, ushort aCommand, ushort aKeyCode, ushort aHelpCtx,
                      std::string_view p, TMenuItem* aNext)
     : next(aNext),
@@ -63,8 +61,6 @@ TSubMenu& operator+(TSubMenu& s1, TSubMenu& s2) {
 
 TMenu::TMenu(TMenuItem& itemList) : items(&itemList), deflt(&itemList) {}
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TMenu::TMenu(TMenuItem& itemList, TMenuItem& theDefault) : items(&itemList), deflt(&theDefault) {}
 
 TMenu::~TMenu() {

@@ -48,7 +48,6 @@ void TMenuBox::draw() {
     const ushort cSelDisabled = getColor(0x0505);
     TDrawBuffer b;
     // The frame's characters in drawing order.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     auto frameLine = [&](char32_t left, char32_t fill, char32_t right, ushort color) {
         b.moveChar(0, U' ', cNormal, 1);
         b.moveChar(1, left, cNormal, 1);

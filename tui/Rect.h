@@ -13,8 +13,6 @@ public:
     TPoint b;
 
     TRect() = default;
-    // Turbo Vision's signature.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     TRect(int ax, int ay, int bx, int by) : a{ax, ay}, b{bx, by} {}
     TRect(TPoint p1, TPoint p2) : a(p1), b(p2) {}
 

@@ -42,8 +42,6 @@ void TScreen::suspend() {
     running_ = false;
 }
 
-// Width before height, as the screen's size is given.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TScreen::resize(int width, int height) {
     screenWidth = static_cast<ushort>(width < 1 ? 1 : width);
     screenHeight = static_cast<ushort>(height < 1 ? 1 : height);
@@ -71,8 +69,6 @@ TScreenCell& TScreen::cell(int x, int y) {
     return screenBuffer[static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(x)];
 }
 
-// Row, then column, as the screen's rows are read.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string TScreen::rowText(int y, int x, int width) {
     std::u32string s;
     if (y < 0 || y >= screenHeight) return {};

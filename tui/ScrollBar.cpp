@@ -128,8 +128,6 @@ void TScrollBar::handleEvent(TEvent& event) {
     }
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TScrollBar::setParams(int aValue, int aMin, int aMax, int aPgStep, int aArStep) {
     aMax = std::max(aMax, aMin);
     aValue = std::clamp(aValue, aMin, aMax);

@@ -4,13 +4,9 @@
 
 namespace tui {
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TStatusItem::TStatusItem(std::string_view aText, ushort key, ushort cmd, TStatusItem* aNext)
     : next(aNext), text(aText), keyCode(key), command(cmd) {}
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TStatusDef::TStatusDef(ushort aMin, ushort aMax, TStatusItem* someItems, TStatusDef* aNext)
     : next(aNext), min(aMin), max(aMax), items(someItems) {}
 

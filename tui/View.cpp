@@ -83,8 +83,6 @@ void TView::changeBounds(const TRect& bounds) {
     drawView();
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TView::sizeLimits(TPoint& min, TPoint& max) {
     min = {0, 0};
     if (owner != nullptr)
@@ -224,8 +222,6 @@ void TView::writeCells(int x, int y, const TScreenCell* cells, int count) {
     TScreen::markChanged();
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TView::writeBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
     // A buffer of h lines of w cells, one after another.
     for (int row = 0; row < h; ++row) {
@@ -235,15 +231,11 @@ void TView::writeBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
     }
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TView::writeLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
     for (int row = 0; row < h; ++row)
         writeCells(x, y + row, buf.cells(), std::min(w, maxViewWidth));
 }
 
-// Turbo Vision's signature.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TView::writeChar(int x, int y, char32_t c, uchar color, int count) {
     if (count <= 0) return;
     TDrawBuffer b;

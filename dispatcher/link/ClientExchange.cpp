@@ -4,8 +4,6 @@
 
 namespace kordo {
 
-// Port and time-out, as kordo's command line gives them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TClientExchange::TClientExchange(int port, std::int32_t timeoutMs, const std::string& devicePath)
     : TExchangeWindow(port, devicePath), ClientEngine(Line(), timeoutMs) {}
 

@@ -38,8 +38,6 @@ std::string TClientModel::RunRequest(int channel, std::uint8_t code) {
     return TakeAnswer(channel, code, status, *answer_);
 }
 
-// Channel, then command code, as the request is composed.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string TClientModel::TakeAnswer(int channel, std::uint8_t code, int status,
                                      std::span<const std::uint8_t> data) {
     if (status != sork::kStatusReady) return "?????";
@@ -74,8 +72,6 @@ std::string TClientModel::TakeAnswer(int channel, std::uint8_t code, int status,
     return tui::utf8Left(text(channel, code), static_cast<int>(kAnswerColumns));
 }
 
-// Channel, then command code, as the request is composed.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string TClientModel::text(int channel, std::uint8_t code) const {
     const ClientChannel& c = channels[static_cast<std::size_t>(channel & 0x0F)];
     switch (requestOf(code)) {

@@ -170,8 +170,6 @@ void TDeviceModel::Evaluate() {
     }
 }
 
-// Command code, then channel, as the server decodes them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int TDeviceModel::Answer(std::uint8_t code, std::uint8_t channel,
                          std::span<std::uint8_t> data) const {
     std::fill(data.begin(), data.end(), std::uint8_t{0});
@@ -234,8 +232,6 @@ bool TDeviceModel::RowHasError(int row) {
     return row >= 0 && row < kRows && kRowDefs[static_cast<std::size_t>(row)].hasError;
 }
 
-// Row, then value, as every row of the device model is asked.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 double TDeviceModel::LineValue(int row, double value) {
     if (row < 0 || row >= kRows) return value;
     switch (kRowDefs[static_cast<std::size_t>(row)].coding) {
@@ -258,8 +254,6 @@ TDeviceModel::RowField TDeviceModel::FieldOf(int row) {
     return {0, 65535, 0, false};
 }
 
-// Channel, row, value and error flag: the device model's order for every row.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool TDeviceModel::GetRow(int channel, int row, double& value, std::uint16_t& error) const {
     if (channel < 0 || channel >= kChannels || row < 0 || row >= kRows) return false;
     const RowDef& def = kRowDefs[static_cast<std::size_t>(row)];
@@ -275,8 +269,6 @@ bool TDeviceModel::GetRow(int channel, int row, double& value, std::uint16_t& er
     return (cfg & kCfgConnected) != 0 && (cfg & def.needs) == def.needs;
 }
 
-// Channel, row, value and error flag: the device model's order for every row.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TDeviceModel::SetRow(int channel, int row, double value, std::uint16_t error) {
     if (channel < 0 || channel >= kChannels || row < 0 || row >= kRows) return;
     const RowDef& def = kRowDefs[static_cast<std::size_t>(row)];

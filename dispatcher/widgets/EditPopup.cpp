@@ -85,11 +85,8 @@ double ReadNumber(std::string_view text, bool* ok) {
     return negative ? -v : v;
 }
 
-// Bounds, length, range, then format: the order of every number field.
-// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 TRealInputLine::TRealInputLine(const tui::TRect& bounds, int aMaxLen, double aMinimum,
                                double aMaximum, int aDecimals, FormatFlags set, FormatFlags clear)
-    // NOLINTEND(bugprone-easily-swappable-parameters)
     : TValueInputLine(bounds, aMaxLen),
       maximum(aMaximum),
       minimum(aMinimum),

@@ -88,8 +88,6 @@ void TField::handleEvent(tui::TEvent& event) {
     }
 }
 
-// Bounds, list, value, then id: the order of every choice field.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 TChoiceField::TChoiceField(const tui::TRect& bounds, const THCollection& list, std::int32_t value,
                            int anId)
     : TField(bounds, "", anId), value_(value) {
@@ -138,8 +136,6 @@ void TToggleField::action() {
     setValue(list_->valueAt(i));
 }
 
-// Decimals, then the flags to set and to clear, as setFormat takes them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string FormatNumber(double v, int decimals, FormatFlags set, FormatFlags clear, int width) {
     std::ostringstream out;
     out.imbue(std::locale::classic());  // the same digits in every locale
@@ -154,15 +150,11 @@ std::string FormatNumber(double v, int decimals, FormatFlags set, FormatFlags cl
 
 TRealField::TRealField(const tui::TRect& bounds) : TField(bounds, nullptr, -1) {}
 
-// Minimum before maximum, as every range is given.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TRealField::setRange(std::int32_t minimum, std::int32_t maximum) {
     minimum_ = minimum;
     maximum_ = maximum;
 }
 
-// Decimals, then the flags to set and to clear: the order of every number field.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TRealField::setFormat(int decimals, FormatFlags set, FormatFlags clear) {
     decimals_ = static_cast<std::int16_t>(decimals);
     set_ = set;

@@ -10,8 +10,6 @@ namespace kordo {
 TLayoutGrid::TLayoutGrid(int originColumn, int originRow, int width, int height)
     : extent_(originColumn, originRow, originColumn + width, originRow + height) {}
 
-// Column and row, then width and height, as every grid call has them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 tui::TRect TLayoutGrid::cell(int column, int row, int width, int height) {
     const int ax = extent_.a.x + column;
     const int ay = extent_.a.y + row;

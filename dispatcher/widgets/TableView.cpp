@@ -82,8 +82,6 @@ tui::TRect TTableView::rowHeadingRect(int j) const {
     return tui::TRect(x, y, x + columns.valueAt(0), y + rows.valueAt(j));
 }
 
-// Column, then row, as every grid call has them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 tui::TRect TTableView::cellRect(int c, int j) const {
     const int k = std::clamp(c + 1, 0, columns.count() - 1);
     const int x = columnLeft(k);

@@ -111,8 +111,6 @@ std::string CommandUsage(const std::string& command) {
     return {};
 }
 
-// Command, then reason, as the message reads.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int UsageError(const std::string& command, const std::string& reason) {
     if (!reason.empty()) std::fprintf(stderr, "zemtab-cli: %s\n", PrintableText(reason).c_str());
     std::fputs(UsageText(command).c_str(), stderr);

@@ -190,8 +190,6 @@ std::string lowerCase(std::string_view word) {
 
 // The units a header line names: each word (letters, digits, "³" and inner dots) compared with
 // the unit names.
-// Volume's unit, then level's, as a header names them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void headerUnits(std::string_view line, bool& cubicMetres, bool& centimetres) {
     const auto wordChar = [](std::string_view s, std::size_t i) -> std::size_t {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -313,8 +311,6 @@ public:
     CsvReader(const std::string& name, std::string& error)
         : name_(PrintableText(name)), error_(error) {}
 
-    // The file's bytes, then its name, as every reader takes them.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     bool Read(const std::string& bytes, const std::string& name, FORMA& form) {
         std::string text = textOf(bytes);
         Lines lines(text);

@@ -16,8 +16,6 @@ void TFormList::makeRoom(std::size_t more) const {
     }
 }
 
-// Where, then by how much, as every shift of the column reads.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TFormList::shiftEnds(std::size_t from, std::ptrdiff_t by) {
     for (std::size_t j = from; j < ends_.size(); ++j) {
         ends_[j] = static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(ends_[j]) + by);
@@ -72,8 +70,6 @@ void TFormList::Clear() {
     ends_ = std::vector<std::uint32_t>();
 }
 
-// Cells, then bytes, as the column holds them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TFormList::Reserve(std::size_t cells, std::size_t bytes) {
     ends_.reserve(ends_.size() + cells);
     bytes_.reserve(bytes_.size() + bytes);

@@ -50,8 +50,6 @@ bool FORMA::Equals(const FORMA& other) const {
            volumes_ == other.volumes_;
 }
 
-// Level, then volume, as a form's row reads.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void FORMA::AppendRow(std::string_view level, std::string_view volume) {
     if (generated_ != 0) {
         levels_.Append(std::to_string(10 * levels_.size()));
@@ -61,8 +59,6 @@ void FORMA::AppendRow(std::string_view level, std::string_view volume) {
     volumes_.Append(volume);
 }
 
-// Level, then volume, as a form's row reads.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void FORMA::InsertRow(int index, std::string_view level, std::string_view volume) {
     if (index < 0 || index > Rows()) return;
     levels_.Insert(static_cast<std::size_t>(index), level);

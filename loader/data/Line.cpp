@@ -5,8 +5,6 @@
 
 namespace zemtab {
 
-// The two points, each as ordinate and abscissa, as the conversion gives them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool Line::Set(double y1, double x1, double y2, double x2) {
     y1_ = static_cast<float>(y1);
     x1_ = static_cast<float>(x1);

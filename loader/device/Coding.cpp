@@ -88,8 +88,6 @@ std::size_t mixedHead(std::size_t n) {
 
 }  // namespace
 
-// Coding, then count, as every packing call has them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::uint32_t CodedSize(int coding, std::int32_t n) {
     switch (coding) {
         case 0: return secondDiffSize(n);

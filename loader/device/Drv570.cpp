@@ -8,8 +8,6 @@ namespace zemtab {
 
 namespace {
 
-// Memory limit, then coding, as the driver tries them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool attempt(Device& d, std::int32_t limit, int coding) {
     TArjTab packed(coding);
     if (packed.Pack(*d.Context().group) != 0) {

@@ -154,8 +154,6 @@ public:
     }
 
     // The number with its right edge at edge, centred in the row of the given top and height.
-    // Edge, then the row's top and height, then the number, as every cell is drawn.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     void Right(qreal edge, qreal top, qreal height, qint64 value) const {
         const QString text = QString::number(value);
         const qreal width =

@@ -94,8 +94,6 @@ void VGRAF::LoadTable(const FORMA& table) {
     if (length_ == 0 || length_ > n) length_ = n;
 }
 
-// Centre, then length, as the graph's window is described.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool VGRAF::computeWindow(int centre, int length) {
     const std::int64_t count = samples_.Points();
     if (count < 2) return false;
@@ -208,15 +206,11 @@ void VGRAF::ScrollTo(int position) {
     Zoom(position, static_cast<int>(length_));
 }
 
-// The point as x, then y, as every drawing call has it.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void VGRAF::BeginSelection(int x, int y) {
     selX0_ = selX1_ = x;
     selY0_ = selY1_ = y;
 }
 
-// The point as x, then y, as every drawing call has it.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void VGRAF::DragSelection(int x, int y) {
     selecting_ = true;
     if (selectionShown_) drawSelection();
@@ -226,8 +220,6 @@ void VGRAF::DragSelection(int x, int y) {
     selectionShown_ = true;
 }
 
-// The point as x, then y, as every drawing call has it.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool VGRAF::EndSelection(int x, int y) {
     if (selectionShown_) drawSelection();
     selectionShown_ = false;

@@ -35,8 +35,6 @@ VgrafPainter::VgrafPainter(int width, int height, qreal ratio) : width_(0), heig
     Resize(width, height, ratio);
 }
 
-// Width before height, as every size is given.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void VgrafPainter::Resize(int width, int height, qreal ratio) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);

@@ -24,8 +24,6 @@ int BlockProgress::Percent() const {
     return static_cast<int>(std::min<std::uint64_t>(done, total) * 100 / total);
 }
 
-// The work, then what runs while it does.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void RunInBackground(const std::function<void()>& work, const std::function<void()>& tick,
                      int tickMs) {
     QEventLoop loop;

@@ -120,8 +120,6 @@ void TPrjForm::SetWindows(TEditTabForm& editor, TEditDlg& editBox, TImportDlg& i
     settings_ = &settings;
 }
 
-// Name, text and tip, as the action table reads.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 QAction* TPrjForm::action(const char* name, const char* text, const char* tip,
                           void (TPrjForm::*command)()) {
     auto* a = new QAction(QString::fromUtf8(text), this);

@@ -172,8 +172,6 @@ PromptAnswer QtPrompt::confirm(const DetailedText& m, PromptButtons buttons) {
     }
 }
 
-// Title, then filter, as Qt's file dialog takes them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string QtPrompt::chooseFile(const std::string& title, const std::string& filter,
                                  bool forSaving) {
     const FileDialogHint hint = hint_;

@@ -50,8 +50,6 @@ bool RecordModel::showsDifferences() const {
     return form_ != nullptr && graph_ != nullptr && form_->Generated() && graph_->Valid();
 }
 
-// Row, then column, as the grid is read.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool RecordModel::framed(int record, int column) const {
     // The difference centred on record i ends at record i + 1.
     if (column != kVolume || !showsDifferences()) return false;

@@ -129,8 +129,6 @@ TEST(EngineOverMemory, TimeOutZeroReadsOnce) {
 
 class Progress : public sork::TransferObserver {
 public:
-    // The observer's signature.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     void BytesMoved(std::uint32_t done, std::uint32_t total) override {
         EXPECT_EQ(done, last + 1);
         last = done;

@@ -183,8 +183,6 @@ TEST(Program, CommandLineSetsTheMemoryOfAKeptImage) {
 using Line = std::vector<std::uint8_t>;
 
 // Up to n bytes from fd, waiting at most timeout for each.
-// Descriptor, then count, as read(2) takes them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<std::uint8_t> readBytes(int fd, std::size_t n,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     std::vector<std::uint8_t> out;

@@ -25,8 +25,6 @@ public:
     FuzzServer(sork::ByteChannel& line, bool toSlave, std::uint8_t length)
         : kordo::SORK_SRVR(line), toSlave_(toSlave), length_(length) {}
 
-    // The engine's signature.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     bool Accept(const sork::CMD_ENTRY& descriptor, std::uint8_t& length,
                 std::uint8_t& direction) override {
         if (descriptor.cls != sork::kClassData) return false;

@@ -41,8 +41,6 @@ protected:
         return s;
     }
     // A row of the window from its column x, as the screen showed it.
-    // Row, then column, as the screen's rows are read.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     std::string windowText(int y, int x, int width) const {
         const tui::TPoint g = window->makeGlobal({x, y});
         return trimmed(screenText(g.y, g.x, width));

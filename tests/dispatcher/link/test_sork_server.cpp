@@ -25,8 +25,6 @@ class TestServer final : public kordo::SORK_SRVR {
 public:
     using kordo::SORK_SRVR::SORK_SRVR;
 
-    // The engine's signature.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     bool Accept(const sork::CMD_ENTRY& descriptor, std::uint8_t& length,
                 std::uint8_t& direction) override {
         if (descriptor.cls != sork::kClassData) return false;

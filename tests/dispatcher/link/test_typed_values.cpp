@@ -61,8 +61,6 @@ protected:
         model.Evaluate();
     }
     // The answer data to the request of channel 0 after the row was set to value.
-    // Row and value, then the command, as the cases read.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     const Bytes& answer(int row, double value, std::uint8_t code) {
         model.SetRow(0, row, value, 0);
         data.assign(lengthOf(code), 0);

@@ -12,8 +12,6 @@ namespace {
 
 // Records every run in a shared journal.
 struct CountingTask : TTickTask {
-    // The task's signature, then its name.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     CountingTask(std::vector<int>& runs, int taskName, std::uint16_t aPeriod,
                  bool anOneShot = false)
         : TTickTask(aPeriod, anOneShot), journal(runs), name(taskName) {}

@@ -350,8 +350,6 @@ namespace {
 
 // The unit's memory set by hand through exchange: a directory (channel 0 uses table `table` of
 // `points` points, in coding 0) and the table data area.
-// Table, then its points, as the cases read.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void storeTables(const std::string& port, int table, int points, const std::string& data,
                  int dataLength) {
     std::string directory;

@@ -30,8 +30,6 @@ std::optional<std::vector<std::int32_t>> convert(const FORMA& f) {
     return values(t);
 }
 
-// From, step, count, as the cases read.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<std::int32_t> steps(std::int32_t from, std::int32_t step, int n) {
     std::vector<std::int32_t> v;
     v.reserve(static_cast<std::size_t>(n));

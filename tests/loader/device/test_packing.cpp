@@ -32,8 +32,6 @@ Bytes areaOf(const TArjTab& t) {
     return Bytes(t.Bytes(), t.Bytes() + t.Size());
 }
 
-// Count, step, start, as the cases read.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<std::int32_t> ramp(int n, std::int32_t step, std::int32_t start = 0) {
     std::vector<std::int32_t> v(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = start + step * i;

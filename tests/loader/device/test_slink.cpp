@@ -101,8 +101,6 @@ Outcome runOp(const std::string& path, std::uint8_t op, GROUPTAB* group, int tim
     return o;
 }
 
-// Count, then the curve's terms, as the cases read.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 PARTAB smoothTable(int n, std::int32_t start, std::int32_t slope, std::int32_t bend) {
     PARTAB t(n);
     std::int32_t v = start, d = slope;

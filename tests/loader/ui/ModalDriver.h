@@ -102,8 +102,6 @@ struct SaveDialogAnswer {
 
 // In the save dialog w: types name in folder and accepts it; a question about replacing a file
 // gets Yes when replace is set, else No. A dialog still open after that is rejected.
-// Folder, then name, as a path reads.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 inline SaveDialogAnswer TypeIntoSaveDialog(QWidget* w, const QString& folder, const QString& name,
                                            bool replace) {
     SaveDialogAnswer r;

@@ -53,8 +53,6 @@ void shootNextModal(const char* name, bool accept = false) {
     poll->start(20);
 }
 
-// The picture's name, then the sample it shows.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void importSample(uitest::MainWindowKit& k, const char* shot,
                   const char* sample = "examples/tank.fs") {
     k.prompt.files.push_back(kit::test::SourcePath(sample).string());

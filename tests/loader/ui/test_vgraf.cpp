@@ -106,8 +106,6 @@ FORMA risingForm(int n = 101) {
     return formOf(v);
 }
 
-// From, to, step, as the cases read.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<std::string> numbers(int from, int to, int step) {
     std::vector<std::string> out;
     for (int i = from; i <= to; i += step) out.push_back(std::to_string(i));
