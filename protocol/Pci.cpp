@@ -1,8 +1,7 @@
 #include "protocol/Pci.h"
 
-#include <cstring>
-
 #include "protocol/PortName.h"
+#include "protocol/SystemReason.h"
 
 namespace sork {
 
@@ -20,7 +19,7 @@ std::string FailureText(const SerialLine& line) {
         case LineFault::Refused: return "линия не принимает настройки";
         case LineFault::Other: break;
     }
-    return std::strerror(line.ErrorNumber());
+    return SystemReason(line.ErrorNumber());
 }
 
 }  // namespace
