@@ -176,7 +176,7 @@ def checks(program):
               "the graph's description names its ranges (%r)" % description)
     labels = names_of(editor, "label")
     check("Ортана" in labels, "the editor's file panel reads the project name")
-    check("FrDia" in labels, "the readout reads what it shows (\"FrDia\")")
+    check("Курсор L = 0" in labels, "the readout reads the cursor's place from the start")
     tabs = names_of(editor, "page tab")
     check(len(tabs) == 4 and all(tabs), "the four tabs are read by their titles (%r)" % tabs)
     if graph is not None and tabs:
