@@ -16,6 +16,7 @@
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 #include "loader/device/Journal.h"
+#include "protocol/SystemReason.h"
 
 namespace zemtab::cli {
 
@@ -45,7 +46,7 @@ std::string printableLine(const std::string& line) {
 }
 
 std::string reasonOf(int error) {
-    return std::error_code(error, std::generic_category()).message();
+    return sork::SystemReason(error);
 }
 
 }  // namespace

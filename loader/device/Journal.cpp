@@ -15,6 +15,7 @@
 #include "loader/data/Text1251.h"
 #include "loader/device/Device.h"
 #include "loader/device/Slink.h"
+#include "protocol/SystemReason.h"
 
 namespace zemtab {
 
@@ -42,7 +43,7 @@ void field(std::string& line, const std::string& text) {
 }
 
 std::string reasonOf(int error) {
-    return std::error_code(error, std::generic_category()).message();
+    return sork::SystemReason(error);
 }
 
 bool refuse(const std::string& path, const std::string& reason, std::string& warning) {
@@ -130,7 +131,7 @@ bool AppendJournalAt(const std::string& path, const JournalEntry& entry, std::st
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directories(folder, ec);
-        if (ec) return refuse(path, ec.message(), warning);
+        if (ec) return refuse(path, reasonOf(ec.value()), warning);
     }
     // Without waiting: a FIFO nobody reads fails at once instead of holding the operation.
     const int fd =

@@ -18,6 +18,7 @@
 #include "loader/report/Vgraf.h"
 #include "loader/report/VgrafPainter.h"
 #include "protocol/FileStore.h"
+#include "protocol/SystemReason.h"
 
 namespace zemtab {
 
@@ -345,7 +346,7 @@ bool WriteRecord(const FDATA& forms, const RecordHeading& heading, const std::st
     std::string reason = "the record could not be drawn";
     if (!pdf.empty()) {
         if (sork::ReplaceFile(path, pdf)) return true;
-        reason = std::strerror(errno);
+        reason = sork::SystemReason(errno);
     }
     CurrentPrompt().MessageDetailed({kCannotWrite, PrintableText(path) + ": " + reason});
     return false;

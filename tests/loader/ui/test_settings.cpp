@@ -171,7 +171,7 @@ private slots:
         kit::test::GiveToUnprivileged(cfg);
         QCOMPARE(::chmod(cfg.c_str(), 0), 0);
         ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
-        const std::string reason = cfg + ": " + std::strerror(EACCES);
+        const std::string reason = cfg + ": нет доступа";
         const int result = kit::test::AsUnprivileged([&] {
             ScriptedPrompt prompt;
             PromptGuard guard(prompt);
@@ -205,7 +205,7 @@ private slots:
         kit::test::GiveToUnprivileged(cfg);
         QCOMPARE(::chmod(cfg.c_str(), 0444), 0);
         ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
-        const std::string reason = cfg + ": " + std::strerror(EACCES);
+        const std::string reason = cfg + ": нет доступа";
         const int result = kit::test::AsUnprivileged([&] {
             ScriptedPrompt prompt;
             PromptGuard guard(prompt);
