@@ -55,9 +55,9 @@ if(KIT_DPKG)
 endif()
 
 set(CPACK_DEBIAN_ZEMTAB_PACKAGE_NAME zemtab)
-# Qt's platform plugins (the window system's and the offscreen one) are loaded at run time, so
-# the library scan does not see them.
-set(CPACK_DEBIAN_ZEMTAB_PACKAGE_DEPENDS qt6-qpa-plugins)
+# Qt's platform plugins (the window system's and the offscreen one) and its Russian translations
+# are loaded at run time, so the library scan does not see them.
+set(CPACK_DEBIAN_ZEMTAB_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_COMPONENT_ZEMTAB_DESCRIPTION
   "tank calibration table loader for the Ortana secondary unit
 zemtab loads tank calibration tables into the secondary unit of the Ortana

@@ -53,6 +53,13 @@ void setDetail(QMessageBox& box, const std::string& detail) {
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The box keeps the application's title as its caption, which tells a listener nothing: it is
+// read by its text, and its detail as the description.
+void nameBox(QMessageBox& box, const std::string& text, const std::string& detail) {
+    box.setAccessibleName(qt(text));
+    box.setAccessibleDescription(qt(detail));
+}
+
 // A save dialog that settles the name the file is written under before it closes: the question
 // about replacing an existing file is asked for that name, and No keeps the dialog open with the
 // file untouched.
@@ -84,6 +91,7 @@ public:
                             QMessageBox::Yes | QMessageBox::No, this);
             box.setDefaultButton(QMessageBox::No);
             setDetail(box, path);
+            nameBox(box, kReplaceFile, path);
             if (box.exec() != QMessageBox::Yes) return;
         }
         chosen_ = path;
@@ -149,6 +157,7 @@ std::string QtPrompt::ChooseFile(const std::string& title, const std::string& fi
 void QtPrompt::message(const DetailedText& m) {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, qt(m.text), QMessageBox::Ok, parent_);
     setDetail(box, m.detail);
+    nameBox(box, m.text, m.detail);
     box.exec();
 }
 
@@ -164,6 +173,7 @@ PromptAnswer QtPrompt::confirm(const DetailedText& m, PromptButtons buttons) {
     }
     QMessageBox box(QMessageBox::Question, kApplicationTitle, qt(m.text), set, parent_);
     setDetail(box, m.detail);
+    nameBox(box, m.text, m.detail);
     switch (box.exec()) {
         case QMessageBox::Ok: return PromptAnswer::Ok;
         case QMessageBox::Yes: return PromptAnswer::Yes;
