@@ -138,9 +138,11 @@ void TEditTabForm::buildToolbar() {
 void TEditTabForm::buildTabs() {
     tabArea_ = new QFrame(this);
     tabArea_->setObjectName("TabArea");
+    tabArea_->setAccessibleName("Таблица");
     tabArea_->setMinimumSize(kTabAreaWidth, kTabAreaHeight);
     TabControl1 = new QTabBar(tabArea_);
     TabControl1->setObjectName("TabControl1");
+    TabControl1->setAccessibleName("Таблицы формы");
     TabControl1->setFont(pointFont(font(), 8));
     TabControl1->setExpanding(false);
     TabControl1->setUsesScrollButtons(true);
@@ -381,7 +383,9 @@ void TEditTabForm::opening() {
             TabControl1->addTab(tabCaption(title));
             TabControl1->setTabTextColor(i, Qt::blue);
             TabControl1->setTabToolTip(i, title);
-            TabControl1->setAccessibleTabName(i, title);
+            // A table without a title is read by its channel.
+            TabControl1->setAccessibleTabName(
+                i, title.isEmpty() ? QString("Канал %1").arg(i + 1) : title);
         }
         TabControl1->setCurrentIndex(0);
     }
@@ -423,8 +427,9 @@ void TEditTabForm::refresh() {
     const int keepRow = keep.row();
     const int keepColumn = keep.column();
     graph.LoadTable(*form);
-    StringGrid1->setAccessibleName("Записи таблицы «" +
-                                   QString::fromStdString(DisplayText(form->Title())) + "»");
+    const QString title = QString::fromStdString(DisplayText(form->Title()));
+    StringGrid1->setAccessibleName(QString("Записи таблицы канала %1").arg(current_ + 1) +
+                                   (title.isEmpty() ? QString() : ": «" + title + "»"));
     if (graph.Valid()) {
         graph.Redraw();
         Image1->update();

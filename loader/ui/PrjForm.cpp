@@ -59,6 +59,7 @@ constexpr int kGapAfterFourth = 73;
 constexpr int kProgressTickMs = 50;
 
 const char* const kSavePrompt = "Сохранить проект?";
+const char* const kReportWritten = "Отчёт записан";
 const char* const kStopToClose = "Идёт операция с Ортаной. Остановить её и закрыть окно?";
 const char* const kNoTables = "Градуировки объёма отсутствуют";
 const char* const kProgram = "zemtab";
@@ -142,7 +143,7 @@ void TPrjForm::buildMenu() {
     NUnitWrite = action("NUnitWrite", "&Запись", "Запись в Ортану", &TPrjForm::WriteUnit);
     NUnitDelete = action("NUnitDelete", "&Удаление", nullptr, &TPrjForm::DeleteUnit);
     NUnitCompare = action("NUnitCompare", "&Сравнение", nullptr, &TPrjForm::CompareUnit);
-    NReport = action("NReport", "Отчёт...", nullptr, &TPrjForm::WriteReport);
+    NReport = action("NReport", "О&тчёт...", nullptr, &TPrjForm::WriteReport);
     NExit = new QAction("&Выход", this);
     NExit->setObjectName("NExit");
     connect(NExit, &QAction::triggered, this, &QWidget::close);
@@ -162,8 +163,9 @@ void TPrjForm::buildMenu() {
 
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
+    bar->setAccessibleName("Главное меню");
     // The trailing blanks space the menu bar out. Every menu and item has its letter (Alt+П,
-    // then Ч for "Чтение"); "Отчёт..." is reached by the arrows.
+    // then О for "Ортана" and Ч for "Чтение").
     NPrj = bar->addMenu("&Проект    ");
     NPrj->setObjectName("NPrj");
     NPrj->addAction(NPrjNew);
@@ -199,6 +201,9 @@ void TPrjForm::buildMenu() {
 
     NHelp = bar->addMenu("&Справка");
     NHelp->setObjectName("NHelp");
+    // A menu's list is read by its title, without the letter's mark and the spacing blanks.
+    for (QMenu* m : {NPrj, NForm, NUnit, NTab, NParam, NHelp})
+        m->setAccessibleName(m->title().remove('&').trimmed());
 }
 
 void TPrjForm::buildToolbar() {
@@ -473,7 +478,10 @@ void TPrjForm::WriteReport() {
                         proposed.string(), false, [](const std::string& typed) { return typed; }});
     const std::string path = CurrentPrompt().ChooseFile("", kReportFilter, true);
     if (path.empty()) return;
-    WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path);
+    // Said in a box, as the other commands' successes are: a listener hears that the file is
+    // there and where.
+    if (WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path))
+        CurrentPrompt().MessageDetailed({kReportWritten, PrintableText(path)});
 }
 
 bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,

@@ -389,10 +389,14 @@ private slots:
         report->trigger();
         QCOMPARE(hinted.hints.back().name, (k.dir / "tanks.pdf").string());
         QVERIFY(kit::test::ReadFile(pdf).rfind("%PDF-", 0) == 0);
-        QCOMPARE(hinted.shown, Strings{""});  // the file choice alone
+        // The file choice, then the box that says where the record is.
+        QCOMPARE(hinted.shown, (Strings{"", "Отчёт записан"}));
+        QCOMPARE(hinted.details.back(), pdf);
         // Cancelled: nothing written.
         std::filesystem::remove(pdf);
+        hinted.shown.clear();
         report->trigger();
+        QCOMPARE(hinted.shown, Strings{""});
         QVERIFY(!std::filesystem::exists(pdf));
         // A file that cannot be written: the usual message.
         kit::test::WriteFile(k.dir / "blocker", "");
