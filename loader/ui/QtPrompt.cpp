@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -58,6 +59,9 @@ void setDetail(QMessageBox& box, const std::string& detail) {
 void nameBox(QMessageBox& box, const std::string& text, const std::string& detail) {
     box.setAccessibleName(qt(text));
     box.setAccessibleDescription(qt(detail));
+    // The question mark beside a question is read as what it is.
+    if (auto* icon = box.findChild<QLabel*>("qt_msgboxex_icon_label"))
+        icon->setAccessibleName(box.icon() == QMessageBox::Question ? "Вопрос" : "Сообщение");
 }
 
 // A save dialog that settles the name the file is written under before it closes: the question
