@@ -21,7 +21,7 @@ struct CommandLineOf {
 
 constexpr CommandLineOf kUsages[] = {
     {"check", "check FILE"},
-    {"convert", "convert FILE [--csv]"},
+    {"convert", "convert FILE [--csv] [--channel N]"},
     {"import", "import FILE OUT"},
     {"lint", "lint FILE"},
     {"identify", "identify [LINK]"},

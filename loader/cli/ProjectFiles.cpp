@@ -43,6 +43,13 @@ void nameLeftOut(const std::string& path) {
 
 bool LoadForms(EPROJECT& project, const std::string& path) {
     if (!project.Load(path)) return false;
+    // How a spreadsheet table was read, before anything is done with it.
+    const std::string& note = project.Forms().ReadingNote();
+    for (std::size_t at = 0; at < note.size();) {
+        const std::size_t end = std::min(note.find('\n', at), note.size());
+        say(note.substr(at, end - at));
+        at = end + 1;
+    }
     if (project.Count() == 0) {
         say(PrintableText(path) + " holds no table");
         return false;

@@ -144,6 +144,11 @@ std::optional<long double> ParseDecimal(std::string_view text) {
 }
 
 bool ConvertForm(const FORMA& form, PARTAB& table) {
+    // Rows of the file were left out: the table would not be the one the file holds.
+    if (form.Cut()) {
+        table.Resize(form.Rows());
+        return false;
+    }
     for (const KindConversion& k : kConversions) {
         if (k.kind == form.Kind()) return k.convert(form, table);
     }
@@ -165,7 +170,7 @@ bool resamplePairs(const std::vector<LevelVolume>& pairs, PARTAB& table) {
     const std::size_t n = pairs.size();
     table.Clear();
     if (n < 2) return false;
-    const std::int64_t points = pairs[n - 1].level / 10 + 2;
+    const std::int64_t points = PointsUpTo(pairs[n - 1].level);
     // The unit keeps a table's point count in 16 bits: a longer table could never be written,
     // and an absurd last level would otherwise make a table of millions of points.
     if (points < 2 || points > kMaxTablePoints) return false;

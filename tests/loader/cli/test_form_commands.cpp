@@ -192,13 +192,18 @@ TEST_F(FormCommands, HugeLineAndBinaryAfterHeader) {
     const ProcessResult r = cli({"check", file("big.fs", text(65535))});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "1\tOK \t655340\t1\tbig");
-    // One point more, and no unit can hold the table: the file is refused as it is read.
+    // One point more, and no unit can hold the table: the file still opens, that table marked
+    // "-" with its rows past the limit not stored, the table beside it as it is; lint names the
+    // row.
     const ProcessResult over = cli({"check", file("over.fs", text(65536))});
-    EXPECT_EQ(over.exitCode, 1);
-    EXPECT_EQ(over.out, "");
-    EXPECT_EQ(over.err,
-              "Файл испорчен!\nКанал 1 «big»: больше 65535 записей, столько не вмещает ни одна "
-              "таблица БВ\n");
+    EXPECT_EQ(over.exitCode, 0) << over.err;
+    EXPECT_EQ(over.out, "1\t-\t655340\t1\tbig\n2\tOK \t10\t6\tbin\n");
+    EXPECT_EQ(over.err, "");
+    const ProcessResult lint = cli({"lint", (dir / "over.fs").string()});
+    EXPECT_EQ(lint.exitCode, 1);
+    EXPECT_NE(lint.out.find("1\t655350\tв файле больше 65535 записей, с записи 65536 не прочитаны"),
+              std::string::npos)
+        << lint.out;
 }
 
 TEST_F(FormCommands, OutputThatCannotBeWrittenFails) {
@@ -431,20 +436,47 @@ TEST_F(FormCommands, CsvTables) {
     EXPECT_EQ(ReadFile(dir / "main.fs"),
               "\r\n\r\n# " + kTitle1251 + "\r\n\r\n|       0    300    700   1100");
 
+    // Every command that reads a CSV says how it read it.
+    EXPECT_EQ(r.err, "zemtab-cli: " + csv +
+                         ": уровни мм, объёмы м3 → л ×1000; 3 строки, уровни 0 … 20 мм; без "
+                         "округления\n");
+
     r = cli({"convert", csv, "--csv"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Уровень, мм;Объём, л\n0;0\n10;300\n20;700\n30;1100\n");
-    // What it writes reads back as the same points.
-    const std::string back = file("back.csv", r.out);
-    r = cli({"convert", "--csv", back});
-    EXPECT_EQ(r.out.rfind("Уровень, мм;Объём, л\n0;0\n10;300\n20;700\n30;1100\n", 0), 0u) << r.out;
+    const std::string exported = "# " + kTitleUtf8 +
+                                 "\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;300\n20;700\n"
+                                 "30;1100;шаг за последним уровнем\n";
+    EXPECT_EQ(r.out, exported);
+    // What it writes reads back as the same table, however often it goes round, and through
+    // import as well; read back it is the unit's table as it is, with no step of its own.
+    const std::string same = "# " + kTitleUtf8 +
+                             "\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;300\n20;700\n"
+                             "30;1100\n";
+    r = cli({"convert", "--csv", file("back.csv", r.out)});
+    EXPECT_EQ(r.out, same);
+    r = cli({"convert", "--csv", file("again.csv", r.out)});
+    EXPECT_EQ(r.out, same);
+    r = cli({"import", (dir / "again.csv").string(), (dir / "again.fs").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    r = cli({"convert", "--csv", (dir / "again.fs").string()});
+    EXPECT_EQ(r.out, same);
 
     // Several tables: one after the other, each under its title.
     const std::string two = file("two.fs", "# a\r\n| 0 1\r\n# b\r\n| 0 2\r\n");
     r = cli({"convert", "--csv", two});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
-              "# a\nУровень, мм;Объём, л\n0;0\n10;1\n\n# b\nУровень, мм;Объём, л\n0;0\n10;2\n");
+              "# a\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;1\n\n# b\nУровень, мм;Объём, "
+              "л;точки таблицы БВ\n0;0\n10;2\n");
+    // --channel N: one table of several; a channel the file has not is refused.
+    r = cli({"convert", "--csv", "--channel", "2", two});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "# b\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;2\n");
+    r = cli({"convert", "--csv", "--channel", "3", two});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "zemtab-cli: " + two + ": канала 3 нет, таблиц в файле 2\n");
+    r = cli({"convert", "--csv", "--channel", "0", two});
+    EXPECT_EQ(r.exitCode, 2);
 
     r = cli({"lint", file("falls.csv", "0;0\n1;50\n2;40\n")});
     EXPECT_EQ(r.exitCode, 1);
@@ -456,7 +488,7 @@ TEST_F(FormCommands, CsvRefusalsWriteNothing) {
         std::string path;
         std::string err;
     } const cases[] = {
-        {file("bak.csv", "L;V\n0;0\n100;12,3,4\n"), ":3: \"12,3,4\" не число\n"},
+        {file("bak.csv", "H;V\n0;0\n100;12,3,4\n"), ":3: \"12,3,4\" не число\n"},
         {file("one.csv", "0;0\n"), ": меньше двух строк данных\n"},
         {file("twice.csv", "0;0\n5;1\n5;2\n"),
          ":3: уровень \"5\" уже в строке 2 с другим объёмом\n"},
