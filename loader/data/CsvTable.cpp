@@ -272,16 +272,10 @@ std::vector<Cell> cellsOf(std::string_view line, char separator) {
     return cells;
 }
 
-// The title a line gives, when it is a title line: "# TEXT", or a first cell "# TEXT" with no
-// other cell, as a spreadsheet writes a title it had to quote.
-std::optional<std::string> titleOf(std::string_view line, char separator) {
-    if (!line.empty() && line.front() == '#') {
-        const std::vector<Cell> cells = cellsOf(line, separator);
-        if (cells.size() == 1 && !cells[0].quoted) {
-            return std::string(trimmed(std::string_view(cells[0].text).substr(1)));
-        }
-        return std::string(trimmed(line.substr(1)));
-    }
+// The title a line gives, when it is a title line: "# TEXT" (the whole rest of the line), or a
+// first cell "# TEXT" with no other cell, as a spreadsheet writes a title it had to quote.
+std::optional<std::string> titleOf(std::string_view line) {
+    if (!line.empty() && line.front() == '#') return std::string(trimmed(line.substr(1)));
     if (line.front() != '"') return std::nullopt;
     const std::vector<Cell> cells = cellsOf(line, separatorOf(line));
     if (cells.size() != 1 || !cells[0].quoted || cells[0].text.empty() ||
@@ -541,10 +535,6 @@ public:
     }
 
 private:
-    static std::optional<std::string> titleOf(std::string_view line) {
-        return zemtab::titleOf(line, separatorOf(line));
-    }
-
     // Whether the line opens a table's data: its first cell is a number.
     static bool firstData(std::string_view line) {
         const char separator = separatorOf(line);
@@ -699,7 +689,8 @@ private:
         if (form == nullptr) {
             return fail(t.line, "больше " + std::to_string(kMaxForms) + " таблиц в файле");
         }
-        form->SetTitle(Cp1251FromUtf8(t.reading.title));
+        // Printable, so that the title a technician sees is the one an export writes back.
+        form->SetTitle(Cp1251FromUtf8(PrintableText(t.reading.title)));
         for (const Row& r : rows) {
             form->AppendRow(std::to_string(r.level), std::to_string(r.volume));
         }

@@ -37,7 +37,7 @@ class FORMA {
 public:
     FORMA() = default;
 
-    // Title empty, both columns empty, byte-fit and converted flags 0; kind, captions and the
+    // Title empty, both columns empty, byte-fit, converted and cut flags 0; kind, captions and the
     // generated-level flag stay.
     void Clear();
     // Stores k and sets the captions and the generated-level flag from the kind table.
