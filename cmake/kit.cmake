@@ -109,9 +109,8 @@ function(kit_qt_tests)
     add_executable(${target} ${t})
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${target} PRIVATE ${A_DEPS} kit_test_support kit_test_environment Qt6::Test
-      Qt6::Widgets)
-    target_compile_definitions(${target} PRIVATE KIT_QT_TEST)
+    target_link_libraries(${target} PRIVATE ${A_DEPS} kit_test_support kit_qt_test_environment
+      Qt6::Test Qt6::Widgets)
     kit_compile_options(${target})
 
     set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)
