@@ -25,6 +25,16 @@ struct ModalResult {
     bool hung = false;  // the guard had to end it
 };
 
+// A control's text as it shows: its letter's "&" left out ("&&" is a plain "&").
+inline QString Shown(const QString& text) {
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 // Rejects every visible modal dialog, innermost first.
 inline void RejectAllModals() {
     while (QWidget* w = QApplication::activeModalWidget()) {
