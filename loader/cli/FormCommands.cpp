@@ -14,6 +14,7 @@
 #include "loader/data/Lint.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
+#include "protocol/WholeNumber.h"
 
 namespace zemtab::cli {
 
@@ -50,13 +51,15 @@ bool takeChannel(Args& words, int& channel, std::string& error) {
     channel = 0;
     for (std::size_t i = 0; i < words.size() && words[i] != "--"; ++i) {
         if (words[i] != "--channel") continue;
-        const std::optional<std::int32_t> n =
-            i + 1 < words.size() ? ParseInteger(words[i + 1]) : std::nullopt;
-        if (!n || *n < 1 || *n > kMaxForms || words[i + 1].front() == '+') {
+        const std::optional<std::int64_t> n =
+            i + 1 < words.size()
+                ? sork::ParseWholeNumber(words[i + 1], sork::NumberForm::Digits, 1, kMaxForms)
+                : std::nullopt;
+        if (!n) {
             error = "--channel: нужен номер канала от 1 до " + std::to_string(kMaxForms);
             return false;
         }
-        channel = *n;
+        channel = static_cast<int>(*n);
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
                     words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
         return true;

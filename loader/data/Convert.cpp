@@ -33,7 +33,7 @@ struct LevelVolume {
     std::int32_t volume;
 };
 
-// Resamples pairs sorted by level onto the 10 mm grid: the last level/10 + 2 points. False
+// Resamples pairs sorted by level onto the 10 mm grid: PointsUpTo(last level) points. False
 // (table empty) when there are fewer than 2 pairs, the last level lies 10 mm or more below 0, or
 // the table would have more than kMaxTablePoints points.
 bool resamplePairs(const std::vector<LevelVolume>& pairs, PARTAB& table);
