@@ -108,7 +108,7 @@ int ImportCommand(const Args& args) {
     if (!operandsOf("import", args, 2, files)) return kExitUsage;
     std::string out;
     if (const int refused = ProjectPath(files[1], out); refused != kExitOk) {
-        return refused == kExitUsage ? UsageError("import", "OUT is empty") : refused;
+        return refused == kExitUsage ? UsageError("import", "OUT пуст") : refused;
     }
     EPROJECT source;
     if (!LoadForms(source, files[0])) return kExitFailed;

@@ -106,7 +106,7 @@ TEST_F(FormCommands, ConvertReportsTablesThatFail) {
     const ProcessResult r = cli({"convert", path});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "# good\n0\t0\n10\t10\n20\t20\n# bad\n");
-    EXPECT_EQ(r.err, "zemtab-cli: table 2 does not convert\n");
+    EXPECT_EQ(r.err, "zemtab-cli: таблица 2 не преобразуется\n");
 }
 
 TEST_F(FormCommands, ImportKeepsTitleBytesAndWritesKindOne) {
@@ -127,7 +127,7 @@ TEST_F(FormCommands, ImportRefusesTablesThatDoNotConvert) {
     const std::string path = file("k.fs", "# a\r\n| 0 1\r\n# b\r\n| 0 99999999999\r\n");
     const ProcessResult r = cli({"import", path, (dir / "out.fs").string()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "zemtab-cli: table 2 does not convert\n");
+    EXPECT_EQ(r.err, "zemtab-cli: таблица 2 не преобразуется\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
 }
 
@@ -138,7 +138,7 @@ TEST_F(FormCommands, ImportRefusesVolumesBelowZero) {
     const ProcessResult r = cli({"import", path, (dir / "out.fs").string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zemtab-cli: table 2 has volumes below 0, which a form file cannot hold\n");
+    EXPECT_EQ(r.err, "zemtab-cli: таблица 2: объёмы ниже 0, их не вмещает файл формы\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
 }
 
@@ -164,8 +164,9 @@ TEST_F(FormCommands, BadInputGetsItsMessage) {
         {(dir / "missing.fs").string(), "Файл испорчен!\n"},
         {(dir / "folder.fs").string(), "Файл испорчен!\n"},
         {file("h.fs", "# header without data\r\n"), " Ошибка формы! \n"},
-        {file("b.fs2", binary), "zemtab-cli: " + (dir / "b.fs2").string() + " holds no table\n"},
-        {file("e.fs", ""), "zemtab-cli: " + (dir / "e.fs").string() + " holds no table\n"},
+        {file("b.fs2", binary),
+         "zemtab-cli: " + (dir / "b.fs2").string() + ": в файле нет таблиц\n"},
+        {file("e.fs", ""), "zemtab-cli: " + (dir / "e.fs").string() + ": в файле нет таблиц\n"},
     };
     for (const Case& c : cases) {
         for (const char* command : {"check", "convert"}) {
@@ -225,7 +226,9 @@ TEST_F(FormCommands, OutputThatCannotBeWrittenFails) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << args[0];
         EXPECT_EQ(WEXITSTATUS(status), 1) << args[0];
-        EXPECT_EQ(ReadFile(errPath), "zemtab-cli: standard output cannot be written\n") << args[0];
+        EXPECT_EQ(ReadFile(errPath),
+                  "zemtab-cli: стандартный вывод не записан: нет места на устройстве\n")
+            << args[0];
     }
 }
 
@@ -305,8 +308,9 @@ TEST_F(FormCommands, ImportNeverReplacesAFileItWasNotGiven) {
     ProcessResult r = cli({"import", source, source});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zemtab-cli: " + source + " would be saved as " + tankFs +
-                         ", which exists; give " + tankFs + " as OUT to replace it\n");
+    EXPECT_EQ(r.err, "zemtab-cli: " + source + " записался бы как " + tankFs +
+                         ", а такой файл уже есть; чтобы заменить его, укажите OUT " + tankFs +
+                         "\n");
     EXPECT_EQ(ReadFile(tankFs), "# kept\r\n| 1 2 3\r\n");
 
     // Named as OUT, it is replaced.
@@ -328,7 +332,7 @@ TEST_F(FormCommands, ImportNeverReplacesAFileItWasNotGiven) {
 
     r = cli({"import", source, ""});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err.rfind("zemtab-cli: OUT is empty\nusage: zemtab-cli import FILE OUT\n", 0), 0u)
+    EXPECT_EQ(r.err.rfind("zemtab-cli: OUT пуст\nusage: zemtab-cli import FILE OUT\n", 0), 0u)
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / ".fs"));
 }
@@ -346,8 +350,8 @@ TEST_F(FormCommands, TableTheUnitCannotHold) {
     r = cli({"import", path, (dir / "out.fs").string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
-              "zemtab-cli: table 2 does not fit the unit: a first value or difference beyond 16 "
-              "bits, or more than 65535 points\n");
+              "zemtab-cli: таблица 2 не помещается в БВ: первое значение или разность шире 16 бит, "
+              "или больше 65535 точек\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
 }
 
@@ -357,8 +361,8 @@ TEST_F(FormCommands, TablesPastTheSixteenthAreNamed) {
         std::string err;
     } const cases[] = {
         {16, ""},
-        {17, ": table 17 is left out; a file holds 16 at most\n"},
-        {20, ": tables 17 to 20 are left out; a file holds 16 at most\n"},
+        {17, ": таблица 17 не прочитана: файл держит не больше 16\n"},
+        {20, ": таблицы с 17 по 20 не прочитаны: файл держит не больше 16\n"},
     };
     for (const Case& c : cases) {
         std::string text;
