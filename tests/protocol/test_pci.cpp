@@ -14,7 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
+
 #include <vector>
 
 #include "protocol/Bytes.h"
@@ -74,7 +74,7 @@ TEST_F(PciOnPty, ReadOnQuietLineWaitsThenReportsNothing) {
 TEST_F(PciOnPty, ReadReturnsWaitingBytesInOrderAndWriteReachesThePeer) {
     ASSERT_EQ(pci.Open(), sork::kOpenOk);
     line.Write({0x41, 0x00, 0x7F});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(line.WaitQueued(3));
     EXPECT_TRUE(pci.ByteReady());
     for (std::uint8_t expected : {0x41, 0x00, 0x7F}) {
         sork::ReadStatus status = kUnset;
@@ -139,7 +139,7 @@ TEST_F(PciOnPty, ByteFFSurvivesEveryParity) {
 TEST_F(PciOnPty, PurgeDiscardsWaitingInputOnly) {
     ASSERT_EQ(pci.Open(), sork::kOpenOk);
     line.Write({1, 2, 3});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(line.WaitQueued(3));
     pci.Purge();
     sork::ReadStatus status = kUnset;
     pci.ReadByte(status);
@@ -517,7 +517,7 @@ TEST(Pci, MissingDeviceStaysClosedAndEveryByteOperationTriesAgain) {
     pci.Close();
     // Opening discards what was waiting, so the read finds a quiet line on an open port.
     line.Write({0x33});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(line.WaitQueued(1));
     EXPECT_EQ(pci.ReadByte(status), 0);
     EXPECT_EQ(status, sork::ReadStatus::Nothing);
     EXPECT_TRUE(pci.IsOpen());

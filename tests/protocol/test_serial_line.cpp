@@ -264,9 +264,7 @@ TEST_F(LineOnPty, SendReachesTheFarEndAndGivesUpOnALineThatStaysFull) {
 
 TEST_F(LineOnPty, DiscardInputDropsWhatWaitsAndNothingThatComesAfter) {
     pty->Write({1, 2, 0xFF});
-    for (int i = 0; i < 100 && !line.ByteReady(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(pty->WaitQueued(3));
     line.DiscardInput();
     EXPECT_FALSE(line.ByteReady());
     pty->Write({3});
