@@ -1,7 +1,6 @@
 # Build helpers shared by every folder.
 #
-# kit_library(NAME [DEPS ...])      one static library from the folder's *.cpp (main*.cpp excluded);
-#                                   an interface library while the folder holds no sources yet.
+# kit_library(NAME [DEPS ...])      one static library from the folder's *.cpp (main*.cpp excluded).
 # kit_program(NAME SOURCES ... DEPS ...)
 # kit_tests(NAME [DEPS ...])        one GoogleTest program from the folder's test_*.cpp, registered
 #                                   with CTest; bench_*.cpp become benchmark programs (not tests) and
@@ -33,16 +32,10 @@ function(kit_library name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main[^/]*\\.cpp$")
-  if(srcs)
-    add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${A_DEPS})
-    kit_compile_options(${name})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${A_DEPS})
-  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  kit_compile_options(${name})
 endfunction()
 
 function(kit_program name)
@@ -109,9 +102,8 @@ function(kit_qt_tests)
     add_executable(${target} ${t})
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${target} PRIVATE ${A_DEPS} kit_test_support kit_test_environment Qt6::Test
-      Qt6::Widgets)
-    target_compile_definitions(${target} PRIVATE KIT_QT_TEST)
+    target_link_libraries(${target} PRIVATE ${A_DEPS} kit_test_support kit_qt_test_environment
+      Qt6::Test Qt6::Widgets)
     kit_compile_options(${target})
 
     set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)

@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <deque>
 #include <string>
-#include <system_error>
 
 #include "loader/cli/CommandLine.h"
 #include "loader/cli/Commands.h"
@@ -17,6 +16,7 @@
 #include "loader/data/Text1251.h"
 #include "loader/device/Journal.h"
 #include "protocol/SystemReason.h"
+#include "protocol/WholeNumber.h"
 
 namespace zemtab::cli {
 
@@ -24,11 +24,10 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-// A whole number of digits alone.
 bool parseCount(const std::string& text, std::size_t& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    const auto number = sork::ParseWholeNumber(text, sork::NumberForm::Digits, 0, INT64_MAX);
+    if (number) value = static_cast<std::size_t>(*number);
+    return number.has_value();
 }
 
 // The line as a terminal may show it: each tab-separated field printable.
@@ -45,10 +44,6 @@ std::string printableLine(const std::string& line) {
     return out + '\n';
 }
 
-std::string reasonOf(int error) {
-    return sork::SystemReason(error);
-}
-
 }  // namespace
 
 int JournalCommand(const Args& args) {
@@ -61,9 +56,9 @@ int JournalCommand(const Args& args) {
             break;
         }
         if (args[i] == "--last") {
-            if (i + 1 >= args.size()) return UsageError("journal", "--last needs a number");
+            if (i + 1 >= args.size()) return UsageError("journal", "у --last нет числа");
             if (!parseCount(args[i + 1], last))
-                return UsageError("journal", "wrong value for --last: " + args[i + 1]);
+                return UsageError("journal", "неверное значение --last: " + args[i + 1]);
             limited = true;
             ++i;
             continue;
@@ -73,17 +68,17 @@ int JournalCommand(const Args& args) {
     Args operands;
     std::string error;
     if (!TakeOperands(words, operands, error)) return UsageError("journal", error);
-    if (!operands.empty()) return UsageError("journal", "unexpected " + operands[0]);
+    if (!operands.empty()) return UsageError("journal", "лишний операнд " + operands[0]);
 
     const std::string path = JournalPath();
     if (path.empty()) {
-        CurrentPrompt().Message(std::string("zemtab-cli: no journal: neither ") + kJournalVariable +
-                                " nor HOME is set");
+        CurrentPrompt().Message(std::string("zemtab-cli: журнала нет: не заданы ни ") +
+                                kJournalVariable + ", ни HOME");
         return kExitFailed;
     }
     auto failed = [&path](int why) {
-        CurrentPrompt().Message("zemtab-cli: journal " + PrintableText(path) +
-                                " not read: " + reasonOf(why));
+        CurrentPrompt().Message("zemtab-cli: журнал " + PrintableText(path) +
+                                " не прочитан: " + sork::SystemReason(why));
         return kExitFailed;
     };
     // Opened without waiting and looked at before it is read: a FIFO or a device is no journal.

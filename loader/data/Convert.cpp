@@ -33,6 +33,9 @@ struct LevelVolume {
     std::int32_t volume;
 };
 
+// Resamples pairs sorted by level onto the 10 mm grid: PointsUpTo(last level) points. False
+// (table empty) when there are fewer than 2 pairs, the last level lies 10 mm or more below 0, or
+// the table would have more than kMaxTablePoints points.
 bool resamplePairs(const std::vector<LevelVolume>& pairs, PARTAB& table);
 
 // Kind 4: explicit levels in tenths of a millimetre and litres, sorted by level and resampled.
@@ -144,19 +147,16 @@ std::optional<long double> ParseDecimal(std::string_view text) {
 }
 
 bool ConvertForm(const FORMA& form, PARTAB& table) {
+    // Rows of the file were left out: the table would not be the one the file holds.
+    if (form.Cut()) {
+        table.Resize(form.Rows());
+        return false;
+    }
     for (const KindConversion& k : kConversions) {
         if (k.kind == form.Kind()) return k.convert(form, table);
     }
     table.Resize(form.Rows());
     return false;
-}
-
-bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::int32_t>& volumes,
-              PARTAB& table) {
-    const std::size_t n = std::min(levels.size(), volumes.size());
-    std::vector<LevelVolume> pairs(n);
-    for (std::size_t i = 0; i < n; ++i) pairs[i] = {levels[i], volumes[i]};
-    return resamplePairs(pairs, table);
 }
 
 namespace {
@@ -165,7 +165,7 @@ bool resamplePairs(const std::vector<LevelVolume>& pairs, PARTAB& table) {
     const std::size_t n = pairs.size();
     table.Clear();
     if (n < 2) return false;
-    const std::int64_t points = pairs[n - 1].level / 10 + 2;
+    const std::int64_t points = PointsUpTo(pairs[n - 1].level);
     // The unit keeps a table's point count in 16 bits: a longer table could never be written,
     // and an absurd last level would otherwise make a table of millions of points.
     if (points < 2 || points > kMaxTablePoints) return false;

@@ -40,9 +40,9 @@ long MsSince(Clock::time_point start) {
 }
 
 // The Сорк line as kordo and the loader's default set it.
-const sork::LineSettings kSork{9600, 8, 2, false, true};
+const sork::LineSettings kSork{9600, 8, sork::Parity::Even, false, true};
 
-using kit::test::InChild;
+using kit::test::FailedStepInChild;
 
 termios ModesOf(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -88,29 +88,31 @@ TEST(SerialLine, TheProgramsOwnTerminalIsNeverTaken) {
     kit::test::PtyPair output;
     const termios before = MakeCooked(terminal.SlavePath());
     const termios outputBefore = MakeCooked(output.SlavePath());
-    const int result = InChild([&] {
-        if (setsid() < 0) return 10;
+    const std::string failed = FailedStepInChild([&]() -> std::string {
+        if (setsid() < 0) return "a session of its own";
         const int fd = ::open(terminal.SlavePath().c_str(), O_RDWR);
-        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return 11;
+        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return "the controlling terminal";
         const int out = ::open(output.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) return 12;
-        int step = 20;
-        for (const std::string& path :
-             {terminal.SlavePath(), std::string("/dev/tty"), output.SlavePath()}) {
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) return "standard output";
+        const struct {
+            std::string path;
+            const char* what;
+        } own[] = {{terminal.SlavePath(), "the controlling terminal"},
+                   {"/dev/tty", "/dev/tty"},
+                   {output.SlavePath(), "standard output"}};
+        for (const auto& o : own) {
             SerialLine line;
-            if (line.Open(path)) return step;
-            if (line.Fault() != LineFault::OwnTerminal || line.IsOpen()) return step + 1;
-            step += 10;
+            if (line.Open(o.path)) return std::string(o.what) + " taken";
+            if (line.Fault() != LineFault::OwnTerminal || line.IsOpen())
+                return std::string(o.what) + ": another fault";
         }
         // Another terminal is taken as a line as before.
         kit::test::PtyPair other;
         SerialLine line;
-        if (!line.Open(other.SlavePath()) || !line.Apply(kSork)) return 50;
-        return 0;
+        if (!line.Open(other.SlavePath()) || !line.Apply(kSork)) return "an unrelated line refused";
+        return "";
     });
-    EXPECT_EQ(result, 0) << "10-12: set-up; 20-21 the controlling terminal, 30-31 /dev/tty, "
-                            "40-41 standard output: taken, other fault; 50: an "
-                            "unrelated line refused";
+    EXPECT_EQ(failed, "");
     EXPECT_TRUE(SameModes(ModesOf(terminal.SlavePath()), before));
     EXPECT_TRUE(SameModes(ModesOf(output.SlavePath()), outputBefore));
     EXPECT_EQ(output.Drain(50), Bytes{});
@@ -149,7 +151,7 @@ TEST(SerialLine, SettingsAreAppliedAndTheOldOnesComeBack) {
     SerialLine line;
     ASSERT_TRUE(line.Open(pty.SlavePath()));
     EXPECT_TRUE(SameModes(ModesOf(pty.SlavePath()), before));  // Open alone changes nothing
-    ASSERT_TRUE(line.Apply({19200, 7, 1, true, true}));
+    ASSERT_TRUE(line.Apply({19200, 7, sork::Parity::Odd, true, true}));
     termios t{};
     ASSERT_EQ(tcgetattr(line.Descriptor(), &t), 0);
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
@@ -163,7 +165,7 @@ TEST(SerialLine, SettingsAreAppliedAndTheOldOnesComeBack) {
     EXPECT_EQ(t.c_cc[VTIME], 0);
 
     // Settings the line refuses leave it open with what it had.
-    EXPECT_FALSE(line.Apply({9600, 4, 2, false, true}));
+    EXPECT_FALSE(line.Apply({9600, 4, sork::Parity::Even, false, true}));
     EXPECT_EQ(line.Fault(), LineFault::Refused);
     EXPECT_TRUE(line.IsOpen());
     line.Close();
@@ -224,7 +226,7 @@ TEST_F(LineOnPty, ReceiveTakesBytesAsSentAndTimesOutOnASilentLine) {
 }
 
 TEST_F(LineOnPty, UnmarkedLineHandsEveryByteOnAsItCame) {
-    ASSERT_TRUE(line.Apply({9600, 8, 0, false, false}));
+    ASSERT_TRUE(line.Apply({9600, 8, sork::Parity::None, false, false}));
     pty->Write({0xFF, 0x00, 0x41});
     Bytes got;
     std::uint8_t byte = 0;
@@ -264,9 +266,7 @@ TEST_F(LineOnPty, SendReachesTheFarEndAndGivesUpOnALineThatStaysFull) {
 
 TEST_F(LineOnPty, DiscardInputDropsWhatWaitsAndNothingThatComesAfter) {
     pty->Write({1, 2, 0xFF});
-    for (int i = 0; i < 100 && !line.ByteReady(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(pty->WaitQueued(3));
     line.DiscardInput();
     EXPECT_FALSE(line.ByteReady());
     pty->Write({3});

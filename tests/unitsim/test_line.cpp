@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "protocol/Bytes.h"
+#include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 #include "unitsim/Line.h"
 
@@ -35,14 +32,15 @@ Bytes Drain(int fd) {
 TEST(UnitLine, DeviceTakesAnyRateAndTheFrameOfTheCommandLine) {
     struct Case {
         std::uint32_t baud;
-        char parity;
+        sork::Parity parity;
         int dataBits, stopBits;
     };
     // 14400 and 56000 have no termios constant: the arbitrary-rate interface. (A pseudo-terminal
     // keeps 8 data bits and no parity whatever it is given.)
     const Case cases[] = {
-        {9600, 'e', 8, 1},   {14400, 'm', 7, 2}, {56000, 'n', 5, 1},
-        {115200, 's', 6, 2}, {300, 'o', 8, 1},
+        {9600, sork::Parity::Even, 8, 1},  {14400, sork::Parity::Mark, 7, 2},
+        {56000, sork::Parity::None, 5, 1}, {115200, sork::Parity::Space, 6, 2},
+        {300, sork::Parity::Odd, 8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
@@ -122,35 +120,23 @@ TEST(UnitLine, DeviceGetsItsSettingsBackOnClose) {
 TEST(UnitLine, TheProgramsOwnTerminalIsRefused) {
     kit::test::PtyPair terminal;
     const termios before = MakeCooked(terminal.SlavePath());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setsid() < 0) _exit(10);
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
+        if (setsid() < 0) return "a session of its own";
         const int fd = ::open(terminal.SlavePath().c_str(), O_RDWR);
-        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) _exit(11);
-        int step = 20;
+        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return "the controlling terminal";
         for (const std::string& path : {std::string("/dev/tty"), terminal.SlavePath()}) {
             unitsim::Options options;
             options.device = path;
             unitsim::OpenLine line = unitsim::OpenDevice(options);
-            if (line.fd >= 0) _exit(step);
+            if (line.fd >= 0) return path + ": opened";
             if (line.error != path + ": the program's own terminal, not a serial line")
-                _exit(step + 1);
-            if (!SameModes(ModesOf(terminal.SlavePath()), before)) _exit(step + 2);
-            step += 10;
+                return path + ": another message, " + line.error;
+            if (!SameModes(ModesOf(terminal.SlavePath()), before))
+                return path + ": settings changed";
         }
-        _exit(0);
-    }
-    int status = -1;
-    for (int waited = 0; waited < 500 && waitpid(child, &status, WNOHANG) != child; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!WIFEXITED(status)) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: no controlling terminal; 20-22 /dev/tty, 30-32 "
-                                         "its name: opened, other message, settings changed";
+        return "";
+    });
+    EXPECT_EQ(failed, "");
     EXPECT_TRUE(SameModes(ModesOf(terminal.SlavePath()), before));
 }
 

@@ -5,21 +5,21 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "dispatcher/link/ReportFile.h"
 #include "dispatcher/link/SlaveExchange.h"
 #include "tests/dispatcher/widgets/ViewFixture.h"
+#include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace kordo {
 namespace {
@@ -32,15 +32,6 @@ public:
     bool Accept(const sork::CMD_ENTRY&, std::uint8_t&, std::uint8_t&) override { return false; }
     int Answer(const sork::CMD_ENTRY&, std::uint8_t, sork::Bytes&) override { return 0; }
 };
-
-// Runs body in a child process and gives its exit code (-1 when it did not exit).
-int inChild(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child == 0) _exit(body());
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 class ReportFile : public test::ViewFixture {
 protected:
@@ -74,10 +65,10 @@ protected:
     }
     // A disk of 16 KiB mounted over a fresh folder, as the current folder; false where mounting
     // is not allowed.
-    bool smallDisk() {
+    bool smallDisk(unsigned long flags = 0) {
         disk_ = dir_ / "disk";
         fs::create_directory(disk_);
-        if (mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=16k") != 0) return false;
+        if (mount("tmpfs", disk_.c_str(), "tmpfs", flags, "size=16k") != 0) return false;
         mounted_ = true;
         fs::current_path(disk_);
         return true;
@@ -109,7 +100,7 @@ TEST_F(ReportFile, AFullDiskCutsNoRecordAndTheNextOneIsWrittenWhenThereIsRoom) {
     for (int n = 1; n < 200 && !warned; ++n) {
         const std::string record = exchange(n);
         const std::string counts = countsRow();
-        if (counts == "     1 * 22   Отчёт sork.rep не записан: нет места на диске") {
+        if (counts == "     1 * 22   Отчёт не записан: нет места на диске") {
             warned = true;
         } else {
             ASSERT_EQ(counts, "     1 * 22") << n;
@@ -122,7 +113,7 @@ TEST_F(ReportFile, AFullDiskCutsNoRecordAndTheNextOneIsWrittenWhenThereIsRoom) {
     // Only whole records: the one that did not fit was cut back off.
     EXPECT_EQ(kit::test::ReadFile(kReportFile), expected);
     exchange(300);
-    EXPECT_EQ(countsRow(), "     1 * 22   Отчёт sork.rep не записан: нет места на диске");
+    EXPECT_EQ(countsRow(), "     1 * 22   Отчёт не записан: нет места на диске");
 
     // Room again: the next exchange is written whole, on a line of its own, and the warning goes.
     fs::remove("filler");
@@ -137,16 +128,18 @@ TEST_F(ReportFile, ARecordCutByAFileSizeLimitIsTakenBackOff) {
     fs::current_path(dir_.Path());
     const std::string first = ReportRecord(" 14", " 00 E0");
     ASSERT_TRUE(AppendRecord(kReportFile, first).Written());
-    const int result = inChild([&] {
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{first.size() + 10, first.size() + 10};
         setrlimit(RLIMIT_FSIZE, &limit);
         const ReportOutcome outcome =
             AppendRecord(kReportFile, ReportRecord(" 11", " 00 01 02 03"));
-        if (outcome.Written()) return 10;
-        return outcome.failure == ReportFailure::NotWhole && outcome.error == EFBIG ? 0 : 11;
+        if (outcome.Written()) return "reported as written";
+        if (outcome.failure != ReportFailure::NotWhole || outcome.error != EFBIG)
+            return "another failure";
+        return "";
     });
-    EXPECT_EQ(result, 0) << "10: reported as written, 11: another failure";
+    EXPECT_EQ(failed, "");
     EXPECT_EQ(kit::test::ReadFile(kReportFile), first);
 }
 
@@ -159,15 +152,70 @@ TEST_F(ReportFile, AFolderThatCannotBeWrittenIsNamedInTheWindow) {
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     fs::current_path(folder);
-    const int result = inChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
-        if (geteuid() == 0) return 11;
+    const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
         exchange(0);
-        if (access(kReportFile, F_OK) == 0) return 20;
-        return countsRow() == "     1 * 22   Отчёт sork.rep не записан: нет доступа" ? 0 : 21;
+        if (access(kReportFile, F_OK) == 0) return "written";
+        if (countsRow() != "     1 * 22   Отчёт не записан: нет доступа") return "no warning";
+        return "";
     });
-    if (geteuid() != 0 && result == 20) GTEST_SKIP() << "this user may write into the folder";
-    EXPECT_EQ(result, 0) << "10, 11: root not given up; 20: written; 21: no warning";
+    if (geteuid() != 0 && failed == "written")
+        GTEST_SKIP() << "this user may write into the folder";
+    EXPECT_EQ(failed, "");
+}
+
+// A symbolic link named sork.rep is not followed, whoever made it and wherever it points: the
+// file it names keeps its bytes, a dangling link creates nothing, and the window says why.
+TEST_F(ReportFile, ALinkNamedLikeTheReportIsNotWrittenThrough) {
+    const fs::path folder = dir_ / "work";
+    fs::create_directory(folder);
+    kit::test::GiveToUnprivileged(folder);
+    fs::current_path(folder);
+    const std::string warning = "     1 * 22   Отчёт не записан: символическая ссылка";
+    // What each case leaves: "" when the link's target is as it was and the window names the
+    // link, else what went wrong.
+    const auto check = [&](const fs::path& target, bool targetExists) -> std::string {
+        std::error_code ignored;
+        fs::remove(kReportFile, ignored);
+        if (targetExists) {
+            std::ofstream(target) << "kept\n";
+        } else {
+            fs::remove(target, ignored);
+        }
+        fs::create_symlink(target, kReportFile);
+        exchange(0);
+        if (countsRow() != warning) return "no warning";
+        if (!fs::is_symlink(kReportFile)) return "link replaced";
+        if (targetExists && kit::test::ReadFile(target) != "kept\n") return "target written";
+        if (!targetExists && fs::exists(target)) return "target created";
+        return "";
+    };
+    EXPECT_EQ(check(dir_ / "other.txt", true), "") << "root, a link to a file";
+    EXPECT_EQ(check(dir_ / "made-by-link", false), "") << "root, a dangling link";
+    // The user's own folder, named from within (the folders above are not the user's).
+    const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
+        if (const std::string f = check("own.txt", true); !f.empty())
+            return "a link to a file: " + f;
+        if (const std::string f = check("dangling", false); !f.empty())
+            return "a dangling link: " + f;
+        return "";
+    });
+    EXPECT_EQ(failed, "");
+}
+
+// Reasons the system gives are worded in Russian in the counts row, each as what it is.
+TEST_F(ReportFile, TheCountsRowNamesTheSystemsReasonInRussian) {
+    {
+        // The current folder removed from under the program.
+        const fs::path gone = dir_ / "gone";
+        fs::create_directory(gone);
+        fs::current_path(gone);
+        fs::remove(gone);
+        exchange(0);
+        EXPECT_EQ(countsRow(), "     1 * 22   Отчёт не записан: нет такого файла или каталога");
+    }
+    if (!smallDisk(MS_RDONLY)) GTEST_SKIP() << "mounting a tmpfs was refused";
+    exchange(0);
+    EXPECT_EQ(countsRow(), "     1 * 22   Отчёт не записан: файловая система только для чтения");
 }
 
 }  // namespace

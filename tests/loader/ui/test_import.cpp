@@ -329,8 +329,8 @@ void TestImport::listGrowsWithTheDialog() {
     im.dialog.show();
     for (const QSize size : {QSize(482, 384), QSize(900, 700)}) {
         im.dialog.resize(size);
-        QTest::qWait(20);
-        QCOMPARE(im.dialog.size(), size);
+        QTRY_COMPARE(im.dialog.size(), size);
+        QCoreApplication::sendPostedEvents();
         const QRect list = im.list()->geometry();
         const QRect side = im.button("EditButton")->geometry();
         // The list fills the dialog's height and all the width the buttons leave.

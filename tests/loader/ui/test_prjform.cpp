@@ -691,8 +691,7 @@ private slots:
         // A wider window shows more of it.
         const int shown = panelText(k, "ProjPanel1").size();
         k.main->resize(1200, 600);
-        QTest::qWait(20);
-        QVERIFY(panelText(k, "ProjPanel1").size() > shown + 50);
+        QTRY_VERIFY(panelText(k, "ProjPanel1").size() > shown + 50);
         k.Trigger("NUnitDelete");
         QCOMPARE(name("UnitPanel2"), QString("Ошибка связи"));
     }
@@ -815,7 +814,9 @@ private slots:
         auto* tools = k.main->findChild<QToolBar*>("ToolBar1");
         auto check = [&](QSize window) {
             k.main->resize(window);
-            QTest::qWait(20);
+            // The window system reports the new size; the layouts follow it at once.
+            QTRY_COMPARE(k.main->size(), window.expandedTo(k.main->minimumSize()));
+            QCoreApplication::sendPostedEvents();
             const QRect g(grid->mapTo(k.main.get(), QPoint(0, 0)), grid->size());
             const int barTop = bar->mapTo(k.main.get(), QPoint(0, 0)).y();
             const int toolsBottom = tools->mapTo(k.main.get(), QPoint(0, 0)).y() + tools->height();
@@ -835,11 +836,12 @@ private slots:
         QVERIFY(grid->height() >= 326 && grid->height() < 400);
         // Hidden with an empty project, the grid keeps its room: the bars stay at the bottom.
         k.main->resize(900, 760);
-        QTest::qWait(20);
+        QTRY_COMPARE(k.main->size(), QSize(900, 760));
+        QCoreApplication::sendPostedEvents();
         const int barTop = bar->y();
         k.main->Project().Clear();
         k.main->Refresh();
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!gridShown(k));
         QCOMPARE(bar->y(), barTop);
     }
