@@ -456,6 +456,9 @@ void TPrjForm::ReadForm() {
         const std::string& note = importer_->Project().Forms().ReadingNote();
         if (!note.empty()) CurrentPrompt().Message(note);
         if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
+        // The keys come back here: a box closed just before the dialog can leave the window
+        // manager with no window to give them to.
+        activateWindow();
     }
     Refresh();
 }
@@ -643,6 +646,7 @@ void TPrjForm::CheckTables() {
     hide();
     editor_->exec();
     show();
+    activateWindow();
     project_.AcceptEdited(copy);
     Refresh();
 }

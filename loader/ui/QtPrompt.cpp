@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -64,6 +65,11 @@ void nameBox(QMessageBox& box, const std::string& text, const std::string& detai
         icon->setAccessibleName(box.icon() == QMessageBox::Question ? "Вопрос" : "Сообщение");
 }
 
+// Qt's file dialog leaves the frame around its list of files unnamed.
+void nameFileDialog(QFileDialog& dialog) {
+    if (auto* files = dialog.findChild<QFrame*>("frame")) files->setAccessibleName("Файлы");
+}
+
 // A save dialog that settles the name the file is written under before it closes: the question
 // about replacing an existing file is asked for that name, and No keeps the dialog open with the
 // file untouched.
@@ -78,6 +84,7 @@ public:
         // would ask its own for the typed name.
         setOption(QFileDialog::DontConfirmOverwrite);
         setOption(QFileDialog::DontUseNativeDialog);
+        nameFileDialog(*this);
     }
 
     const std::string& Chosen() const { return chosen_; }
@@ -198,6 +205,7 @@ std::string QtPrompt::chooseFile(const std::string& title, const std::string& fi
         return dialog.Chosen();
     }
     QFileDialog dialog(parent_, qt(title), qt(hint.folder));
+    nameFileDialog(dialog);
     if (hint.chooseFolder) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -154,7 +154,9 @@ def unnamed(root):
         if role == "label" and not text_of(node):
             continue
         if not name.strip():
-            found.append("%s without a name" % role)
+            parent = node.parent
+            found.append("%s without a name in %s %r" % (
+                role, parent.getRoleName() if parent else "", parent.name if parent else ""))
         elif IDENTIFIER.match(name.strip()):
             found.append("%s named %r" % (role, name))
     return found
