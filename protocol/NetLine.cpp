@@ -376,7 +376,7 @@ bool NetLine::Apply(const LineSettings& settings, std::chrono::milliseconds wait
          {static_cast<std::uint8_t>(rate >> 24), static_cast<std::uint8_t>(rate >> 16),
           static_cast<std::uint8_t>(rate >> 8), static_cast<std::uint8_t>(rate)}},
         {kSetDataSize, {settings.dataBits}},
-        {kSetParity, {static_cast<std::uint8_t>(settings.parity + 1)}},
+        {kSetParity, {static_cast<std::uint8_t>(static_cast<std::uint8_t>(settings.parity) + 1)}},
         {kSetStopSize, {static_cast<std::uint8_t>(settings.twoStopBits ? 2 : 1)}},
         {kSetControl, {kNoFlowControl}},
     };

@@ -145,8 +145,9 @@ int main(int argc, char** argv) {
     channel.SetSilentAfter(options.faults.silentAfter);
     channel.StopWith(&stopping);
     if (options.pace)
-        channel.SetPacing(options.baud, unitsim::FrameBits(options.dataBits, options.parity != 'n',
-                                                           options.stopBits));
+        channel.SetPacing(options.baud,
+                          unitsim::FrameBits(options.dataBits, sork::HasParityBit(options.parity),
+                                             options.stopBits));
     if (listener.fd >= 0) {
         // One client at a time, each served until it goes.
         for (int client = -1; (client = unitsim::AcceptClient(listener, stopping)) >= 0;) {
