@@ -23,6 +23,10 @@ std::string PortLink::PortFailure() const {
     return PrintableText(sork::LineName(channel_.DevicePath())) + ": " + channel_.OpenFailure();
 }
 
+std::string PortLink::LineName() const {
+    return PrintableText(sork::LineName(channel_.DevicePath()));
+}
+
 void PortLink::CloseLink() {
     channel_.Close();
 }
