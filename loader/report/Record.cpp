@@ -2,13 +2,17 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -264,34 +268,61 @@ ValuesLayout valuesLayout(const Flow& flow, QPaintDevice& device) {
     return l;
 }
 
-// Whole numbers right-aligned in a row of the painter's font. Fonts whose digits all have one width
-// (nearly every font) give a number's width without measuring it, so the numbers of a page cost
-// one text each and no layout; other fonts are measured.
+// Whole numbers right-aligned, the numbers of a whole page drawn as one run of glyphs: each digit
+// at a whole point (digits a whole point wide, a baseline on a whole point), so that the page's
+// text takes the fewest bytes the PDF engine writes for positioned glyphs. A record of 16 tables of
+// 65535 points has two million numbers: drawn one text each, the page streams alone are some
+// 400 MB to compress. A font without the digits' glyphs is drawn one text a number.
 class Numbers {
 public:
-    explicit Numbers(QPainter& p) : p_(p), m_(p.font(), p.device()) {
-        digit_ = m_.horizontalAdvance(QChar('0'));
-        for (char c = '1'; c <= '9'; ++c)
-            tabular_ = tabular_ && m_.horizontalAdvance(QChar(c)) == digit_;
-        minus_ = m_.horizontalAdvance(QChar('-'));
+    explicit Numbers(const QFont& font) : font_(font), raw_(QRawFont::fromFont(font)), m_(font) {
+        const QList<quint32> glyphs =
+            raw_.isValid() ? raw_.glyphIndexesForString("0123456789-") : QList<quint32>();
+        runs_ = glyphs.size() == 11 && !glyphs.contains(0);
+        for (int i = 0; runs_ && i < 11; ++i) glyph_[i] = glyphs[i];
+        const qreal digit = m_.horizontalAdvance(QChar('0'));
+        advance_ = std::max<qreal>(1, std::round(digit));
     }
 
-    // The number with its right edge at edge, centred in the row of the given top and height.
-    void Right(qreal edge, qreal top, qreal height, qint64 value) const {
-        const QString text = QString::number(value);
-        const qreal width =
-            tabular_ ? (value < 0 ? minus_ + (text.size() - 1) * digit_ : text.size() * digit_)
-                     : m_.horizontalAdvance(text);
-        const qreal baseline = top + (height + m_.ascent() - m_.descent()) / 2;
-        p_.drawText(QPointF(edge - width, baseline), text);
+    // The number with its right edge at edge, on the row of the given top and height.
+    void Right(QPainter& p, qreal edge, qreal top, qreal height, qint64 value) {
+        const qreal baseline = std::round(top + (height + m_.ascent() - m_.descent()) / 2);
+        if (!runs_) {
+            const QString text = QString::number(value);
+            p.setFont(font_);
+            p.drawText(QPointF(edge - m_.horizontalAdvance(text), baseline), text);
+            return;
+        }
+        char text[24];
+        const int n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+        const qreal right = std::round(edge);
+        for (int i = 0; i < n; ++i) {
+            glyphs_.push_back(glyph_[text[i] == '-' ? 10 : text[i] - '0']);
+            positions_.emplace_back(right - (n - i) * advance_, baseline);
+        }
+    }
+
+    // Draws the numbers placed since the last time.
+    void Draw(QPainter& p) {
+        if (glyphs_.isEmpty()) return;
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        glyphs_.clear();
+        positions_.clear();
     }
 
 private:
-    QPainter& p_;
+    QFont font_;
+    QRawFont raw_;
     QFontMetricsF m_;
-    qreal digit_ = 0;
-    qreal minus_ = 0;
-    bool tabular_ = true;
+    bool runs_ = false;
+    quint32 glyph_[11] = {};
+    qreal advance_ = 1;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;
 };
 
 std::string crcText(const TableDataCrc& crc) {
@@ -487,6 +518,7 @@ void drawValuesPage(QPainter& p, const Flow& flow, const ValuesLayout& l, const 
     const qreal pairWidth = (width - (kColumnPairs - 1) * kPairGap) / kColumnPairs;
     const qreal levelWidth = pairWidth * 0.5;
     const qreal volumeWidth = pairWidth - levelWidth;
+    Numbers numbers(fontOf(9));
     for (int c = 0; c < kColumnPairs; ++c) {
         const int from = first + c * l.rows;
         if (from > last) break;
@@ -498,12 +530,10 @@ void drawValuesPage(QPainter& p, const Flow& flow, const ValuesLayout& l, const 
         p.drawText(QRectF(x + levelWidth, l.columnsTop - 16, volumeWidth, 12),
                    Qt::AlignRight | Qt::AlignVCenter, "Объём, л");
         p.drawLine(QPointF(x, l.columnsTop - 3), QPointF(x + pairWidth, l.columnsTop - 3));
-        p.setFont(fontOf(9));
-        const Numbers numbers(p);
         for (int k = from; k <= to; ++k) {
             const qreal top = l.columnsTop + (k - from) * l.lineSpacing;
-            numbers.Right(x + levelWidth, top, l.lineSpacing, 10 * static_cast<qint64>(k));
-            numbers.Right(x + pairWidth, top, l.lineSpacing, table.Value(k));
+            numbers.Right(p, x + levelWidth, top, l.lineSpacing, 10 * static_cast<qint64>(k));
+            numbers.Right(p, x + pairWidth, top, l.lineSpacing, table.Value(k));
         }
         if (t.measuredMm && to == t.points - 1) {
             // The point beyond the last measured level, and below the columns what it is.
@@ -518,6 +548,8 @@ void drawValuesPage(QPainter& p, const Flow& flow, const ValuesLayout& l, const 
                            .arg(*t.measuredMm));
         }
     }
+    p.setPen(Qt::black);
+    numbers.Draw(p);
 }
 
 // The last level of a form whose levels are given (kind 4), in millimetres as the conversion
