@@ -1,5 +1,7 @@
 #include "loader/report/Record.h"
 
+#include <sys/stat.h>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -10,6 +12,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -668,6 +671,27 @@ std::string RecordPdf(const FDATA& forms, const RecordHeading& heading) {
         painter.end();
     }
     return std::move(out.bytes);
+}
+
+bool IsRecordName(const std::string& path) {
+    if (path.size() < 5 || path[path.size() - 5] == '/') return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".pdf";
+}
+
+std::string RecordPath(const std::string& typed) {
+    return typed.empty() || IsRecordName(typed) ? typed : typed + ".pdf";
+}
+
+std::string RecordOutRefusal(const std::string& out, const std::string& source) {
+    if (!IsRecordName(out)) return "имя отчёта должно оканчиваться на .pdf: " + PrintableText(out);
+    struct stat a {};
+    struct stat b {};
+    if (!source.empty() && ::stat(out.c_str(), &a) == 0 && ::stat(source.c_str(), &b) == 0 &&
+        a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return "отчёт не пишется поверх своего файла " + PrintableText(source);
+    return {};
 }
 
 bool WriteRecord(const FDATA& forms, const RecordHeading& heading, const std::string& path) {
