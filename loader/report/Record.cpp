@@ -51,6 +51,7 @@ constexpr qreal kLabelWidth = 130;
 constexpr qreal kLeastGraph = 330;
 // The line a signature or a name is written on.
 const char* const kSignLine = "______________________________";
+const char* const kNoTables = "Градуировки объёма отсутствуют";
 
 // The writer's output collected in a string: the PDF engine writes in many small pieces, each of
 // which a QBuffer would handle at some length.
@@ -392,20 +393,24 @@ void layOutSummary(Flow& flow, const RecordHeading& heading, const std::vector<R
     flow.Skip(10);
 
     // The tables one per row: channel, mark, points, findings, title wrapped.
-    const QFont bold = fontOf(9, true);
     const QFont plain = fontOf(9);
     const qreal columns[] = {0, 45, 100, 145, 210};
-    const QString heads[] = {"Канал", "Контроль", "Точек", "Замечаний", "Заголовок"};
-    const qreal headHeight = QFontMetricsF(bold, &flow.Device()).lineSpacing();
-    const qreal headY = flow.Take(headHeight + 3);
-    flow.Add([=](QPainter& p) {
-        p.setFont(bold);
-        for (int i = 0; i < 5; ++i)
-            p.drawText(QRectF(left + columns[i], headY, 100, headHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter, heads[i]);
-        p.drawLine(QPointF(left, headY + headHeight + 1),
-                   QPointF(left + width, headY + headHeight + 1));
-    });
+    if (tables.empty()) {
+        flow.Paragraph(kNoTables, fontOf(10), left, width);
+    } else {
+        const QFont bold = fontOf(9, true);
+        const QString heads[] = {"Канал", "Контроль", "Точек", "Замечаний", "Заголовок"};
+        const qreal headHeight = QFontMetricsF(bold, &flow.Device()).lineSpacing();
+        const qreal headY = flow.Take(headHeight + 3);
+        flow.Add([=](QPainter& p) {
+            p.setFont(bold);
+            for (int i = 0; i < 5; ++i)
+                p.drawText(QRectF(left + columns[i], headY, 100, headHeight),
+                           Qt::AlignLeft | Qt::AlignVCenter, heads[i]);
+            p.drawLine(QPointF(left, headY + headHeight + 1),
+                       QPointF(left + width, headY + headHeight + 1));
+        });
+    }
     const qreal rowHeight = QFontMetricsF(plain, &flow.Device()).lineSpacing();
     for (const RecordTable& t : tables) {
         // The row's figures beside the title's first line.

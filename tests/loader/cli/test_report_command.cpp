@@ -143,6 +143,18 @@ TEST(ReportCommand, TheRecordsCrcIsTheJournalsAndTheUnitsRecordItsOwn) {
         EXPECT_NE(kit::test::ReadFile(journal).find("\tread\t"), std::string::npos);
     }
 
+    // A unit that holds no table: a record that says so, with no CRC.
+    {
+        kit::test::UnitProcess unit({"--row", "30"});
+        const std::string empty = (dir / "empty.pdf").string();
+        const ProcessResult r =
+            kit::test::RunProgram(kCli, {"report", "--port", unit.Path(), empty}, env);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string page = firstPage(recordText(empty));
+        EXPECT_NE(page.find("Градуировки объёма отсутствуют"), std::string::npos) << page;
+        EXPECT_NE(page.find("— (блок не передал данных таблиц)"), std::string::npos) << page;
+    }
+
     // No unit on the line: nothing written, the link's failure told.
     const std::string none = (dir / "none.pdf").string();
     const ProcessResult r = kit::test::RunProgram(
