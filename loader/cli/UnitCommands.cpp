@@ -70,7 +70,7 @@ bool parse(const Args& args, std::size_t words, const char* command, UnitCommand
     const bool linkOk = ParseLinkOptions(args, cmd.link, rest, error);
     if (flag != nullptr) *given = takeFlag(rest, flag);
     if (linkOk && TakeOperands(rest, cmd.words, error) && cmd.words.size() == words) return true;
-    if (error.empty() && cmd.words.size() > words) error = "unexpected " + cmd.words[words];
+    if (error.empty() && cmd.words.size() > words) error = "лишний операнд " + cmd.words[words];
     UsageError(command, error);
     return false;
 }
@@ -110,7 +110,7 @@ Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* gro
     {
         SLINK op(link);
         if (opened != sork::kOpenOk)
-            std::fprintf(stderr, "zemtab-cli: port %s not opened: %s (result %d)\n",
+            std::fprintf(stderr, "zemtab-cli: порт %s не открыт: %s (результат %d)\n",
                          PrintableText(device).c_str(), failure.c_str(), opened);
         op.SetOperation(operation, group);
         if (journalAs == nullptr)
@@ -191,7 +191,7 @@ int ReadCommand(const Args& args) {
     // OUT is judged before the unit is asked, so that a refused name costs no read.
     std::string out;
     if (const int refused = ProjectPath(cmd.words[0], out); refused != kExitOk)
-        return refused == kExitUsage ? UsageError("read", "OUT is empty") : refused;
+        return refused == kExitUsage ? UsageError("read", "OUT пуст") : refused;
     GROUPTAB group;
     const Result r = runUnit(cmd.link, kOpRead, &group, JournalOperation(kOpRead, false));
     if (!r.ok) return kExitFailed;

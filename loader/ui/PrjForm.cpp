@@ -449,6 +449,9 @@ void TPrjForm::ReadForm() {
         {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false, {}});
     const std::string path = CurrentPrompt().ChooseFile("", kReadFilter, false);
     if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
+        // How a spreadsheet table was read ("см → мм ×10"), before it is taken anywhere.
+        const std::string& note = importer_->Project().Forms().ReadingNote();
+        if (!note.empty()) CurrentPrompt().Message(note);
         if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
     }
     Refresh();

@@ -181,7 +181,7 @@ TEST(ReportCommand, Refusals) {
         {"no OUT", {"report", kSample}, 2, "usage: zemtab-cli report FILE OUT.pdf"},
         {"too many", {"report", kSample, "a.pdf", "b.pdf"}, 2, "unexpected b.pdf"},
         {"empty OUT", {"report", kSample, ""}, 2, "usage: zemtab-cli report"},
-        {"an option", {"report", "--color", kSample, "a.pdf"}, 2, "unknown option --color"},
+        {"an option", {"report", "--color", kSample, "a.pdf"}, 2, "неизвестный ключ --color"},
         {"no such FILE", {"report", (dir / "none.fs").string(), (dir / "a.pdf").string()}, 1, ""},
         {"OUT cannot be written",
          {"report", kSample, (dir / "blocker" / "a.pdf").string()},
