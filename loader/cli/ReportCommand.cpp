@@ -58,7 +58,7 @@ bool asksForUnit(const Args& args) {
 
 // The reason OUT is refused, empty when it is not.
 std::string outRefusal(const std::string& out, const std::string& input) {
-    if (out.empty()) return "OUT.pdf is empty";
+    if (out.empty()) return "OUT.pdf пуст";
     return RecordOutRefusal(out, input);
 }
 
@@ -82,7 +82,7 @@ int unitReport(const Args& args) {
     std::string error;
     if (!ParseLinkOptions(args, link, rest, error) || !TakeOperands(rest, files, error) ||
         files.size() != 1) {
-        if (error.empty() && files.size() > 1) error = "unexpected " + files[1];
+        if (error.empty() && files.size() > 1) error = "лишний операнд " + files[1];
         return UsageError(kCommand, error);
     }
     if (const std::string refused = outRefusal(files[0], {}); !refused.empty())
@@ -103,7 +103,7 @@ int ReportCommand(const Args& args) {
     Args files;
     std::string error;
     if (!TakeOperands(args, files, error) || files.size() != 2) {
-        if (error.empty() && files.size() > 2) error = "unexpected " + files[2];
+        if (error.empty() && files.size() > 2) error = "лишний операнд " + files[2];
         return UsageError(kCommand, error);
     }
     if (const std::string refused = outRefusal(files[1], files[0]); !refused.empty())

@@ -179,7 +179,7 @@ TEST(ReportCommand, Refusals) {
         std::string err;  // found in standard error
     } const cases[] = {
         {"no OUT", {"report", kSample}, 2, "usage: zemtab-cli report FILE OUT.pdf"},
-        {"too many", {"report", kSample, "a.pdf", "b.pdf"}, 2, "unexpected b.pdf"},
+        {"too many", {"report", kSample, "a.pdf", "b.pdf"}, 2, "лишний операнд b.pdf"},
         {"empty OUT", {"report", kSample, ""}, 2, "usage: zemtab-cli report"},
         {"an option", {"report", "--color", kSample, "a.pdf"}, 2, "неизвестный ключ --color"},
         {"no such FILE", {"report", (dir / "none.fs").string(), (dir / "a.pdf").string()}, 1, ""},
@@ -200,7 +200,7 @@ TEST(ReportCommand, Refusals) {
         {"a unit and a FILE",
          {"report", "--port", (dir / "none").string(), kSample, (dir / "a.pdf").string()},
          2,
-         "unexpected"},
+         "лишний операнд"},
         {"a unit, OUT not .pdf",
          {"report", "--port", (dir / "none").string(), (dir / "out.fs").string()},
          2,
