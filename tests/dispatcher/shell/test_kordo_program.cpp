@@ -27,7 +27,8 @@ TEST(KordoProgram, UsageTextAndExitCodeZero) {
     for (const auto& args : lines) {
         const kit::test::ProcessResult r = kit::test::RunProgram(kordoPath(), args, {}, {}, 10000);
         EXPECT_EQ(r.exitCode, 0) << args[0];
-        EXPECT_EQ(r.out, UsageText()) << args[0];
+        const bool help = args[0] == "--help" || (args.size() > 1 && args[1] == "--help");
+        EXPECT_EQ(r.out, help ? HelpText() : UsageText()) << args[0];
         EXPECT_EQ(r.err, "") << args[0];
     }
 }
