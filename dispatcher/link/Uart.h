@@ -88,6 +88,8 @@ public:
     const std::string& DevicePath() const { return path_; }
     // The open line's descriptor, for a wait that also wakes on a received byte; -1 when closed.
     int Descriptor() const { return line_.Descriptor(); }
+    // The system's error number behind a device that did not open; 0 when there is none.
+    int ErrorNumber() const { return line_.ErrorNumber(); }
 
 private:
     void lineGone();
