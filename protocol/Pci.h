@@ -32,6 +32,12 @@ constexpr std::chrono::milliseconds kByteTimeout{50};
 // with gaps of up to 73 ms).
 constexpr std::chrono::milliseconds kNetByteTimeout{300};
 
+// The network wait of a loader whose answer time-out is timeoutMs: the time-out itself, at least
+// 100 ms (a time-out of 0 or below still lets a server on the site network answer).
+constexpr std::chrono::milliseconds NetWaitOf(std::int32_t timeoutMs) {
+    return std::chrono::milliseconds(timeoutMs > 100 ? timeoutMs : 100);
+}
+
 // The failure of a line whose device has gone.
 inline constexpr const char* kLineGone = "устройство отключено";
 // The failure of a network line whose server closed the connection.
@@ -70,6 +76,10 @@ public:
     // line.
     void SetByteWait(std::chrono::milliseconds wait) { byteWait_ = wait; }
     std::chrono::milliseconds ByteWait() const;
+    // How long a network serial server has to take the connection and answer a setting (the
+    // line's kNetWait unless set): the loader gives it its answer time-out, so that a server
+    // that does not answer fails within it. Takes effect at the next Open.
+    void SetNetWait(std::chrono::milliseconds wait) { line_.SetNetWait(wait); }
     // True while the line is let go because it hung up (OpenFailure says why).
     bool HungUp() const { return hungUp_; }
 
