@@ -5,8 +5,8 @@
 // end has gone (an adapter pulled out, a server that closed the connection) is let go and fails
 // every byte operation at once, its failure saying so, until the next exchange's Purge or the
 // next Open opens it again. A network serial server's line (socket://, rfc2217://) waits longer
-// for each byte, and one that could not be reached is tried again only by the next Open or
-// Purge, since each try may take the network wait.
+// for each byte, and one that could not be reached is tried again only by the next Open, since
+// each try may take the network wait.
 #pragma once
 
 #include <chrono>
