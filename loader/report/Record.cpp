@@ -49,6 +49,8 @@ constexpr qreal kLabelWidth = 130;
 // A graph gets the rest of its table's page when that is at least this high, else a page of its
 // own.
 constexpr qreal kLeastGraph = 330;
+// The graph places its figures to a quarter of a point: whole points show as steps in print.
+constexpr int kGraphUnitsPerPoint = 4;
 // The line a signature or a name is written on.
 const char* const kSignLine = "______________________________";
 const char* const kNoTables = "Градуировки объёма отсутствуют";
@@ -503,7 +505,7 @@ void layOutTable(Flow& flow, const RecordTable& t, const PARTAB& values) {
                      static_cast<int>(flow.Bottom() - top));
     const int measured = t.measuredMm ? t.points - 1 : t.points;
     flow.Add([area, &values, measured](QPainter& p) {
-        ui::PageCanvas canvas(p, area);
+        ui::PageCanvas canvas(p, area, kGraphUnitsPerPoint);
         ui::DrawRecordGraph(canvas, values, measured);
     });
 }
