@@ -228,14 +228,13 @@ public:
         p.setFont(fontOf(8));
         const QRectF line(kMarginX, kMarginTop, width_ - 2 * kMarginX, 12);
         const QFontMetricsF m(p.font());
-        // The source's file name gives way to the other two when the line is short of room: its
-        // whole path is on the first page.
-        const qreal room = line.width() - m.horizontalAdvance(made_) -
-                           m.horizontalAdvance(program_) - 2 * m.horizontalAdvance("  ");
+        // The source's file name on the left, when and by what on the right; the name gives way
+        // only where it would run into them (its whole path is on the first page).
+        const QString right = made_ + "   " + program_;
+        const qreal room = line.width() - m.horizontalAdvance(right) - m.horizontalAdvance("    ");
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                   m.elidedText(source_, Qt::ElideMiddle, std::max<qreal>(room / 2, 40)));
-        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, made_);
-        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, program_);
+                   m.elidedText(source_, Qt::ElideMiddle, std::max<qreal>(room, 40)));
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, right);
         p.drawLine(QPointF(kMarginX, kMarginTop + 14), QPointF(width_ - kMarginX, kMarginTop + 14));
         const QRectF foot(kMarginX, height_ - kMarginBottom - 10, width_ - 2 * kMarginX, 10);
         p.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter,
