@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "protocol/Bytes.h"
 #include "protocol/SerialLine.h"
@@ -170,6 +171,42 @@ TEST(SerialLine, SettingsAreAppliedAndTheOldOnesComeBack) {
     EXPECT_TRUE(line.IsOpen());
     line.Close();
     EXPECT_TRUE(SameModes(ModesOf(pty.SlavePath()), before));
+}
+
+// A program started from the desktop menu has /dev/null as its standard input, output and error:
+// /dev/null given as a line is no serial line, not the program's terminal; a terminal that is
+// standard error is the program's own; a terminal that is none of them is a line.
+TEST(SerialLine, OnlyATerminalIsTheProgramsOwnTerminal) {
+    kit::test::PtyPair own;
+    kit::test::PtyPair foreign;
+    struct Case {
+        std::string path;
+        bool opens;
+        LineFault fault;  // after Open, or after Apply when it opens
+    };
+    const std::vector<Case> cases = {
+        {"/dev/null", true, LineFault::NotALine},
+        {own.SlavePath(), false, LineFault::OwnTerminal},
+        {foreign.SlavePath(), true, LineFault::None},
+    };
+    const int result = InChild([&] {
+        const int null = ::open("/dev/null", O_RDWR);
+        const int err = ::open(own.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+        if (null < 0 || err < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 ||
+            dup2(err, STDERR_FILENO) < 0)
+            return 1;
+        int step = 10;
+        for (const Case& c : cases) {
+            SerialLine line;
+            if (line.Open(c.path) != c.opens) return step;
+            if (c.opens && line.Apply(kSork) != (c.fault == LineFault::None)) return step + 1;
+            if (line.Fault() != c.fault) return step + 2;
+            step += 10;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "1: set-up; 10-12 /dev/null, 20-22 standard error's terminal, 30-32 "
+                            "a foreign terminal: opens, applies, fault wrong";
 }
 
 TEST(SerialLine, FaultsOfOpenAndApply) {
