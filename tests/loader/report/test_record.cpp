@@ -170,7 +170,7 @@ TEST(Record, TextReadsBack) {
                   std::string::npos);
     }
     // The first page: the tables in a list, no CRC for a set a write refuses, the block to sign.
-    const std::string first = pages[0];
+    const std::string& first = pages[0];
     EXPECT_NE(first.find("Градуировочные таблицы"), std::string::npos);
     EXPECT_NE(first.find("CRC-32 данных таблиц"), std::string::npos);
     EXPECT_NE(first.find("файл не может быть записан в блок как есть"), std::string::npos);
