@@ -424,7 +424,7 @@ constexpr std::size_t kShownCharacters = 40;
 
 // A text for a message: control characters as "?", cut after kShownCharacters characters with "…".
 std::string shortText(std::string_view text) {
-    const std::string shown = PrintableText(text);
+    std::string shown = PrintableText(text);
     std::size_t characters = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if ((static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) continue;
