@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loader/data/Convert.h"
+#include "loader/data/FormFile.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 #include "protocol/FileStore.h"
@@ -796,12 +797,7 @@ bool ReadCsvTable(FDATA& forms, const std::string& path) {
     errno = 0;
     const std::optional<std::string> bytes = sork::ReadRegularFile(path);
     if (!bytes) {
-        if (errno == EFBIG) {
-            CurrentPrompt().Message(PrintableText(path) + ": файл больше " +
-                                    std::to_string(sork::kMaxInputFile >> 20) + " МБ");
-        } else {
-            CurrentPrompt().Message(kBrokenFile);
-        }
+        CurrentPrompt().Message(UnreadableFileMessage(path, errno));
         return false;
     }
     std::string error;

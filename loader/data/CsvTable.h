@@ -53,8 +53,8 @@ bool ParseCsvTables(const std::string& bytes, const std::string& name, FDATA& fo
 std::string CsvReadingText(const std::string& name, const std::vector<CsvReading>& readings);
 
 // Reads the file as a set of forms, its reading line (CsvReadingText) kept in the set. Messages:
-// "Файл испорчен!" for a file that cannot be read (or is no regular file), "NAME: файл больше 64
-// МБ" for one over the input cap, else the reason the table is refused; the set is left cleared.
+// UnreadableFileMessage (FormFile.h) for a file that cannot be read, is no regular file or is over
+// the input cap, else the reason the table is refused; the set is left cleared.
 bool ReadCsvTable(FDATA& forms, const std::string& path);
 
 // The text after the third cell of an exported table's header: the rows are the unit's table as it
