@@ -323,16 +323,19 @@ struct HeaderColumn {
     bool known = true;
 };
 
-// The unit part of a header cell after its word: ", мм", " (мм)", " [мм]", " <мм>", "/мм", ": мм".
+// The unit part of a header cell after its word and any words that describe the column: the
+// contents of brackets that end the cell ("Уровень (мм)", "[мм]", "<мм>"), else what follows the
+// last ",", "/" or ":" ("Уровень налива, мм"), else the rest ("Уровень мм").
 std::string_view unitPart(std::string_view rest) {
     rest = trimmed(rest);
-    if (!rest.empty() && (rest.front() == ',' || rest.front() == '/' || rest.front() == ':'))
-        rest = trimmed(rest.substr(1));
     for (const std::string_view pair : {"()", "[]", "<>"}) {
-        if (rest.size() >= 2 && rest.front() == pair[0] && rest.back() == pair[1])
-            return trimmed(rest.substr(1, rest.size() - 2));
+        if (rest.empty() || rest.back() != pair[1]) continue;
+        const std::size_t open = rest.find_last_of(pair[0]);
+        if (open != std::string_view::npos)
+            return trimmed(rest.substr(open + 1, rest.size() - open - 2));
     }
-    return rest;
+    const std::size_t mark = rest.find_last_of(",/:");
+    return mark == std::string_view::npos ? rest : trimmed(rest.substr(mark + 1));
 }
 
 HeaderColumn headerColumn(std::string_view cell) {
