@@ -14,7 +14,9 @@
 // file's name without its extension does); one after data rows starts the next table. The line
 // directly above a table's first data row is its column header when a cell of it names a column:
 // then both cells must, each by its word (Уровень, Высота, Level, H; Объём, Объем, Volume, V),
-// with the unit after the word (CsvUnits below); the columns are taken in the header's order.
+// with its unit at the end (in brackets, or after a ",", "/" or ":"); the columns are taken in
+// the header's order. Level units мм, mm, см, cm, м, m; volume units л, l, дм3, dm3, дм³, dm³,
+// м3, м³, m3, m³, m^3, м^3, куб.м, куб. м, куб м, м.куб, тыс. л, тыс.л, тыс л; any other refused.
 // Without a header: levels in millimetres, volumes in litres. No other line sets a unit.
 #pragma once
 
