@@ -32,7 +32,7 @@ constexpr CommandLineOf kUsages[] = {
     {"read", "read OUT [LINK]"},
     {"compare", "compare FILE [LINK]"},
     {"exchange", "exchange [LINK] --code C --direction D --length N [--block] [--data HEX]"},
-    {"report", "report FILE OUT.pdf"},
+    {"report", "report FILE OUT.pdf | report --port PORT OUT.pdf [LINK]"},
     {"journal", "journal [--last N]"},
 };
 

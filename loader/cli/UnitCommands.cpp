@@ -5,6 +5,7 @@
 // each. Every write, read, clear and compare is journalled; a journal that cannot be written is a
 // warning on standard error.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "loader/cli/Commands.h"
 #include "loader/cli/LinkOptions.h"
 #include "loader/cli/ProjectFiles.h"
+#include "loader/cli/UnitRead.h"
 #include "loader/data/Compare.h"
 #include "loader/data/Eprj.h"
 #include "loader/data/Prompt.h"
@@ -76,6 +78,9 @@ bool parse(const Args& args, std::size_t words, const char* command, UnitCommand
 struct Result {
     bool ok = false;
     std::string version, text;
+    std::optional<int> row;
+    std::optional<std::uint32_t> crc;
+    std::string device;
 };
 
 // The port as the command line chose it: "COMn" or the device path given.
@@ -112,7 +117,8 @@ Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* gro
             op.Identify();
         else
             op.Run();
-        r = {op.Succeeded(), op.VersionText(), op.ResultText()};
+        r = {op.Succeeded(), op.VersionText(),  op.ResultText(),
+             op.Row(),       op.TableDataCrc(), device};
         if (journalAs != nullptr) {
             const JournalEntry entry =
                 UnitJournalEntry(kProgram, journalAs, chosenPort(options), device, op, group);
@@ -214,6 +220,11 @@ int CompareCommand(const Args& args) {
         case Verdict::Lost: break;
     }
     return kExitNotCompared;
+}
+
+UnitReading ReadUnit(const LinkOptions& options, GROUPTAB& group) {
+    const Result r = runUnit(options, kOpRead, &group, JournalOperation(kOpRead, false));
+    return {r.ok, r.version, chosenPort(options), r.device, r.row, r.crc};
 }
 
 }  // namespace zemtab::cli
