@@ -16,6 +16,7 @@
 #include <string>
 
 #include "MainWindowKit.h"
+#include "loader/data/Eprj.h"
 #include "loader/data/Fdata.h"
 #include "loader/data/Text1251.h"
 #include "loader/ui/QtPrompt.h"
@@ -204,6 +205,14 @@ int main(int argc, char** argv) {
     }
     messageBox("Сохранить проект?", QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, "box-save-project");
+    {
+        // How a spreadsheet table was read, as the box before its import tells it.
+        zemtab::EPROJECT sample;
+        sample.Load(kit::test::SourcePath("examples/tank.csv").string());
+        zemtab::ui::QtPrompt prompt;
+        shootNextModal("box-csv-reading");
+        prompt.Message(sample.Forms().ReadingNote());
+    }
     {
         // The compare's box as the window shows it: the text, and the differences below it.
         zemtab::ui::QtPrompt prompt;

@@ -670,6 +670,11 @@ private slots:
         QCOMPARE(main.Project().Title(0), Cp1251FromUtf8("Бак 7"));
         QCOMPARE(main.Project().Forms().Form(0).Kind(), 1);
         QCOMPARE(main.Project().LastVolume(0), std::string("30"));
+        // How the table was read is told before the import dialog opens.
+        QVERIFY(!prompt.shown.empty());
+        QCOMPARE(prompt.shown.back(), (k.dir / "bak.csv").string() +
+                                          ": уровни см → мм ×10, объёмы м3 → л ×1000; 2 строки, "
+                                          "уровни 0 … 20 мм; без округления");
     }
 
     void closingAsksTheSavePrompt() {
