@@ -70,20 +70,19 @@ bool AllConvert(const EPROJECT& project) {
 bool AllCarried(const EPROJECT& project) {
     bool all = true;
     for (int i = 0; i < project.Count(); ++i) {
-        const FORMA& form = project.Forms().Form(i);
-        if (form.Rows() < kMinRows) {
-            say(tableName(i) + " has " + std::to_string(form.Rows()) + " point" +
-                (form.Rows() == 1 ? "" : "s") + ", which a project cannot load (" +
-                std::to_string(kMinRows) + " at least)");
-            all = false;
-            continue;
+        switch (project.CarryFaultOf(i)) {
+            case CarryFault::None: continue;
+            case CarryFault::TooFewRows: {
+                const int rows = project.Forms().Form(i).Rows();
+                say(tableName(i) + " has " + std::to_string(rows) + " point" +
+                    (rows == 1 ? "" : "s") + ", which a project cannot load (" +
+                    std::to_string(kMinRows) + " at least)");
+                break;
+            }
+            case CarryFault::NegativeVolume:
+                say(tableName(i) + " has volumes below 0, which a form file cannot hold");
+                break;
         }
-        const TFormList& volumes = form.VolumeColumn();
-        const bool negative = std::any_of(volumes.begin(), volumes.end(), [](const std::string& v) {
-            return !v.empty() && v.front() == '-';
-        });
-        if (!negative) continue;
-        say(tableName(i) + " has volumes below 0, which a form file cannot hold");
         all = false;
     }
     return all;

@@ -89,19 +89,24 @@ std::string imageTables(const std::filesystem::path& image) {
     return {};
 }
 
-TEST(Journal, EveryUnitOperationAppendsOneLine) {
+const std::string kHeader =
+    "time\tprogram\tport\tdevice\tversion\toperation\tcode\tresult\ttables\tpoints\tcrc\tstage\tid"
+    "\tfile\tbackup\tproject_crc\toutcome\n";
+
+TEST(Journal, EveryUnitOperationHasItsLines) {
     TempDir dir;
     // The folder is made as needed.
     const auto journal = dir / "made" / "as" / "needed.tsv";
     const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
     const auto image = dir / "unit.img";
+    const std::string read = (dir / "unit.fs").string();
     std::string crcHeld;
     {
         UnitProcess unit({"--row", "30", "--image", image.string()});
         const std::string port = unit.Path();
         ASSERT_EQ(cli({"identify", "--port", port}, env).exitCode, 0);  // not journalled
         ASSERT_EQ(cli({"write", kSample, "--port", port}, env).exitCode, 0);
-        ASSERT_EQ(cli({"read", (dir / "unit.fs").string(), "--port", port}, env).exitCode, 0);
+        ASSERT_EQ(cli({"read", read, "--port", port}, env).exitCode, 0);
         ASSERT_EQ(cli({"compare", kSample, "--port", port}, env).exitCode, 0);
         unit.Stop();
         char hex[9];
@@ -110,31 +115,52 @@ TEST(Journal, EveryUnitOperationAppendsOneLine) {
         UnitProcess again({"--row", "30", "--image", image.string()});
         ASSERT_EQ(cli({"clear", "--port", again.Path()}, env).exitCode, 0);
     }
-    const auto lines = journalLines(journal);
-    ASSERT_EQ(lines.size(), 4u) << kit::test::ReadFile(journal);
-    const char* operations[] = {"write", "read", "compare", "clear"};
+    // A new journal begins with the header that names the fields.
+    EXPECT_EQ(kit::test::ReadFile(journal).substr(0, kHeader.size()), kHeader);
+    auto lines = journalLines(journal);
+    ASSERT_FALSE(lines.empty());
+    lines.erase(lines.begin());
+    struct Expected {
+        const char* operation;
+        const char* stage;
+        std::string code, tables, points, crc, file, outcome;
+    } const expected[] = {
+        // The unit held nothing to keep before the write.
+        {"backup", "end", "0", "0", "-", "-", "-", "the unit held no tables"},
+        {"write", "start", "-", "4", "597,277,221,593", "-", kSample, "-"},
+        {"write", "end", "0", "4", "597,277,221,593", crcHeld, kSample, "-"},
+        {"read", "end", "0", "4", "597,277,221,593", crcHeld, read, "-"},
+        {"compare", "end", "0", "4", "597,277,221,593", crcHeld, kSample, "same"},
+        {"clear", "start", "-", "0", "-", "-", "-", "-"},
+        {"clear", "end", "0", "0", "-", "-", "-", "-"},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected)) << kit::test::ReadFile(journal);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& f = lines[i];
-        SCOPED_TRACE(operations[i]);
-        ASSERT_EQ(f.size(), 11u);
+        const Expected& e = expected[i];
+        SCOPED_TRACE(std::string(e.operation) + " " + e.stage);
+        ASSERT_EQ(f.size(), 17u);
         EXPECT_TRUE(isoTime(f[0])) << f[0];
         EXPECT_EQ(f[1], "zemtab-cli");
         EXPECT_EQ(f[2], f[3]);  // a path given as the port is the device
-        EXPECT_EQ(f[4], "570 ");
-        EXPECT_EQ(f[5], operations[i]);
-        EXPECT_EQ(f[6], "0");
-        EXPECT_EQ(f[7], "Готов");
-        if (i < 3) {
-            EXPECT_EQ(f[8], "4");
-            EXPECT_EQ(f[9], "597,277,221,593");
-            // What was sent, what came back and what the unit holds: one CRC.
-            EXPECT_EQ(f[10], crcHeld);
-        } else {
-            EXPECT_EQ(f[8], "0");
-            EXPECT_EQ(f[9], "-");
-            EXPECT_EQ(f[10], "-");
-        }
+        EXPECT_EQ(f[4], i == 1 || i == 5 ? (i == 1 ? "570 " : "-") : "570 ");
+        EXPECT_EQ(f[5], e.operation);
+        EXPECT_EQ(f[6], e.code);
+        EXPECT_EQ(f[7], e.code == "-" ? "-" : "Готов");
+        EXPECT_EQ(f[8], e.tables);
+        EXPECT_EQ(f[9], e.points);
+        // What was sent, what came back and what the unit holds: one CRC.
+        EXPECT_EQ(f[10], e.crc);
+        EXPECT_EQ(f[11], e.stage);
+        EXPECT_EQ(f[13], e.file);
+        EXPECT_EQ(f[14], "-");
+        EXPECT_EQ(f[15], e.operation == std::string("compare") ? crcHeld : "-");
+        EXPECT_EQ(f[16], e.outcome);
     }
+    // A start line and its end share their mark, which no other operation has.
+    EXPECT_EQ(lines[1][12], lines[2][12]);
+    EXPECT_EQ(lines[5][12], lines[6][12]);
+    EXPECT_NE(lines[1][12], lines[5][12]);
 
     // journal prints the file, --last its end.
     const std::string text = kit::test::ReadFile(journal);
@@ -143,7 +169,8 @@ TEST(Journal, EveryUnitOperationAppendsOneLine) {
     EXPECT_EQ(r.out, text);
     r = cli({"journal", "--last", "2"}, env);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, text.substr(text.find('\n', text.find('\n') + 1) + 1));
+    const std::size_t lastTwo = text.rfind('\n', text.rfind('\n', text.size() - 2) - 1) + 1;
+    EXPECT_EQ(r.out, text.substr(lastTwo));
 }
 
 TEST(Journal, FailedOperationsAreJournalledWithTheirResult) {
@@ -153,11 +180,12 @@ TEST(Journal, FailedOperationsAreJournalledWithTheirResult) {
     UnitProcess unit({"--row", "28", "--memory", "2600"});
     EXPECT_EQ(cli({"write", kSample, "--port", unit.Path()}, env).exitCode, 1);
     const auto lines = journalLines(journal);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0][5], "write");
-    EXPECT_EQ(lines[0][6], "83");
-    EXPECT_EQ(lines[0][7], "Недостаточно памяти БВ!");
-    EXPECT_EQ(lines[0][10], "-");  // nothing was sent
+    ASSERT_EQ(lines.size(), 4u);  // the header, the backup, the write's start and end
+    EXPECT_EQ(lines[3][5], "write");
+    EXPECT_EQ(lines[3][6], "83");
+    EXPECT_EQ(lines[3][7], "Недостаточно памяти БВ!");
+    EXPECT_EQ(lines[3][10], "-");  // nothing was sent
+    EXPECT_EQ(lines[3][16], "-");  // nor written: the unit's tables are as they were
 }
 
 TEST(Journal, AJournalThatCannotBeWrittenOnlyWarns) {
@@ -195,7 +223,7 @@ TEST(Journal, DefaultPlaceFollowsXdgDataHome) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cli({"clear", "--port", unit.Path()}, c.env).exitCode, 0);
-        EXPECT_EQ(journalLines(c.journal).size(), 1u) << c.journal;
+        EXPECT_EQ(journalLines(c.journal).size(), 3u) << c.journal;  // header, start, end
         // journal reads where the operations write.
         EXPECT_EQ(cli({"journal"}, c.env).out, kit::test::ReadFile(c.journal));
     }
