@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -24,6 +23,7 @@
 #include "loader/data/Text1251.h"
 #include "loader/device/Journal.h"
 #include "protocol/SystemReason.h"
+#include "protocol/WholeNumber.h"
 
 namespace zemtab::cli {
 
@@ -36,11 +36,10 @@ constexpr std::size_t kShownBytes = 2000;
 // of any shape (one line of gigabytes, no line end at all) costs a bounded time.
 constexpr std::uint64_t kScanBudget = 16ULL * 1024 * 1024;
 
-// A whole number of digits alone.
 bool parseCount(const std::string& text, std::size_t& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    const auto number = sork::ParseWholeNumber(text, sork::NumberForm::Digits, 0, INT64_MAX);
+    if (number) value = static_cast<std::size_t>(*number);
+    return number.has_value();
 }
 
 // One line of the journal: its first bytes (all of it up to kShownBytes) and its length.
