@@ -63,6 +63,14 @@ std::string envText(const char* name) {
 LinkSettings::LinkSettings(std::string programPath)
     : programPath_(std::move(programPath)), path_(SettingsPath(programPath_)) {}
 
+std::string LinkSettings::IniPath(const std::string& settingsPath) {
+    const std::string cfg = ".cfg";
+    if (settingsPath.size() >= cfg.size() &&
+        settingsPath.compare(settingsPath.size() - cfg.size(), cfg.size(), cfg) == 0)
+        return settingsPath.substr(0, settingsPath.size() - cfg.size()) + ".ini";
+    return settingsPath + ".ini";
+}
+
 std::string LinkSettings::SettingsPath(const std::string& programPath) {
     std::string named = envText("ZEMTAB_CONFIG");
     if (!named.empty()) return named;
