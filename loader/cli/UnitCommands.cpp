@@ -89,6 +89,7 @@ struct Result {
     bool ok = false;
     std::string version, text;
     std::optional<std::uint32_t> crc;
+    bool damaged = false;  // a write or clear cut off after it began to write the unit's memory
 };
 
 // The port as the command line chose it: "COMn" or the device path given.
@@ -192,7 +193,8 @@ Result runUnit(const LinkOptions& options, const UnitRun& run) {
             else
                 op.Run();
         }
-        r = {op.Succeeded(), op.VersionText(), op.ResultText(), op.TableDataCrc()};
+        r = {op.Succeeded(), op.VersionText(), op.ResultText(), op.TableDataCrc(),
+             op.MayHaveDamaged()};
         if (run.journalAs != nullptr) {
             JournalEntry entry = UnitJournalEntry(kProgram, run.journalAs, chosenPort(options),
                                                   device, op, run.group);
@@ -341,6 +343,11 @@ int WriteCommand(const Args& args) {
     run.version = backup.version;
     run.restoreHint = BackupRestoreHint(backup.path, backup.heldNone);
     const Result written = runUnit(cmd.link, run);
+    // The tables a damaged unit holds may not even go into a form file: the way back skips the
+    // backup of them.
+    if (written.damaged && !backup.path.empty())
+        std::fprintf(stderr, "%s: to give the unit its old tables back: %s write --no-backup %s\n",
+                     kProgram, kProgram, PrintableText(backup.path).c_str());
     if (!verify || !written.ok) return exitOf(written);
     // The tables read back and compared, as a compare after the write would.
     GROUPTAB unit;
