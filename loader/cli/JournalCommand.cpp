@@ -73,13 +73,26 @@ std::string endedId(const Line& line) {
     return f[kFieldId];
 }
 
+// The fields joined by tabs, each printable.
+std::string printableFields(const std::vector<std::string>& fields) {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += '\t';
+        out += PrintableText(fields[i]);
+    }
+    return out;
+}
+
 // The head cut to whole UTF-8 characters.
 std::string cutHead(std::string head) {
     if (head.size() > kShownBytes) head.resize(kShownBytes);
-    std::size_t end = head.size();
-    while (end > 0 && (static_cast<unsigned char>(head[end - 1]) & 0xC0U) == 0x80U) --end;
-    if (end > 0 && static_cast<unsigned char>(head[end - 1]) >= 0xC0U) --end;
-    head.resize(end);
+    // The last character's lead byte, and whether all of its bytes are there.
+    std::size_t lead = head.size();
+    while (lead > 0 && (static_cast<unsigned char>(head[lead - 1]) & 0xC0U) == 0x80U) --lead;
+    if (lead == 0) return head;
+    const auto first = static_cast<unsigned char>(head[lead - 1]);
+    const std::size_t length = first >= 0xF0U ? 4 : first >= 0xE0U ? 3 : first >= 0xC0U ? 2 : 1;
+    if (head.size() - (lead - 1) < length) head.resize(lead - 1);
     return head;
 }
 
@@ -88,7 +101,7 @@ std::string cutHead(std::string head) {
 // line cut, with its length.
 std::string shownLine(const Line& line, const std::set<std::string>& ended) {
     if (!whole(line)) {
-        std::string out = line.startRead ? PrintableText(cutHead(line.head)) : std::string();
+        std::string out = line.startRead ? printableFields(fieldsOf(cutHead(line.head))) : "";
         out += line.startRead ? "… (a line of " + std::to_string(line.length) + " bytes, cut)"
                               : "… (a line of more than " + std::to_string(line.length) +
                                     " bytes, its start not read)";
@@ -99,12 +112,7 @@ std::string shownLine(const Line& line, const std::set<std::string>& ended) {
         f[kFieldStage] = kStageInterrupted;
         if (f.size() > kFieldOutcome) f[kFieldOutcome] = kOutcomeNeverEnded;
     }
-    std::string out;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        if (i > 0) out += '\t';
-        out += PrintableText(f[i]);
-    }
-    return out + '\n';
+    return printableFields(f) + '\n';
 }
 
 // Reads the journal from its start, handing each line to take; false with errno on a failed read.

@@ -207,6 +207,24 @@ TEST(Journal, AJournalThatCannotBeWrittenOnlyWarns) {
     EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
 }
 
+// A journal at a symbolic link is not written through it (as root, it could be /etc/passwd) nor
+// read through it; the operation goes on.
+TEST(Journal, ASymbolicLinkIsNoJournal) {
+    TempDir dir;
+    kit::test::WriteFile(dir / "target", "root:x:0:0\n");
+    std::filesystem::create_symlink(dir / "target", dir / "journal.tsv");
+    const Env env = {{"ZEMTAB_JOURNAL", (dir / "journal.tsv").string()}};
+    UnitProcess unit({"--row", "30"});
+    ProcessResult r = cli({"write", kSample, "--port", unit.Path()}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "570 \tГотов\n");
+    EXPECT_NE(r.err.find("a symbolic link is no journal"), std::string::npos) << r.err;
+    EXPECT_EQ(kit::test::ReadFile(dir / "target"), "root:x:0:0\n");
+    r = cli({"journal"}, env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(Journal, DefaultPlaceFollowsXdgDataHome) {
     TempDir dir;
     UnitProcess unit({"--row", "30"});
@@ -266,6 +284,61 @@ TEST(Journal, Command) {
     r = cli({"journal"}, {{"ZEMTAB_JOURNAL", dir.Path().string()}});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("not read"), std::string::npos) << r.err;
+}
+
+// journal shows a start line without its end as interrupted, whether it reads the whole journal or
+// its end; journals of the old 11 fields read as they stand.
+TEST(Journal, AnOperationThatNeverEndedShowsAsInterrupted) {
+    TempDir dir;
+    const auto journal = dir / "journal.tsv";
+    const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
+    const std::string old =
+        "2026-12-20T14:03:11+03:00\tzemtab\tCOM1\t/dev/ttyS0\t570 \twrite\t0\t"
+        "Готов\t1\t5\t0b7927cd\n";
+    const std::string rest = "\t-\t-\t1\t5\t-\t";
+    auto line = [&](const std::string& stage, const std::string& id) {
+        return "2027-01-03T03:00:00+00:00\tzemtab-cli\tCOM1\t/dev/ttyS0\t570 \twrite" + rest +
+               stage + '\t' + id + "\t/t/tank.fs\t/b/1.fs\t-\t-\n";
+    };
+    kit::test::WriteFile(
+        journal, old + line("start", "1.1.1") + line("end", "1.1.1") + line("start", "2.2.2"));
+    const std::string interrupted =
+        "2027-01-03T03:00:00+00:00\tzemtab-cli\tCOM1\t/dev/ttyS0\t570 \twrite" + rest +
+        "interrupted\t2.2.2\t/t/tank.fs\t/b/1.fs\t-\tnever ended: the unit's tables may be "
+        "damaged\n";
+    ProcessResult r = cli({"journal"}, env);
+    EXPECT_EQ(r.out, old + line("start", "1.1.1") + line("end", "1.1.1") + interrupted);
+    r = cli({"journal", "--last", "1"}, env);
+    EXPECT_EQ(r.out, interrupted);
+    r = cli({"journal", "--last", "3"}, env);
+    EXPECT_EQ(r.out, line("start", "1.1.1") + line("end", "1.1.1") + interrupted);
+}
+
+// A line longer than a screenful is shown cut, with its length; --last reads back from the end and
+// finds its lines whatever lies before them.
+TEST(Journal, LongLinesAreShownCut) {
+    TempDir dir;
+    const auto journal = dir / "journal.tsv";
+    const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
+    // "я" is two bytes: the cut never splits one.
+    std::string ya;
+    for (int i = 0; i < 2000; ++i) ya += "я";
+    const std::string longLine = "a\tx" + ya + std::string(3000, '\0');
+    kit::test::WriteFile(journal, "first\n" + longLine + "\nlast\n");
+    const std::string cut = "a\tx" + ya.substr(0, 2 * 998) + "… (a line of " +
+                            std::to_string(longLine.size()) + " bytes, cut)\n";
+    ProcessResult r = cli({"journal"}, env);
+    EXPECT_EQ(r.out, "first\n" + cut + "last\n");
+    r = cli({"journal", "--last", "2"}, env);
+    EXPECT_EQ(r.out, cut + "last\n");
+    // A line whose start lies more than 16 MiB back is told by the least it is.
+    const std::string huge(20 * 1024 * 1024, '\0');
+    kit::test::WriteFile(journal, "first\n" + huge + "\nlast");
+    r = cli({"journal", "--last", "3"}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string prefix = "… (a line of more than ";
+    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out.substr(0, 100);
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "last\n");
 }
 
 }  // namespace
