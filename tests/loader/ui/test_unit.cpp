@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -163,6 +164,37 @@ private slots:
         QCOMPARE(compared[15].toStdString(), crcs[2]);
         QCOMPARE(compared[16], QString("same"));
         QCOMPARE(QString::fromStdString(journal[7]).split('\t')[16].left(8), QString("differs:"));
+    }
+
+    // The unit's tables are kept before the write, and the traffic window says where; the
+    // setting that skips it is kept in the INI file beside the settings file.
+    void backupBeforeTheWrite() {
+        kit::test::TempDir tables;
+        kit::test::WriteFile(tables / "old.fs", "# one\r\n| 0 10 25 45 70\r\n");
+        kit::test::UnitProcess unit({"--row", "30", "--load", (tables / "old.fs").string()});
+        MainWindowKit k(unit.Path(), 2000, true);
+        QVERIFY(importSample(k));
+        auto* backup = k.main->findChild<QAction*>("NBackup");
+        QVERIFY(backup != nullptr && backup->isCheckable() && backup->isChecked());
+        k.Trigger("NUnitWrite");
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        const QString folder = QString::fromStdString((k.dir / "backups").string());
+        const QStringList kept = memoLines(k).filter("Резервная копия таблиц Ортаны: " + folder);
+        QCOMPARE(kept.size(), 1);
+        const QString path = kept[0].mid(kept[0].indexOf(folder));
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        const QStringList end = QString::fromStdString(journalFields(k).back()).split('\t');
+        QCOMPARE(end[5] + ' ' + end[11], QString("write end"));
+        QCOMPARE(end[14], path);
+
+        backup->setChecked(false);
+        QVERIFY(kit::test::ReadFile(k.dir / "zemtab.ini").find("beforeWrite=false") !=
+                std::string::npos);
+        k.EndLockOut();
+        k.Trigger("NUnitWrite");
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        QCOMPARE(memoLines(k).filter("Резервная копия").size(), 1);
+        QCOMPARE(QString::fromStdString(journalFields(k).back()).split('\t')[14], QString("-"));
     }
 
     // A journal that cannot be written is a line in the traffic window; the operation goes on.
