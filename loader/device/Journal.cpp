@@ -25,6 +25,10 @@ namespace zemtab {
 
 namespace {
 
+// How long an append waits for another writer's lock: 200 tries 10 ms apart.
+constexpr int kLockTries = 200;
+constexpr useconds_t kLockWaitUs = 10000;
+
 std::string envText(const char* name) {
     const char* v = std::getenv(name);
     return v != nullptr ? std::string(v) : std::string();
@@ -224,8 +228,12 @@ bool AppendJournalAt(const std::string& path, const JournalEntry& entry, std::st
     if (!S_ISREG(st.st_mode)) return refuse(path, "not a regular file", warning);
     // One writer at a time, so that the end found here is the end written at and the header
     // goes into a new journal once.
-    while (::flock(fd.fd, LOCK_EX) != 0) {
-        if (errno != EINTR) return refuse(path, sork::SystemReason(errno), warning);
+    // Another writer holds the lock for one line; a lock held longer never holds the operation.
+    for (int tries = 0; ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0; ++tries) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return refuse(path, sork::SystemReason(errno), warning);
+        if (tries == kLockTries) return refuse(path, sork::SystemReason(EWOULDBLOCK), warning);
+        ::usleep(kLockWaitUs);
     }
     if (::fstat(fd.fd, &st) != 0) return refuse(path, sork::SystemReason(errno), warning);
     if (st.st_size == 0) {
