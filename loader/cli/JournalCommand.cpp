@@ -102,9 +102,9 @@ std::string cutHead(std::string head) {
 std::string shownLine(const Line& line, const std::set<std::string>& ended) {
     if (!whole(line)) {
         std::string out = line.startRead ? printableFields(fieldsOf(cutHead(line.head))) : "";
-        out += line.startRead ? "… (a line of " + std::to_string(line.length) + " bytes, cut)"
-                              : "… (a line of more than " + std::to_string(line.length) +
-                                    " bytes, its start not read)";
+        out += line.startRead ? "… (строка в " + std::to_string(line.length) + " байт обрезана)"
+                              : "… (строка длиннее " + std::to_string(line.length) +
+                                    " байт, её начало не прочитано)";
         return out + '\n';
     }
     std::vector<std::string> f = fieldsOf(line.head);
@@ -233,9 +233,9 @@ int JournalCommand(const Args& args) {
             break;
         }
         if (args[i] == "--last") {
-            if (i + 1 >= args.size()) return UsageError("journal", "--last needs a number");
+            if (i + 1 >= args.size()) return UsageError("journal", "у --last нет числа");
             if (!parseCount(args[i + 1], last))
-                return UsageError("journal", "wrong value for --last: " + args[i + 1]);
+                return UsageError("journal", "неверное значение --last: " + args[i + 1]);
             limited = true;
             ++i;
             continue;
@@ -245,17 +245,17 @@ int JournalCommand(const Args& args) {
     Args operands;
     std::string error;
     if (!TakeOperands(words, operands, error)) return UsageError("journal", error);
-    if (!operands.empty()) return UsageError("journal", "unexpected " + operands[0]);
+    if (!operands.empty()) return UsageError("journal", "лишний операнд " + operands[0]);
 
     const std::string path = JournalPath();
     if (path.empty()) {
-        CurrentPrompt().Message(std::string("zemtab-cli: no journal: neither ") + kJournalVariable +
-                                " nor HOME is set");
+        CurrentPrompt().Message(std::string("zemtab-cli: журнала нет: не заданы ни ") +
+                                kJournalVariable + ", ни HOME");
         return kExitFailed;
     }
     auto failed = [&path](int why) {
-        CurrentPrompt().Message("zemtab-cli: journal " + PrintableText(path) +
-                                " not read: " + sork::SystemReason(why));
+        CurrentPrompt().Message("zemtab-cli: журнал " + PrintableText(path) +
+                                " не прочитан: " + sork::SystemReason(why));
         return kExitFailed;
     };
     // Opened without waiting and looked at before it is read: a FIFO or a device is no journal.

@@ -22,6 +22,7 @@
 #include "loader/cli/Commands.h"
 #include "loader/cli/LinkOptions.h"
 #include "loader/cli/ProjectFiles.h"
+#include "loader/cli/UnitRead.h"
 #include "loader/data/Compare.h"
 #include "loader/data/Eprj.h"
 #include "loader/data/Prompt.h"
@@ -80,7 +81,7 @@ bool parse(const Args& args, std::size_t words, const char* command, UnitCommand
     const bool linkOk = ParseLinkOptions(args, cmd.link, rest, error);
     for (const auto& [flag, given] : flags) *given = takeFlag(rest, flag);
     if (linkOk && TakeOperands(rest, cmd.words, error) && cmd.words.size() == words) return true;
-    if (error.empty() && cmd.words.size() > words) error = "unexpected " + cmd.words[words];
+    if (error.empty() && cmd.words.size() > words) error = "лишний операнд " + cmd.words[words];
     UsageError(command, error);
     return false;
 }
@@ -88,7 +89,9 @@ bool parse(const Args& args, std::size_t words, const char* command, UnitCommand
 struct Result {
     bool ok = false;
     std::string version, text;
+    std::optional<int> row;
     std::optional<std::uint32_t> crc;
+    std::string device;
     bool damaged = false;  // a write or clear cut off after it began to write the unit's memory
 };
 
@@ -172,7 +175,7 @@ Result runUnit(const LinkOptions& options, const UnitRun& run) {
     {
         SLINK op(link);
         if (opened != sork::kOpenOk)
-            std::fprintf(stderr, "zemtab-cli: port %s not opened: %s (result %d)\n",
+            std::fprintf(stderr, "zemtab-cli: порт %s не открыт: %s (результат %d)\n",
                          PrintableText(device).c_str(), failure.c_str(), opened);
         op.SetOperation(run.operation, run.group);
         op.SetRestoreHint(run.restoreHint);
@@ -193,8 +196,8 @@ Result runUnit(const LinkOptions& options, const UnitRun& run) {
             else
                 op.Run();
         }
-        r = {op.Succeeded(), op.VersionText(), op.ResultText(), op.TableDataCrc(),
-             op.MayHaveDamaged()};
+        r = {op.Succeeded(), op.VersionText(), op.ResultText(), op.Row(),
+             op.TableDataCrc(), device, op.MayHaveDamaged()};
         if (run.journalAs != nullptr) {
             JournalEntry entry = UnitJournalEntry(kProgram, run.journalAs, chosenPort(options),
                                                   device, op, run.group);
@@ -294,11 +297,11 @@ bool takeBackup(const LinkOptions& options, Backup& backup) {
     const Result read = runUnit(options, run);
     if (saved) {
         if (!backup.path.empty())
-            std::fprintf(stderr, "%s: the unit's tables kept in %s\n", kProgram,
+            std::fprintf(stderr, "%s: %s%s\n", kProgram, kBackupKeptText,
                          PrintableText(backup.path).c_str());
         return true;
     }
-    std::fprintf(stderr, "%s: %s %s. To write without a backup: --no-backup\n", kProgram,
+    std::fprintf(stderr, "%s: %s %s. Чтобы записать без неё: --no-backup\n", kProgram,
                  kBackupFailedText, error.c_str());
     // The command's one result line: the read's, as nothing else ran.
     Print(read.version + '\t' + read.text + '\n');
@@ -346,7 +349,7 @@ int WriteCommand(const Args& args) {
     // The tables a damaged unit holds may not even go into a form file: the way back skips the
     // backup of them.
     if (written.damaged && !backup.path.empty())
-        std::fprintf(stderr, "%s: to give the unit its old tables back: %s write --no-backup %s\n",
+        std::fprintf(stderr, "%s: вернуть Ортане прежние таблицы: %s write --no-backup %s\n",
                      kProgram, kProgram, PrintableText(backup.path).c_str());
     if (!verify || !written.ok) return exitOf(written);
     // The tables read back and compared, as a compare after the write would.
@@ -361,7 +364,7 @@ int ReadCommand(const Args& args) {
     // OUT is judged before the unit is asked, so that a refused name costs no read.
     std::string out;
     if (const int refused = ProjectPath(cmd.words[0], out); refused != kExitOk)
-        return refused == kExitUsage ? UsageError("read", "OUT is empty") : refused;
+        return refused == kExitUsage ? UsageError("read", "OUT пуст") : refused;
     GROUPTAB group;
     UnitRun run;
     run.operation = kOpRead;
@@ -395,6 +398,15 @@ int CompareCommand(const Args& args) {
         case Verdict::Lost: break;
     }
     return kExitNotCompared;
+}
+
+UnitReading ReadUnit(const LinkOptions& options, GROUPTAB& group) {
+    UnitRun run;
+    run.operation = kOpRead;
+    run.group = &group;
+    run.journalAs = JournalOperation(kOpRead, false);
+    const Result r = runUnit(options, run);
+    return {r.ok, r.version, chosenPort(options), r.device, r.row, r.crc};
 }
 
 }  // namespace zemtab::cli

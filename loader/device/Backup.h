@@ -16,6 +16,9 @@ class GROUPTAB;
 inline constexpr const char* kBackupFailedText =
     "Резервная копия таблиц Ортаны не снята, запись не начата.";
 
+// Before the backup's path, in the traffic window and on standard error.
+inline constexpr const char* kBackupKeptText = "Резервная копия таблиц Ортаны: ";
+
 // The folder "backups" beside the journal (JournalPath); empty when the journal has no place.
 std::string BackupFolder();
 

@@ -51,7 +51,7 @@ void field(std::string& line, const std::string& text) {
 }
 
 bool refuse(const std::string& path, const std::string& reason, std::string& warning) {
-    warning = "journal " + PrintableText(path) + " not written: " + reason;
+    warning = "журнал " + PrintableText(path) + " не записан: " + reason;
     return false;
 }
 
@@ -200,7 +200,7 @@ std::string JournalLine(const JournalEntry& entry, std::time_t when) {
 bool AppendJournal(const JournalEntry& entry, std::string& warning) {
     const std::string path = JournalPath();
     if (path.empty())
-        return refuse("(none)", std::string("neither ") + kJournalVariable + " nor HOME is set",
+        return refuse("(нет)", std::string("не заданы ни ") + kJournalVariable + ", ни HOME",
                       warning);
     return AppendJournalAt(path, entry, warning);
 }
@@ -220,12 +220,12 @@ bool AppendJournalAt(const std::string& path, const JournalEntry& entry, std::st
         ::open(path.c_str(),
                O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY, 0666)};
     if (fd.fd < 0) {
-        if (errno == ELOOP) return refuse(path, "a symbolic link is no journal", warning);
+        if (errno == ELOOP) return refuse(path, "символическая ссылка — не журнал", warning);
         return refuse(path, sork::SystemReason(errno), warning);
     }
     struct stat st {};
     if (::fstat(fd.fd, &st) != 0) return refuse(path, sork::SystemReason(errno), warning);
-    if (!S_ISREG(st.st_mode)) return refuse(path, "not a regular file", warning);
+    if (!S_ISREG(st.st_mode)) return refuse(path, "не обычный файл", warning);
     // One writer at a time, so that the end found here is the end written at and the header
     // goes into a new journal once.
     // Another writer holds the lock for one line; a lock held longer never holds the operation.
@@ -249,7 +249,7 @@ bool AppendJournalAt(const std::string& path, const JournalEntry& entry, std::st
         // What went in is taken back: a line is whole or absent.
         if (::ftruncate(fd.fd, st.st_size) != 0)
             return refuse(
-                path, sork::SystemReason(error) + "; the line is cut: " + sork::SystemReason(errno),
+                path, sork::SystemReason(error) + "; строка осталась обрезанной: " + sork::SystemReason(errno),
                 warning);
         return refuse(path, sork::SystemReason(error), warning);
     }

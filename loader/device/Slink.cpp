@@ -63,6 +63,9 @@ void SLINK::finish() {
     // When a write or clear was cut off half-way, what that did to the unit and how to undo it.
     std::string detail = link_->PortFailure();
     if (detail.empty() && link_->Stopped()) detail = kStoppedText;
+    // A failure on the line names the line, so that a wrong device is told from a dead unit.
+    if (detail.empty() && resultText_ == std::string_view(kLinkFailureText))
+        detail = link_->LineName();
     if (MayHaveDamaged()) {
         if (!detail.empty()) detail += '\n';
         detail += kDamagedText;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "loader/data/Prompt.h"
@@ -63,14 +64,6 @@ std::string envText(const char* name) {
 LinkSettings::LinkSettings(std::string programPath)
     : programPath_(std::move(programPath)), path_(SettingsPath(programPath_)) {}
 
-std::string LinkSettings::IniPath(const std::string& settingsPath) {
-    const std::string cfg = ".cfg";
-    if (settingsPath.size() >= cfg.size() &&
-        settingsPath.compare(settingsPath.size() - cfg.size(), cfg.size(), cfg) == 0)
-        return settingsPath.substr(0, settingsPath.size() - cfg.size()) + ".ini";
-    return settingsPath + ".ini";
-}
-
 std::string LinkSettings::SettingsPath(const std::string& programPath) {
     std::string named = envText("ZEMTAB_CONFIG");
     if (!named.empty()) return named;
@@ -89,6 +82,13 @@ std::string LinkSettings::SettingsPath(const std::string& programPath) {
         base = std::filesystem::path(home.empty() ? std::string(".") : home) / ".config";
     }
     return (base / "zemtab" / "zemtab.cfg").string();
+}
+
+std::string LinkSettings::IniPath(const std::string& settingsPath) {
+    constexpr std::string_view kCfg = ".cfg";
+    if (settingsPath.ends_with(kCfg))
+        return settingsPath.substr(0, settingsPath.size() - kCfg.size()) + ".ini";
+    return settingsPath + ".ini";
 }
 
 std::string LinkSettings::FolderOf(const std::string& path) {
