@@ -196,8 +196,8 @@ Result runUnit(const LinkOptions& options, const UnitRun& run) {
             else
                 op.Run();
         }
-        r = {op.Succeeded(), op.VersionText(), op.ResultText(), op.Row(),
-             op.TableDataCrc(), device, op.MayHaveDamaged()};
+        r = {op.Succeeded(),    op.VersionText(), op.ResultText(),    op.Row(),
+             op.TableDataCrc(), device,           op.MayHaveDamaged()};
         if (run.journalAs != nullptr) {
             JournalEntry entry = UnitJournalEntry(kProgram, run.journalAs, chosenPort(options),
                                                   device, op, run.group);

@@ -4,7 +4,6 @@
 
 #include "loader/data/Convert.h"
 #include "loader/device/Coding.h"
-#include "loader/device/Crc32.h"
 
 namespace zemtab {
 
@@ -60,12 +59,6 @@ std::uint32_t TArjTab::PackedSize() const {
     std::uint32_t size = 0;
     for (int i = 0; i < UsedTables(h); ++i) size += CodedSize(coding_, h.points[i]);
     return size;
-}
-
-std::optional<std::uint32_t> PackedDataCrc(const GROUPTAB& group, int coding) {
-    TArjTab packed(coding);
-    if (packed.Pack(group) != 0 || packed.GetHeader().count == 0) return std::nullopt;
-    return Crc32(packed.Bytes(), packed.Size());
 }
 
 }  // namespace zemtab

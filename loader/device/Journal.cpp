@@ -16,9 +16,9 @@
 #include "loader/data/Compare.h"
 #include "loader/data/Grouptab.h"
 #include "loader/data/Text1251.h"
-#include "loader/device/ArjTab.h"
 #include "loader/device/Device.h"
 #include "loader/device/Slink.h"
+#include "loader/device/TableCrc.h"
 #include "protocol/SystemReason.h"
 
 namespace zemtab {
@@ -148,7 +148,7 @@ std::string NewOperationId() {
 
 void SetCompareOutcome(JournalEntry& entry, int coding, const GROUPTAB& unit,
                        const GROUPTAB& project) {
-    entry.projectCrc = PackedDataCrc(project, coding);
+    entry.projectCrc = TableCrcIn(project, coding).crc;
     const std::vector<std::string> lines = CompareLines(unit, project);
     if (lines.empty()) {
         entry.outcome = kOutcomeSame;
@@ -161,12 +161,6 @@ void SetCompareOutcome(JournalEntry& entry, int coding, const GROUPTAB& unit,
             where.replace(tab, 1, ": ");
         entry.outcome += (i > 0 ? "; " : "") + where;
     }
-}
-
-std::string CrcText(std::uint32_t crc) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(crc));
-    return text;
 }
 
 std::string JournalLine(const JournalEntry& entry, std::time_t when) {
@@ -248,9 +242,10 @@ bool AppendJournalAt(const std::string& path, const JournalEntry& entry, std::st
     if (error != 0) {
         // What went in is taken back: a line is whole or absent.
         if (::ftruncate(fd.fd, st.st_size) != 0)
-            return refuse(
-                path, sork::SystemReason(error) + "; строка осталась обрезанной: " + sork::SystemReason(errno),
-                warning);
+            return refuse(path,
+                          sork::SystemReason(error) +
+                              "; строка осталась обрезанной: " + sork::SystemReason(errno),
+                          warning);
         return refuse(path, sork::SystemReason(error), warning);
     }
     if (::fsync(fd.fd) != 0) return refuse(path, sork::SystemReason(errno), warning);

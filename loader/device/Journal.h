@@ -130,9 +130,6 @@ JournalEntry StartJournalEntry(const std::string& program, const std::string& op
 void SetCompareOutcome(JournalEntry& entry, int coding, const GROUPTAB& unit,
                        const GROUPTAB& project);
 
-// The CRC-32 as the journal shows it: 8 lower-case hex digits.
-std::string CrcText(std::uint32_t crc);
-
 // One journal line with its line end, made at local time when. Control characters in a field
 // (a tab, a line end) become "?", so that every line keeps its fields.
 std::string JournalLine(const JournalEntry& entry, std::time_t when);

@@ -84,7 +84,8 @@ TEST(Backup, KeptBeforeTheWriteAndWrittenBack) {
     // 20270103T025800Z-570.fs
     EXPECT_EQ(name.size(), 23u) << name;
     EXPECT_EQ(name.substr(8, 1) + name.substr(15), "TZ-570.fs") << name;
-    EXPECT_NE(r.err.find("the unit's tables kept in " + backups[0].string()), std::string::npos)
+    EXPECT_NE(r.err.find("Резервная копия таблиц Ортаны: " + backups[0].string()),
+              std::string::npos)
         << r.err;
     const auto lines = journalLines(f.journal);
     ASSERT_EQ(lines.size(), 3u);
@@ -159,7 +160,7 @@ TEST(Backup, FailedHalfWayNamesTheBackup) {
                              backup),
                   std::string::npos)
             << r.err;
-        EXPECT_NE(r.err.find("zemtab-cli: to give the unit its old tables back: zemtab-cli write "
+        EXPECT_NE(r.err.find("zemtab-cli: вернуть Ортане прежние таблицы: zemtab-cli write "
                              "--no-backup " +
                              backup + "\n"),
                   std::string::npos)
@@ -210,7 +211,7 @@ public:
     bool WaitForTheTableBlock() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
-            const std::size_t kept = err.find("the unit's tables kept in");
+            const std::size_t kept = err.find("Резервная копия таблиц Ортаны: ");
             if (kept != std::string::npos && err.find("\n#", kept) != std::string::npos &&
                 err.find(">14", kept) != std::string::npos &&
                 err.find('\n', err.find(">14", kept)) != std::string::npos)

@@ -218,7 +218,7 @@ TEST(Journal, ASymbolicLinkIsNoJournal) {
     ProcessResult r = cli({"write", kSample, "--port", unit.Path()}, env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\n");
-    EXPECT_NE(r.err.find("a symbolic link is no journal"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("символическая ссылка — не журнал"), std::string::npos) << r.err;
     EXPECT_EQ(kit::test::ReadFile(dir / "target"), "root:x:0:0\n");
     r = cli({"journal"}, env);
     EXPECT_EQ(r.exitCode, 1);
@@ -325,8 +325,8 @@ TEST(Journal, LongLinesAreShownCut) {
     for (int i = 0; i < 2000; ++i) ya += "я";
     const std::string longLine = "a\tx" + ya + std::string(3000, '\0');
     kit::test::WriteFile(journal, "first\n" + longLine + "\nlast\n");
-    const std::string cut = "a\tx" + ya.substr(0, 2 * 998) + "… (a line of " +
-                            std::to_string(longLine.size()) + " bytes, cut)\n";
+    const std::string cut = "a\tx" + ya.substr(0, 2 * 998) + "… (строка в " +
+                            std::to_string(longLine.size()) + " байт обрезана)\n";
     ProcessResult r = cli({"journal"}, env);
     EXPECT_EQ(r.out, "first\n" + cut + "last\n");
     r = cli({"journal", "--last", "2"}, env);
@@ -336,7 +336,7 @@ TEST(Journal, LongLinesAreShownCut) {
     kit::test::WriteFile(journal, "first\n" + huge + "\nlast");
     r = cli({"journal", "--last", "3"}, env);
     EXPECT_EQ(r.exitCode, 0);
-    const std::string prefix = "… (a line of more than ";
+    const std::string prefix = "… (строка длиннее ";
     ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out.substr(0, 100);
     EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "last\n");
 }

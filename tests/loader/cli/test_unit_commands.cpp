@@ -127,7 +127,7 @@ TEST(UnitCommands, ResultTextsAndMessages) {
          {"write", kSample},
          "203 \tВерсия не поддерживается\n",
          "Версия не поддерживается\nzemtab-cli: Резервная копия таблиц Ортаны не снята, запись "
-         "не начата. Версия не поддерживается. To write without a backup: --no-backup\n",
+         "не начата. Версия не поддерживается. Чтобы записать без неё: --no-backup\n",
          1},
         {{"--row", "1"},
          {"write", kSample, "--no-backup"},

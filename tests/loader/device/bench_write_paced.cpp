@@ -115,8 +115,8 @@ int main() {
     std::printf("backup (read + form file) %.3f s: %s, %s\n", backupS, readResult.c_str(),
                 kept.c_str());
     std::printf("write alone        %.3f s\n", againS);
-    std::printf("backup + write     %.3f s (%.0f %% more than the write alone)\n",
-                backupS + againS, 100.0 * backupS / againS);
+    std::printf("backup + write     %.3f s (%.0f %% more than the write alone)\n", backupS + againS,
+                100.0 * backupS / againS);
     ok = ok && againResult == "Готов" && kept == "kept";
     unit.Stop();
     return ok ? 0 : 1;

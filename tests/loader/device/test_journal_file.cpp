@@ -74,19 +74,21 @@ TEST(JournalFile, HeaderOnceThenWholeLines) {
 }
 
 // The checks of a journal at a symbolic link, a folder or a FIFO, run as the user of the child:
-// 0 when every one is refused with its warning and the link's target is left as it was.
-int refusesWhatIsNoJournal(const fs::path& dir) {
+// the step that failed, "" when every one is refused with its warning and the link's target is
+// left as it was.
+std::string refusesWhatIsNoJournal(const fs::path& dir) {
     const fs::path target = dir / "target";
     const fs::path link = dir / "journal.tsv";
     std::string warning;
-    if (AppendJournalAt(link.string(), entry("/x.fs"), warning)) return 10;
-    if (warning != "journal " + link.string() + " not written: a symbolic link is no journal")
-        return 11;
-    if (ReadFile(target) != "root:x:0:0\n") return 12;
-    if (AppendJournalAt(dir.string(), entry("/x.fs"), warning)) return 13;
-    if (AppendJournalAt((dir / "fifo").string(), entry("/x.fs"), warning)) return 14;
-    if (warning.find("not a regular file") == std::string::npos) return 15;
-    return 0;
+    if (AppendJournalAt(link.string(), entry("/x.fs"), warning)) return "written through the link";
+    if (warning != "журнал " + link.string() + " не записан: символическая ссылка — не журнал")
+        return "another warning: " + warning;
+    if (ReadFile(target) != "root:x:0:0\n") return "target changed";
+    if (AppendJournalAt(dir.string(), entry("/x.fs"), warning)) return "written into a folder";
+    if (AppendJournalAt((dir / "fifo").string(), entry("/x.fs"), warning))
+        return "written into a FIFO";
+    if (warning.find("не обычный файл") == std::string::npos) return "FIFO's warning: " + warning;
+    return "";
 }
 
 TEST(JournalFile, NeverThroughALinkNorIntoAnythingButARegularFile) {
@@ -95,12 +97,17 @@ TEST(JournalFile, NeverThroughALinkNorIntoAnythingButARegularFile) {
     fs::create_symlink(dir / "target", dir / "journal.tsv");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
     // As this process's user (root in CI), then as one without root's rights.
-    EXPECT_EQ(refusesWhatIsNoJournal(dir.Path()), 0)
-        << "10: written, 11: another warning, 12: target changed, 13: folder, 14/15: FIFO";
+    EXPECT_EQ(refusesWhatIsNoJournal(dir.Path()), "");
     for (const fs::path& p : {dir.Path(), dir / "target", dir / "fifo"})
         kit::test::GiveToUnprivileged(p);
-    ::lchown((dir / "journal.tsv").c_str(), kit::test::kUnprivilegedId, kit::test::kUnprivilegedId);
-    EXPECT_EQ(kit::test::AsUnprivileged([&] { return refusesWhatIsNoJournal(dir.Path()); }), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown((dir / "journal.tsv").c_str(), kit::test::kUnprivilegedId,
+                           kit::test::kUnprivilegedId),
+                  0);
+    }
+    EXPECT_EQ(
+        kit::test::FailedStepAsUnprivileged([&] { return refusesWhatIsNoJournal(dir.Path()); }),
+        "");
 }
 
 // A full disk: a small tmpfs in a mount namespace of the child's own, filled up but for part of
@@ -110,8 +117,8 @@ TEST(JournalFile, ACutWriteIsTakenBack) {
     TempDir dir;
     const fs::path mountPoint = dir / "small";
     fs::create_directory(mountPoint);
-    constexpr int kNoNamespace = 77;
-    const int result = kit::test::InChild([&] {
+    const std::string kNoNamespace = "no namespace";
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
         const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
         if (::unshare(flags) != 0 ||
             ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -119,7 +126,7 @@ TEST(JournalFile, ACutWriteIsTakenBack) {
             return kNoNamespace;
         const std::string journal = (mountPoint / "journal.tsv").string();
         std::string warning;
-        if (!AppendJournalAt(journal, entry("/a.fs"), warning)) return 10;
+        if (!AppendJournalAt(journal, entry("/a.fs"), warning)) return "first line: " + warning;
         // Lines up to 40 bytes short of the page's end, then the disk full.
         const std::size_t page = 4096;
         std::string text = ReadFile(journal);
@@ -131,20 +138,20 @@ TEST(JournalFile, ACutWriteIsTakenBack) {
         while (::write(filler, block.data(), block.size()) > 0) {
         }
         ::close(filler);
-        if (AppendJournalAt(journal, entry("/b.fs"), warning)) return 11;
-        if (warning.find("нет места на устройстве") == std::string::npos) return 12;
-        if (ReadFile(journal) != text) return 13;
+        if (AppendJournalAt(journal, entry("/b.fs"), warning)) return "cut line taken as written";
+        if (warning.find("нет места на устройстве") == std::string::npos)
+            return "another reason: " + warning;
+        if (ReadFile(journal) != text) return "journal changed";
         fs::remove(mountPoint / "filler");
-        if (!AppendJournalAt(journal, entry("/c.fs"), warning)) return 14;
+        if (!AppendJournalAt(journal, entry("/c.fs"), warning)) return "next line: " + warning;
         const std::string after = ReadFile(journal);
         if (after.rfind(text, 0) != 0 || after.find("/b.fs") != std::string::npos ||
             after.back() != '\n' || countOf(after.substr(text.size()), "\n") != 1)
-            return 15;
-        return 0;
+            return "next line not whole";
+        return "";
     });
-    if (result == kNoNamespace) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
-    EXPECT_EQ(result, 0) << "10: first line, 11: cut line taken as written, 12: reason, "
-                            "13: journal changed, 14: next line, 15: next line not whole";
+    if (failed == kNoNamespace) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
+    EXPECT_EQ(failed, "");
 }
 
 }  // namespace
