@@ -117,7 +117,7 @@ TEST(JournalFile, ACutWriteIsTakenBack) {
     TempDir dir;
     const fs::path mountPoint = dir / "small";
     fs::create_directory(mountPoint);
-    const std::string kNoNamespace = "no namespace";
+    constexpr const char* kNoNamespace = "no namespace";
     const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
         const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
         if (::unshare(flags) != 0 ||
