@@ -192,8 +192,12 @@ private slots:
         k.Trigger("NUnitWrite");
         k.EndLockOut();
         k.Trigger("NUnitCompare");
-        // Two failures, and no compare message.
-        QCOMPARE(k.prompt.shown, (Strings{"Ошибка связи", "Ошибка связи"}));
+        // The backup read before the write fails, so the write does not start; the compare
+        // fails; no compare message.
+        QCOMPARE(
+            k.prompt.shown,
+            (Strings{"Ошибка связи", "Резервная копия таблиц Ортаны не снята, запись не начата.",
+                     "Ошибка связи"}));
         QCOMPARE(k.main->Project().Count(), 2);
         QVERIFY(!k.main->Project().Modified());
     }
