@@ -7,6 +7,7 @@
 #include "dispatcher/link/WindowParts.h"
 #include "dispatcher/widgets/LayoutGrid.h"
 #include "dispatcher/widgets/TableView.h"
+#include "tui/EventQueue.h"
 
 namespace kordo {
 
@@ -125,7 +126,26 @@ TDeviceModel& TEmulatorWindow::model() {
 }
 
 void TEmulatorWindow::Poll() {
-    if (emulator->ByteReady()) emulator->HandleRequest();
+    Uart& line = emulator->Line();
+    if (line.IsOpen()) {
+        if (emulator->ByteReady()) emulator->HandleRequest();
+        if (line.IsOpen()) return;
+        // It has just hung up: the counts row says so, and the event loop no longer waits on it.
+        emulator->ShowLineGone();
+        tui::TEventQueue::setWakeDescriptor(-1);
+        reopenTicks_ = 0;
+        return;
+    }
+    // A line that has gone is looked for again about once a second; found, it wakes the event
+    // loop again.
+    if (!line.Gone() || ++reopenTicks_ < kReopenTicks) return;
+    reopenTicks_ = 0;
+    line.InitPort();
+    if (line.IsOpen()) {
+        tui::TEventQueue::setWakeDescriptor(line.Descriptor());
+        emulator->statusRow->setText(" Ожидание команды пользователя");
+        emulator->ShowLineGone();
+    }
 }
 
 void TEmulatorWindow::showSystem() {

@@ -106,6 +106,18 @@ int main(int argc, char** argv) {
         k.settings->findChild<QComboBox*>("NameBox")->showPopup();
         save(k.settings->findChild<QComboBox*>("NameBox")->view()->window(), "link-settings-ports");
         k.settings->findChild<QComboBox*>("NameBox")->hidePopup();
+        // COM2 is in no variable here: its device is chosen in the dialog.
+        k.settings->findChild<QComboBox*>("NameBox")->setCurrentIndex(1);
+        save(k.settings.get(), "link-settings-device");
+        k.settings->findChild<QComboBox*>("DeviceBox")->showPopup();
+        save(k.settings->findChild<QComboBox*>("DeviceBox")->view()->window(),
+             "link-settings-devices");
+        k.settings->findChild<QComboBox*>("DeviceBox")->hidePopup();
+        k.settings->findChild<QComboBox*>("DeviceBox")->setEditText("socket://sensor-gw");
+        k.settings->findChild<QPushButton*>("OKButton")->click();
+        save(k.settings.get(), "link-settings-bad-address");
+        k.settings->findChild<QComboBox*>("DeviceBox")->setEditText("/dev/ttyS1");
+        k.settings->findChild<QComboBox*>("NameBox")->setCurrentIndex(0);
         k.settings->findChild<QLineEdit*>("TOEdit")->setText("99999999999");
         k.settings->findChild<QPushButton*>("OKButton")->click();
         save(k.settings.get(), "link-settings-timeout-out-of-range");
