@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "protocol/Bytes.h"
 #include "protocol/SerialLine.h"
@@ -42,7 +43,7 @@ long MsSince(Clock::time_point start) {
 // The Сорк line as kordo and the loader's default set it.
 const sork::LineSettings kSork{9600, 8, sork::Parity::Even, false, true};
 
-using kit::test::InChild;
+using kit::test::FailedStepInChild;
 
 termios ModesOf(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -88,29 +89,31 @@ TEST(SerialLine, TheProgramsOwnTerminalIsNeverTaken) {
     kit::test::PtyPair output;
     const termios before = MakeCooked(terminal.SlavePath());
     const termios outputBefore = MakeCooked(output.SlavePath());
-    const int result = InChild([&] {
-        if (setsid() < 0) return 10;
+    const std::string failed = FailedStepInChild([&]() -> std::string {
+        if (setsid() < 0) return "a session of its own";
         const int fd = ::open(terminal.SlavePath().c_str(), O_RDWR);
-        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return 11;
+        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return "the controlling terminal";
         const int out = ::open(output.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) return 12;
-        int step = 20;
-        for (const std::string& path :
-             {terminal.SlavePath(), std::string("/dev/tty"), output.SlavePath()}) {
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) return "standard output";
+        const struct {
+            std::string path;
+            const char* what;
+        } own[] = {{terminal.SlavePath(), "the controlling terminal"},
+                   {"/dev/tty", "/dev/tty"},
+                   {output.SlavePath(), "standard output"}};
+        for (const auto& o : own) {
             SerialLine line;
-            if (line.Open(path)) return step;
-            if (line.Fault() != LineFault::OwnTerminal || line.IsOpen()) return step + 1;
-            step += 10;
+            if (line.Open(o.path)) return std::string(o.what) + " taken";
+            if (line.Fault() != LineFault::OwnTerminal || line.IsOpen())
+                return std::string(o.what) + ": another fault";
         }
         // Another terminal is taken as a line as before.
         kit::test::PtyPair other;
         SerialLine line;
-        if (!line.Open(other.SlavePath()) || !line.Apply(kSork)) return 50;
-        return 0;
+        if (!line.Open(other.SlavePath()) || !line.Apply(kSork)) return "an unrelated line refused";
+        return "";
     });
-    EXPECT_EQ(result, 0) << "10-12: set-up; 20-21 the controlling terminal, 30-31 /dev/tty, "
-                            "40-41 standard output: taken, other fault; 50: an "
-                            "unrelated line refused";
+    EXPECT_EQ(failed, "");
     EXPECT_TRUE(SameModes(ModesOf(terminal.SlavePath()), before));
     EXPECT_TRUE(SameModes(ModesOf(output.SlavePath()), outputBefore));
     EXPECT_EQ(output.Drain(50), Bytes{});
@@ -168,6 +171,42 @@ TEST(SerialLine, SettingsAreAppliedAndTheOldOnesComeBack) {
     EXPECT_TRUE(line.IsOpen());
     line.Close();
     EXPECT_TRUE(SameModes(ModesOf(pty.SlavePath()), before));
+}
+
+// A program started from the desktop menu has /dev/null as its standard input, output and error:
+// /dev/null given as a line is no serial line, not the program's terminal; a terminal that is
+// standard error is the program's own; a terminal that is none of them is a line.
+TEST(SerialLine, OnlyATerminalIsTheProgramsOwnTerminal) {
+    kit::test::PtyPair own;
+    kit::test::PtyPair foreign;
+    struct Case {
+        std::string path;
+        bool opens;
+        LineFault fault;  // after Open, or after Apply when it opens
+    };
+    const std::vector<Case> cases = {
+        {"/dev/null", true, LineFault::NotALine},
+        {own.SlavePath(), false, LineFault::OwnTerminal},
+        {foreign.SlavePath(), true, LineFault::None},
+    };
+    const int result = InChild([&] {
+        const int null = ::open("/dev/null", O_RDWR);
+        const int err = ::open(own.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+        if (null < 0 || err < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 ||
+            dup2(err, STDERR_FILENO) < 0)
+            return 1;
+        int step = 10;
+        for (const Case& c : cases) {
+            SerialLine line;
+            if (line.Open(c.path) != c.opens) return step;
+            if (c.opens && line.Apply(kSork) != (c.fault == LineFault::None)) return step + 1;
+            if (line.Fault() != c.fault) return step + 2;
+            step += 10;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "1: set-up; 10-12 /dev/null, 20-22 standard error's terminal, 30-32 "
+                            "a foreign terminal: opens, applies, fault wrong";
 }
 
 TEST(SerialLine, FaultsOfOpenAndApply) {
