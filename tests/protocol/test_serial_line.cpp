@@ -189,7 +189,7 @@ TEST(SerialLine, OnlyATerminalIsTheProgramsOwnTerminal) {
         {own.SlavePath(), false, LineFault::OwnTerminal},
         {foreign.SlavePath(), true, LineFault::None},
     };
-    const int result = InChild([&] {
+    const int result = kit::test::InChild([&] {
         const int null = ::open("/dev/null", O_RDWR);
         const int err = ::open(own.SlavePath().c_str(), O_RDWR | O_NOCTTY);
         if (null < 0 || err < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 ||
