@@ -189,24 +189,22 @@ TEST(SerialLine, OnlyATerminalIsTheProgramsOwnTerminal) {
         {own.SlavePath(), false, LineFault::OwnTerminal},
         {foreign.SlavePath(), true, LineFault::None},
     };
-    const int result = kit::test::InChild([&] {
+    const std::string failed = FailedStepInChild([&]() -> std::string {
         const int null = ::open("/dev/null", O_RDWR);
         const int err = ::open(own.SlavePath().c_str(), O_RDWR | O_NOCTTY);
         if (null < 0 || err < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 ||
             dup2(err, STDERR_FILENO) < 0)
-            return 1;
-        int step = 10;
+            return "set-up";
         for (const Case& c : cases) {
             SerialLine line;
-            if (line.Open(c.path) != c.opens) return step;
-            if (c.opens && line.Apply(kSork) != (c.fault == LineFault::None)) return step + 1;
-            if (line.Fault() != c.fault) return step + 2;
-            step += 10;
+            if (line.Open(c.path) != c.opens) return c.path + ": opens";
+            if (c.opens && line.Apply(kSork) != (c.fault == LineFault::None))
+                return c.path + ": applies";
+            if (line.Fault() != c.fault) return c.path + ": fault";
         }
-        return 0;
+        return "";
     });
-    EXPECT_EQ(result, 0) << "1: set-up; 10-12 /dev/null, 20-22 standard error's terminal, 30-32 "
-                            "a foreign terminal: opens, applies, fault wrong";
+    EXPECT_EQ(failed, "");
 }
 
 TEST(SerialLine, FaultsOfOpenAndApply) {
