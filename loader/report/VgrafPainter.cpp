@@ -137,7 +137,7 @@ int VgrafPainter::TextHeight() const {
 PageCanvas::PageCanvas(QPainter& painter, const QRect& area) : painter_(painter), area_(area) {}
 
 template <class Draw>
-void PageCanvas::inArea(const Draw& draw) {
+void PageCanvas::InArea(const Draw& draw) {
     painter_.save();
     painter_.translate(area_.topLeft());
     painter_.setClipRect(QRect(0, 0, area_.width(), area_.height()));
@@ -146,17 +146,17 @@ void PageCanvas::inArea(const Draw& draw) {
 }
 
 void PageCanvas::FillWhite() {
-    inArea([this] { painter_.fillRect(QRect(0, 0, area_.width(), area_.height()), Qt::white); });
+    InArea([this] { painter_.fillRect(QRect(0, 0, area_.width(), area_.height()), Qt::white); });
 }
 
 void PageCanvas::Polyline(const std::vector<GraphPoint>& points) {
     if (points.empty() || mode_ == PenMode::NotXor) return;
     // Half a point: thin on paper, yet never the printer's thinnest hairline.
-    inArea([&] { PaintPolyline(painter_, colour_, style_, mode_, points, 0.5); });
+    InArea([&] { PaintPolyline(painter_, colour_, style_, mode_, points, 0.5); });
 }
 
 void PageCanvas::Text(int x, int y, const std::string& text) {
-    inArea([&] { PaintText(painter_, font_, textColour_, x, y, text); });
+    InArea([&] { PaintText(painter_, font_, textColour_, x, y, text); });
 }
 
 int PageCanvas::TextWidth(const std::string& text) const {

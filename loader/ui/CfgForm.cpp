@@ -63,7 +63,7 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     // it is the field's description, which a screen reader says when the focus comes back there.
     TORangeLabel->setBuddy(TOEdit);
     TORangeLabel->hide();
-    connect(TOEdit, &QLineEdit::textEdited, this, [this] { showRange(false); });
+    connect(TOEdit, &QLineEdit::textEdited, this, [this] { ShowRange(false); });
     TrafCheckBox->setObjectName("TrafCheckBox");
     // The caption stands to the left of the box.
     TrafCheckBox->setLayoutDirection(Qt::RightToLeft);
@@ -97,7 +97,7 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
 
     traffic_.SetApplyLink([this] { ApplyLink(); });
     settings_.Load();
-    showTraffic();
+    ShowTraffic();
 }
 
 TCfgForm::~TCfgForm() {
@@ -115,21 +115,21 @@ void TCfgForm::ApplyLink() {
 }
 
 void TCfgForm::showEvent(QShowEvent* event) {
-    opening();
+    Opening();
     QDialog::showEvent(event);
 }
 
-void TCfgForm::opening() {
+void TCfgForm::Opening() {
     TrafCheckBox->setEnabled(false);
     NameBox->setCurrentIndex(settings_.line.port < sork::kPortCount ? settings_.line.port : -1);
     TOEdit->setText(QString::number(settings_.timeoutMs));
-    showRange(false);
+    ShowRange(false);
     TrafCheckBox->setChecked(settings_.showTraffic != 0);
     // Each opening starts in the first field, whatever had the focus when it last closed.
     NameBox->setFocus(Qt::OtherFocusReason);
 }
 
-void TCfgForm::showRange(bool shown) {
+void TCfgForm::ShowRange(bool shown) {
     TORangeLabel->setVisible(shown);
     TOEdit->setAccessibleDescription(shown ? TORangeLabel->text() : QString());
 }
@@ -139,7 +139,7 @@ void TCfgForm::OKButtonClick() {
     // taken.
     const auto t = LinkSettings::ParseTimeout(TOEdit->text().toStdString());
     if (t && !LinkSettings::TimeoutInRange(*t)) {
-        showRange(true);
+        ShowRange(true);
         TOEdit->setFocus();
         TOEdit->selectAll();
         return;
@@ -151,11 +151,11 @@ void TCfgForm::OKButtonClick() {
     settings_.showTraffic = TrafCheckBox->isChecked() ? 1 : 0;
     settings_.Write();
     ApplyLink();
-    showTraffic();
+    ShowTraffic();
     accept();
 }
 
-void TCfgForm::showTraffic() {
+void TCfgForm::ShowTraffic() {
     traffic_.setVisible(settings_.showTraffic != 0);
 }
 

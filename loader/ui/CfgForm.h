@@ -42,11 +42,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void opening();
+    void Opening();
     void OKButtonClick();
-    void showTraffic();
+    void ShowTraffic();
     // The range below the time-out field, shown or not.
-    void showRange(bool shown);
+    void ShowRange(bool shown);
 
     TChanForm& traffic_;
     LinkSettings settings_;
