@@ -22,6 +22,7 @@
 #include "tui/Terminal.h"
 #include "tui/platform/CursesKeys.h"
 #include "tui/platform/EndSignals.h"
+#include "tui/platform/TerminalCheck.h"
 
 namespace tui {
 
@@ -56,17 +57,17 @@ public:
     bool hasMouse() const override { return mouse_; }
     uchar mouseButtons() const override { return buttons_; }
     ushort startupMode() const override { return colors_ ? smCO80 : smMono; }
+    std::string startFailure() const override { return failure_; }
 
 private:
-    bool readKey(TEvent& event);
     bool mouseEvent(TEvent& event);
     attr_t cursesAttr(uchar attr, short& pair);
     static wchar_t shown(char32_t c);
     // Cursor addressing, and reverse video or standout for the focused and selected items.
-    static bool canShowWindows();
     std::string farewell() const;
 
     SCREEN* screen_ = nullptr;
+    std::string failure_;
     std::optional<EndSignals> signals_;
     bool colors_ = false;
     bool bright_ = false;  // 16 colours
@@ -80,31 +81,40 @@ private:
     int lastWidth_ = 0;
     int lastHeight_ = 0;
     std::deque<TEvent> queued_;
+    CursesKeyReader keys_{STDIN_FILENO};
     std::chrono::steady_clock::time_point lastPress_;
     TPoint lastPressAt_{-1, -1};
 };
 
 bool NcursesTerminal::start() {
     if (screen_ != nullptr) return true;
+    failure_.clear();
+    // The locale's character set is the one the terminal is written in. The windows' frames and
+    // texts are box-drawing characters, arrows and Cyrillic, written in UTF-8: another character
+    // set would show them as garbage.
     std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (const char* codeset = nl_langinfo(CODESET); std::strcmp(codeset, "UTF-8") != 0) {
+        failure_ = "the locale's character set is " + std::string(codeset) +
+                   ", not UTF-8 (set LANG, or LC_ALL, to a UTF-8 locale such as C.UTF-8 or "
+                   "ru_RU.UTF-8)";
+        return false;
+    }
+    // The terminal's description, looked at before anything is written to the terminal: one
+    // that cannot place the cursor (dumb) or show a selection (vt52) would get a blank screen or
+    // garbage.
+    if (const std::string why = UnusableTerminal(); !why.empty()) {
+        failure_ = why;
+        return false;
+    }
     // Caught before curses changes the terminal's modes, so that these are the ones put back.
     signals_.emplace(STDOUT_FILENO);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
         signals_.reset();
+        failure_ = "is TERM set to a known terminal?";
         return false;
     }
     set_term(screen_);
-    if (!canShowWindows()) {
-        // A terminal that cannot place the cursor (dumb) or show a selection (vt52) would get a
-        // blank screen or garbage: it counts as no terminal at all.
-        endwin();
-        delscreen(screen_);
-        screen_ = nullptr;
-        signals_.reset();
-        return false;
-    }
     raw();
     noecho();
     nonl();
@@ -129,6 +139,7 @@ bool NcursesTerminal::start() {
     last_.clear();
     lastWidth_ = lastHeight_ = 0;
     inputEnded_ = false;
+    keys_.clear();
     EndSignals::SetFarewell(farewell());
     return true;
 }
@@ -145,11 +156,6 @@ const char* textCapability(const char* cap) {
 }
 
 }  // namespace
-
-bool NcursesTerminal::canShowWindows() {
-    return textCapability("cup") != nullptr &&
-           (textCapability("rev") != nullptr || textCapability("smso") != nullptr);
-}
 
 std::string NcursesTerminal::farewell() const {
     std::string bytes;
@@ -287,29 +293,6 @@ bool NcursesTerminal::mouseEvent(TEvent& event) {
     return true;
 }
 
-bool NcursesTerminal::readKey(TEvent& event) {
-    wint_t wch = 0;
-    const int r = wget_wch(stdscr, &wch);
-    if (r == ERR) return false;
-    const CursesKey key{r == KEY_CODE_YES, static_cast<std::uint32_t>(wch)};
-    if (key.keyCode && wch == KEY_RESIZE) {
-        resized_ = true;
-        return false;
-    }
-    if (key.keyCode && wch == KEY_MOUSE) return mouseEvent(event);
-    std::optional<CursesKey> next;
-    if (IsEscPrefix(key)) {
-        // Esc alone, or the prefix of an Alt combination when another key follows at once.
-        wint_t after = 0;
-        const int r2 = wget_wch(stdscr, &after);
-        if (r2 != ERR) next = CursesKey{r2 == KEY_CODE_YES, static_cast<std::uint32_t>(after)};
-    }
-    const std::optional<TEvent> e = TranslateCursesKey(key, next);
-    if (!e) return false;
-    event = *e;
-    return true;
-}
-
 bool NcursesTerminal::poll(TEvent& event) {
     if (screen_ == nullptr) return false;
     if (!queued_.empty()) {
@@ -317,21 +300,34 @@ bool NcursesTerminal::poll(TEvent& event) {
         queued_.pop_front();
         return true;
     }
-    // Input that is not an event (a resize, an unknown key) is skipped.
-    for (int tries = 0; tries < 16; ++tries) {
+    // Input that is not an event (a resize, an unknown key, a sequence naming no key) is
+    // skipped; input that stays readable but gives nothing has ended (a closed pipe, /dev/null).
+    int empty = 0;
+    for (int taken = 0; taken < 256 && empty < 16; ++taken) {
         TEvent e;
-        if (readKey(e)) {
-            inputEnded_ = false;
-            event = e;
-            return true;
+        switch (keys_.read(e)) {
+            case CursesKeyReader::Got::Event:
+                inputEnded_ = false;
+                event = e;
+                return true;
+            case CursesKeyReader::Got::Mouse:
+                if (mouseEvent(e)) {
+                    inputEnded_ = false;
+                    event = e;
+                    return true;
+                }
+                break;
+            case CursesKeyReader::Got::Resize: resized_ = true; return false;
+            case CursesKeyReader::Got::Skipped: break;
+            case CursesKeyReader::Got::Nothing: {
+                struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+                if (::poll(&p, 1, 0) <= 0) return false;
+                ++empty;
+                break;
+            }
         }
-        if (resized_) return false;
-        // readKey returned false either for no input or for input it skipped.
-        struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0) return false;
     }
-    // The input stays readable but gives nothing: it has ended (a closed pipe, /dev/null).
-    inputEnded_ = true;
+    if (empty >= 16) inputEnded_ = true;
     return false;
 }
 

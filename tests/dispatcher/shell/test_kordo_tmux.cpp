@@ -383,20 +383,63 @@ TEST(KordoInTmux, AltXInTheColorsDialogTakesNoColour) {
     EXPECT_EQ(files[0], files[1]);
 }
 
-TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
+// Home, End and Delete as PuTTY and vt220-like terminals send them, under descriptions that do
+// not list them: the keys edit the number, none of their bytes is typed into it. 7, Home, 9, End,
+// 5, Home, Delete leaves 75 (the old reading typed "71~94~5H3~", stored as 71).
+TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
-    for (const std::string term : {"dumb", "vt52", "no-such-terminal"}) {
+    for (const std::string term : {"xterm-256color", "vt100"}) {
         SCOPED_TRACE(term);
         kit::test::TempDir dir;
-        kit::test::TmuxSession session(
-            "env TERM=" + term + " " + ShellQuoted(kordo) + "; echo $? > exit.code; sleep 30",
-            dir.Path());
-        EXPECT_TRUE(
-            session.WaitForText("The terminal cannot be used: is TERM set to a known terminal?"))
+        kit::test::TmuxSession session("env TERM=" + term +
+                                           " SORK_COM1=" + ShellQuoted((dir / "no-port").string()) +
+                                           " " + ShellQuoted(kordo) + "; sleep 30",
+                                       dir.Path());
+        ASSERT_TRUE(session.WaitForText("Сервер (Сорк)")) << session.Screen();
+        session.Keys("Down Enter");
+        ASSERT_TRUE(session.WaitForText("ДАННЫЕ КАНАЛА")) << session.Screen();
+        session.Keys("Right Right Enter");  // the level's edit popup
+        ASSERT_TRUE(session.WaitForText("↓")) << session.Screen();
+        session.Keys("7");
+        session.Send({"-H", "1b", "5b", "31", "7e"});  // Home
+        session.Keys("9");
+        session.Send({"-H", "1b", "5b", "34", "7e"});  // End
+        session.Keys("5");
+        session.Send({"-H", "1b", "5b", "48"});        // Home, as xterm's normal mode sends it
+        session.Send({"-H", "1b", "5b", "33", "7e"});  // Delete
+        session.Keys("Enter");
+        EXPECT_TRUE(session.WaitFor([](const std::string& s) {
+            return s.find("│Уровень      │ 75.0 ") != std::string::npos;
+        })) << session.Screen();
+    }
+}
+
+// A terminal kordo cannot draw on is named with what it lacks, before anything is written to it.
+TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedNamingWhatItLacks) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
+    const struct {
+        const char* term;
+        const char* message;
+    } cases[] = {
+        {"dumb", "TERM=dumb: no cursor addressing, no reverse video"},
+        {"vt52", "TERM=vt52: no reverse video"},
+        {"no-such-terminal", "is TERM set to a known terminal?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        kit::test::TempDir dir;
+        kit::test::TmuxSession session("env TERM=" + std::string(c.term) + " " +
+                                           ShellQuoted(kordo) + "; echo $? > exit.code; sleep 30",
+                                       dir.Path());
+        EXPECT_TRUE(session.WaitForText("The terminal cannot be used: " + std::string(c.message)))
             << session.Screen();
         ASSERT_TRUE(waitForLines(dir / "exit.code")) << session.Screen();
         EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n");
+        // Nothing but the message came before it: no escape sequence of a terminal set up.
+        EXPECT_EQ(session.Rows()[0], "The terminal cannot be used: " + std::string(c.message))
+            << session.Screen();
     }
 }
 
