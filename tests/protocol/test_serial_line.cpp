@@ -194,14 +194,13 @@ TEST(SerialLine, OnlyATerminalIsTheProgramsOwnTerminal) {
         const int err = ::open(own.SlavePath().c_str(), O_RDWR | O_NOCTTY);
         if (null < 0 || err < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 ||
             dup2(err, STDERR_FILENO) < 0)
-            return "standard input, output and error";
+            return "set-up";
         for (const Case& c : cases) {
             SerialLine line;
-            if (line.Open(c.path) != c.opens)
-                return c.path + (c.opens ? ": not opened" : ": opened");
+            if (line.Open(c.path) != c.opens) return c.path + ": opens";
             if (c.opens && line.Apply(kSork) != (c.fault == LineFault::None))
-                return c.path + (c.fault == LineFault::None ? ": not applied" : ": applied");
-            if (line.Fault() != c.fault) return c.path + ": another fault";
+                return c.path + ": applies";
+            if (line.Fault() != c.fault) return c.path + ": fault";
         }
         return "";
     });
