@@ -190,7 +190,14 @@ int SerialLine::HangUpError() const {
 }
 
 bool SerialLine::HungUp() const {
-    return net_ && net_->Ended();
+    if (net_) return net_->Ended();
+    if (fd_ < 0) return false;
+    pollfd p{fd_, 0, 0};
+    int r = 0;
+    while ((r = poll(&p, 1, 0)) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool SerialLine::Open(const std::string& path) {

@@ -42,8 +42,11 @@ bool Unit::ServeOne(sork::SlaveLink& link, int waitMs) {
 
     const bool continuing = step_ != Step::Idle && command == code_;
     if (!continuing) {
+        const int exchange = ++exchanges_[command];
         const auto chosen = settings_.faults.status.find(command);
-        if (chosen != settings_.faults.status.end()) {
+        const auto from = settings_.faults.statusFrom.find(command);
+        const bool due = from == settings_.faults.statusFrom.end() || exchange >= from->second;
+        if (chosen != settings_.faults.status.end() && due) {
             Abandon();
             link.SendStatus(chosen->second);
             return true;

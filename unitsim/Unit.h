@@ -72,6 +72,7 @@ private:
     UnitMemory* memory_;
     UnitSettings settings_;
     UnitSummary summary_;
+    std::map<std::uint8_t, int> exchanges_;  // exchanges begun, by command
     std::function<void()> changed_;
 
     Step step_ = Step::Idle;

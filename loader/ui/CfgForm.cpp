@@ -63,6 +63,7 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     DeviceBox->setInsertPolicy(QComboBox::NoInsert);
     DeviceBox->setFixedWidth(kFieldWidth);
     DeviceBox->setAccessibleName("Устройство порта");
+    DeviceBox->lineEdit()->setAccessibleName("Устройство порта");
     DeviceBox->setToolTip("путь устройства, socket://УЗЕЛ:ПОРТ или rfc2217://УЗЕЛ:ПОРТ");
     DeviceLabel->setBuddy(DeviceBox);
     DeviceNote->setObjectName("DeviceNote");
