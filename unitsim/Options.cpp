@@ -201,7 +201,7 @@ int ModelRow(const Options& options) {
     if (options.row >= 0) return options.row;
     const auto& d = *options.version;
     if (const auto row = RowOfVersion(d[0], d[1], d[2])) return *row;
-    const int number = d[0] * 1000 + d[1] * 100 + (d[2] < 9 ? 10 * d[2] : d[2]);
+    const int number = VersionNumber(d[0], d[1], d[2]);
     return number >= kFirstDirBlockVersion ? kNewestRow : kOldRowWithVersion;
 }
 

@@ -140,7 +140,7 @@ PageCanvas::PageCanvas(QPainter& painter, const QRect& area, int unitsPerPoint)
 }
 
 template <class Draw>
-void PageCanvas::inArea(const Draw& draw) {
+void PageCanvas::InArea(const Draw& draw) {
     painter_.save();
     painter_.translate(area_.topLeft());
     painter_.scale(1.0 / units_, 1.0 / units_);
@@ -150,17 +150,17 @@ void PageCanvas::inArea(const Draw& draw) {
 }
 
 void PageCanvas::FillWhite() {
-    inArea([this] { painter_.fillRect(QRect(0, 0, Width(), Height()), Qt::white); });
+    InArea([this] { painter_.fillRect(QRect(0, 0, Width(), Height()), Qt::white); });
 }
 
 void PageCanvas::Polyline(const std::vector<GraphPoint>& points) {
     if (points.empty() || mode_ == PenMode::NotXor) return;
     // Half a point: thin on paper, yet never the printer's thinnest hairline.
-    inArea([&] { PaintPolyline(painter_, colour_, style_, mode_, points, 0.5 * units_); });
+    InArea([&] { PaintPolyline(painter_, colour_, style_, mode_, points, 0.5 * units_); });
 }
 
 void PageCanvas::Text(int x, int y, const std::string& text) {
-    inArea([&] { PaintText(painter_, font_, textColour_, x, y, text); });
+    InArea([&] { PaintText(painter_, font_, textColour_, x, y, text); });
 }
 
 int PageCanvas::TextWidth(const std::string& text) const {

@@ -89,7 +89,7 @@ public:
 private:
     // Runs draw with the painter moved to the rectangle, scaled to its units and clipped to it.
     template <class Draw>
-    void inArea(const Draw& draw);
+    void InArea(const Draw& draw);
 
     QPainter& painter_;
     QRect area_;
