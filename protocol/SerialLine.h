@@ -136,12 +136,12 @@ public:
 
 private:
     // Line time of n bytes in milliseconds at the applied settings.
-    std::uint32_t bytesTimeMs(std::uint32_t n) const;
+    std::uint32_t BytesTimeMs(std::uint32_t n) const;
     // Bytes written and not yet sent; 0 where the device does not say (a pseudo-terminal).
-    int queued() const;
+    int Queued() const;
     // Waits, at most limit, while more than ahead written bytes are still queued.
-    void awaitQueue(int ahead, std::chrono::milliseconds limit) const;
-    bool fail(LineFault fault, int error);
+    void AwaitQueue(int ahead, std::chrono::milliseconds limit) const;
+    bool Fail(LineFault fault, int error);
 
     // The kernel's termios2 as it gave it before Apply, to be put back on Close.
     struct Saved {

@@ -13,6 +13,10 @@ namespace zemtab {
 // The message of a file that could not be written, a form file's or any other the loader writes.
 inline constexpr const char* kCannotWrite = "Невозможно записать файл!";
 
+// The message of an input file that could not be read (sork::ReadRegularFile, errno in error):
+// "NAME: файл больше 64 МБ" for one over the input cap, else "Файл испорчен!".
+std::string UnreadableFileMessage(const std::string& path, int error);
+
 // 1 to 4 for a form file's extension, 0 for anything else.
 int DetectKind(const std::string& path);
 // Replaces (or adds) the extension of path for kinds 1 to 4; any other kind leaves it unchanged.
@@ -21,8 +25,8 @@ void SetExtension(std::string& path, int kind);
 // The path WriteFormFile writes forms to when given path: its extension that of form 0's kind.
 std::string FormFilePath(const FDATA& forms, std::string path);
 
-// Reads up to 16 forms. Messages: "Неизвестная форма!" (set untouched), "Файл испорчен!" (set
-// left cleared). A form holding more rows than a table of any unit opens cut (FORMA::Cut).
+// Reads up to 16 forms. Messages: "Неизвестная форма!" (set untouched), UnreadableFileMessage
+// (set left cleared). A form holding more rows than a table of any unit opens cut (FORMA::Cut).
 bool ReadFormFile(FDATA& forms, const std::string& path);
 // Writes every form in the layout of form 0's kind, after setting path's extension from that kind.
 // Message: "Невозможно записать файл!", with the cell named below it when a cell would not read
