@@ -40,6 +40,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.help = true;
             return line;
         }
+        if (arg == "--version") {
+            line.version = true;
+            return line;
+        }
         if (!isOption(arg)) continue;
         const int letter = std::tolower(static_cast<unsigned char>(arg[1]));
         if (letter == '?' || letter == 'h') {

@@ -1,5 +1,5 @@
 // kordo's command line: /cN or -cN chooses the COM port, /? or /h asks for the usage text, and
-// --help for the usage text alone, without the wait for a key.
+// --help for the usage text alone, without the wait for a key, --version for the version.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@ namespace kordo {
 struct CommandLine {
     bool usage = false;        // print the usage text, wait for a key and end
     bool help = false;         // --help: with usage, the text alone, no wait for a key
+    bool version = false;      // --version: the program and its version, no screen
     int channelOverride = -1;  // 0..3 replaces the stored channel; negative keeps it
 };
 

@@ -15,6 +15,10 @@ int KordoMain(const std::vector<std::string>& args) {
         std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
         return 0;
     }
+    if (line.version) {
+        std::fputs("kordo " KIT_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (line.usage) {
         ShowUsage();
         return 0;

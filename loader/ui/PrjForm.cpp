@@ -420,7 +420,10 @@ void TPrjForm::ReadForm() {
     HintNextFileDialog(
         CurrentPrompt(),
         {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false, {}});
-    const std::string path = CurrentPrompt().ChooseFile("", kReadFilter, false);
+    OpenForm(CurrentPrompt().ChooseFile("", kReadFilter, false));
+}
+
+void TPrjForm::OpenForm(const std::string& path) {
     if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
         if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
     }
