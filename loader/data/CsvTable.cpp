@@ -1,6 +1,7 @@
 #include "loader/data/CsvTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "loader/data/Convert.h"
+#include "loader/data/FileReason.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 #include "protocol/FileStore.h"
@@ -434,7 +436,7 @@ bool ReadCsvTable(FDATA& forms, const std::string& path) {
     forms.Clear();
     const std::optional<std::string> bytes = sork::ReadRegularFile(path);
     if (!bytes) {
-        CurrentPrompt().Message(kBrokenFile);
+        CurrentPrompt().MessageDetailed({kBrokenFile, UnreadFileText(path, errno)});
         return false;
     }
     std::string error;

@@ -1,9 +1,11 @@
 #include "loader/data/FormFile.h"
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <utility>
 
+#include "loader/data/FileReason.h"
 #include "loader/data/FormCell.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
@@ -211,7 +213,7 @@ std::string FormFileText(const FDATA& forms) {
 bool ReadFormFile(FDATA& forms, const std::string& path) {
     const int kind = DetectKind(path);
     if (kind == 0) {
-        CurrentPrompt().Message(kUnknownForm);
+        CurrentPrompt().MessageDetailed({kUnknownForm, UnknownFormText(path)});
         return false;
     }
     forms.Clear();
@@ -219,7 +221,7 @@ bool ReadFormFile(FDATA& forms, const std::string& path) {
     // huge file would be read into memory without end.
     const std::optional<std::string> text = sork::ReadRegularFile(path);
     if (!text) {
-        CurrentPrompt().Message(kBrokenFile);
+        CurrentPrompt().MessageDetailed({kBrokenFile, UnreadFileText(path, errno)});
         return false;
     }
     try {

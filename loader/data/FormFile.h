@@ -22,7 +22,8 @@ void SetExtension(std::string& path, int kind);
 std::string FormFilePath(const FDATA& forms, std::string path);
 
 // Reads up to 16 forms. Messages: "Неизвестная форма!" (set untouched), "Файл испорчен!" (set
-// left cleared; below it the form, when one holds more than a table of any unit).
+// left cleared); below them the path and the reason (UnreadFileText, UnknownFormText), or the
+// form, when one holds more than a table of any unit.
 bool ReadFormFile(FDATA& forms, const std::string& path);
 // Writes every form in the layout of form 0's kind, after setting path's extension from that kind.
 // Message: "Невозможно записать файл!", with the cell named below it when a cell would not read
