@@ -1,11 +1,13 @@
 # Build helpers shared by every folder.
 #
-# kit_library(NAME [DEPS ...])      one static library from the folder's *.cpp (main*.cpp excluded);
-#                                   an interface library while the folder holds no sources yet.
+# kit_library(NAME [DEPS ...])      one static library from the folder's *.cpp (main*.cpp excluded).
 # kit_program(NAME SOURCES ... DEPS ...)
 # kit_tests(NAME [DEPS ...])        one GoogleTest program from the folder's test_*.cpp, registered
 #                                   with CTest; bench_*.cpp become benchmark programs (not tests) and
 #                                   fuzz_*.cpp libFuzzer targets when KIT_FUZZ is on.
+# kit_script_test(NAME N COMMAND ...) a test that runs a command line (a script, a program with
+#                                   arguments) in the private environment every test program has
+#                                   (tests/support/isolated); the rest as add_test takes it.
 # kit_qt_tests(PREFIX P [DEPS ...]) one Qt Test program P_<file> for each of the folder's
 #                                   test_*.cpp; each of its test functions is its own CTest entry
 #                                   P.<file>.<function>, found with the program's -functions after
@@ -30,16 +32,10 @@ function(kit_library name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main[^/]*\\.cpp$")
-  if(srcs)
-    add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${A_DEPS})
-    kit_compile_options(${name})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${A_DEPS})
-  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  kit_compile_options(${name})
 endfunction()
 
 function(kit_program name)
@@ -68,7 +64,8 @@ function(kit_tests name)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   if(tests)
     add_executable(${name} ${tests})
-    target_link_libraries(${name} PRIVATE ${A_DEPS} kit_test_support GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} kit_test_support kit_test_environment GTest::gtest
+      GTest::gtest_main)
     kit_compile_options(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
   endif()
@@ -86,6 +83,13 @@ function(kit_tests name)
   endif()
 endfunction()
 
+set(KIT_ISOLATED ${PROJECT_SOURCE_DIR}/tests/support/isolated)
+
+function(kit_script_test)
+  cmake_parse_arguments(A "" "NAME" "COMMAND" ${ARGN})
+  add_test(NAME ${A_NAME} COMMAND ${KIT_ISOLATED} ${A_COMMAND})
+endfunction()
+
 # The script a Qt Test program's build runs to write its CTest entries.
 set(KIT_QT_DISCOVER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QtTestDiscover.cmake)
 
@@ -98,7 +102,8 @@ function(kit_qt_tests)
     add_executable(${target} ${t})
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${target} PRIVATE ${A_DEPS} kit_test_support Qt6::Test Qt6::Widgets)
+    target_link_libraries(${target} PRIVATE ${A_DEPS} kit_test_support kit_qt_test_environment
+      Qt6::Test Qt6::Widgets)
     kit_compile_options(${target})
 
     set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)

@@ -37,7 +37,6 @@ public:
     const Bytes& Answer() const { return answer_; }
     const std::string& Traffic() const { return traffic_; }
     std::int32_t Timeout() const { return timeout_; }
-    bool Tracing() const { return tracing_; }
     SORK_CLNT& Engine() { return *engine_; }
 
     // Told of the bytes moved of a request's data or of a block transfer's block (not of its

@@ -1,11 +1,13 @@
 // The loader's choice of a line: port, rate, parity, data bits, stop bits and line mode, as the
 // settings dialog keeps them, zemtab-cli takes them from its command line and the serial port
-// channel opens with them. Each is an index into a table or a code; a choice outside the tables
-// is carried as it is and refused when a port is opened with it.
+// channel opens with them. Each is an index into a table, a code or a parity; a choice outside the
+// tables is carried as it is and refused when a port is opened with it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "protocol/Parity.h"
 
 namespace sork {
 
@@ -14,13 +16,6 @@ constexpr std::array<std::uint32_t, 14> kRateTable = {
     75, 110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200};
 // Data bits by data bits index.
 constexpr std::array<std::uint8_t, 5> kDataBitsTable = {4, 5, 6, 7, 8};
-
-// Parity codes.
-constexpr std::uint8_t kParityNone = 0;
-constexpr std::uint8_t kParityOdd = 1;
-constexpr std::uint8_t kParityEven = 2;
-constexpr std::uint8_t kParityMark = 3;
-constexpr std::uint8_t kParitySpace = 4;
 
 // Stop bits codes.
 constexpr std::uint8_t kStopOne = 0;
@@ -35,7 +30,7 @@ constexpr std::uint8_t kLineRs485 = 1;
 struct LineChoice {
     std::uint8_t port = 0;  // index into "COM1" … "COM8"
     std::uint8_t baud = 7;  // index into the rate table
-    std::uint8_t parity = kParityEven;
+    Parity parity = Parity::Even;
     std::uint8_t dataBits = 4;  // index into the data bits table
     std::uint8_t stopBits = kStopOne;
     std::uint8_t lineMode = kLineRs232;

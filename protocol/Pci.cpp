@@ -51,8 +51,8 @@ int PCI::Open() {
 
 int PCI::applySettings() {
     const LineChoice& c = choice_;
-    if (c.baud >= kRateTable.size() || c.dataBits >= kDataBitsTable.size() ||
-        c.parity > kParitySpace || c.stopBits > kStopTwo) {
+    if (c.baud >= kRateTable.size() || c.dataBits >= kDataBitsTable.size() || !IsKnown(c.parity) ||
+        c.stopBits > kStopTwo) {
         failure_ = "настройки вне таблиц";
         return kOpenBadSettings;
     }

@@ -43,7 +43,7 @@ tcflag_t SpeedOf(std::uint32_t rate) {
 
 constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};  // 5 to 8 data bits
 
-// By parity code: none, odd, even, mark, space.
+// By parity: none, odd, even, mark, space.
 constexpr tcflag_t kParities[] = {0, PARENB | PARODD, PARENB, PARENB | CMSPAR | PARODD,
                                   PARENB | CMSPAR};
 
@@ -99,7 +99,7 @@ LineFault FaultOf(int error) {
 }  // namespace
 
 bool ApplyLine(int fd, const LineSettings& s) {
-    if (s.dataBits < 5 || s.dataBits > 8 || s.parity > 4) return false;
+    if (s.dataBits < 5 || s.dataBits > 8 || !IsKnown(s.parity)) return false;
     struct termios2 t {};
     if (ioctl(fd, TCGETS2, &t) != 0) return false;
 
@@ -109,7 +109,8 @@ bool ApplyLine(int fd, const LineSettings& s) {
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS |
                                         CBAUD | (CBAUD << IBSHIFT));
-    t.c_cflag |= CLOCAL | CREAD | kSizes[s.dataBits - 5] | kParities[s.parity];
+    t.c_cflag |=
+        CLOCAL | CREAD | kSizes[s.dataBits - 5] | kParities[static_cast<std::uint8_t>(s.parity)];
     if (s.twoStopBits) t.c_cflag |= CSTOPB;
     // The kernel marks a break whenever PARMRK is on, and a framing error (as a parity error)
     // whenever INPCK is on, with or without a parity bit.
@@ -220,8 +221,8 @@ void SerialLine::Close() {
 }
 
 std::uint32_t SerialLine::bytesTimeMs(std::uint32_t n) const {
-    const auto bits = static_cast<std::uint32_t>(
-        FrameBits(settings_.dataBits, settings_.parity != 0, settings_.twoStopBits ? 2 : 1));
+    const auto bits = static_cast<std::uint32_t>(FrameBits(
+        settings_.dataBits, HasParityBit(settings_.parity), settings_.twoStopBits ? 2 : 1));
     const std::uint32_t rate = settings_.rate > 0 ? settings_.rate : 1;
     return static_cast<std::uint32_t>(std::uint64_t{n} * bits * 1000U / rate);
 }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "protocol/MarkedInput.h"
+#include "protocol/Parity.h"
 
 namespace sork {
 
@@ -30,7 +31,7 @@ namespace sork {
 struct LineSettings {
     std::uint32_t rate = 9600;
     std::uint8_t dataBits = 8;  // 5 to 8
-    std::uint8_t parity = 2;    // parity code: 0 none, 1 odd, 2 even, 3 mark, 4 space
+    Parity parity = Parity::Even;
     bool twoStopBits = false;
     // Input is checked and line errors are marked (0xFF 0x00 byte, a valid 0xFF doubled), with
     // every parity: a framing error or a break is marked also where no parity bit is sent; the

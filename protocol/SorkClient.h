@@ -56,7 +56,6 @@ public:
     int Status() const { return status_; }
     std::int32_t Timeout() const { return timeout_; }
     std::int32_t StatusWait() const { return statusWait_; }
-    bool Tracing() const { return tracing_; }
     const Bytes& Sent() const { return sent_; }
     const Bytes& Received() const { return received_; }
     ByteChannel* Channel() const { return channel_; }

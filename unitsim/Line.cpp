@@ -12,24 +12,13 @@ namespace unitsim {
 
 namespace {
 
-// The loader's parity code of the command line's parity letter.
-std::uint8_t ParityCode(char parity) {
-    switch (parity) {
-        case 'n': return 0;
-        case 'o': return 1;
-        case 'm': return 3;
-        case 's': return 4;
-        default: return 2;
-    }
-}
-
 // The unit reads its bytes as they come, without the kernel's error marks: it has no use for
 // them, and a doubled 0xFF would reach it as two bytes.
 sork::LineSettings SettingsOf(const Options& options) {
     sork::LineSettings s;
     s.rate = options.baud;
     s.dataBits = static_cast<std::uint8_t>(options.dataBits);
-    s.parity = ParityCode(options.parity);
+    s.parity = options.parity;
     s.twoStopBits = options.stopBits == 2;
     s.markErrors = false;
     return s;
@@ -66,7 +55,7 @@ OpenLine OpenPseudoTerminal() {
     if (line.keepOpen < 0) return failed(line, line.path);
     // Raw until the master sets the line up its own way (and puts this back when it lets go).
     sork::LineSettings raw;
-    raw.parity = 0;
+    raw.parity = sork::Parity::None;
     raw.markErrors = false;
     if (!sork::ApplyLine(line.keepOpen, raw)) return failed(line, "line settings");
     return line;

@@ -1,8 +1,10 @@
 #include "unitsim/Options.h"
 
-#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
+
+#include "protocol/WholeNumber.h"
 
 namespace unitsim {
 
@@ -13,10 +15,9 @@ constexpr int kOldRowWithVersion = 1;  // no tables, but it answers the version 
 constexpr int kFirstDirBlockVersion = 5180;
 
 bool number(const std::string& text, long long low, long long high, long long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtoll(text.c_str(), &end, 0);
-    return *end == '\0' && out >= low && out <= high;
+    const auto n = sork::ParseWholeNumber(text, sork::NumberForm::DigitsOrHex, low, high);
+    if (n) out = *n;
+    return n.has_value();
 }
 
 bool parseVersion(const std::string& text, std::array<std::uint8_t, 3>& out) {
@@ -110,11 +111,9 @@ const std::map<std::string, Setter>& valueOptions() {
          }},
         {"--parity",
          [](const std::string& v, Options& o) {
-             static const std::map<std::string, char> names = {
-                 {"none", 'n'}, {"odd", 'o'}, {"even", 'e'}, {"mark", 'm'}, {"space", 's'}};
-             const auto it = names.find(v);
-             if (it == names.end()) return false;
-             o.parity = it->second;
+             const std::optional<sork::Parity> parity = sork::ParityOfName(v);
+             if (!parity) return false;
+             o.parity = *parity;
              return true;
          }},
         {"--data-bits",

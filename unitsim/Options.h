@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Parity.h"
 #include "unitsim/Unit.h"
 
 namespace unitsim {
@@ -20,7 +21,7 @@ struct Options {
     Faults faults;
     bool pace = false;
     std::uint32_t baud = 9600;
-    char parity = 'e';  // n, o, e, m, s
+    sork::Parity parity = sork::Parity::Even;
     int dataBits = 8;
     int stopBits = 1;
     std::string image;

@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
     channel.SetSilentAfter(options.faults.silentAfter);
     channel.StopWith(&stopping);
     if (options.pace)
-        channel.SetPacing(options.baud, unitsim::FrameBits(options.dataBits, options.parity != 'n',
-                                                           options.stopBits));
+        channel.SetPacing(options.baud,
+                          unitsim::FrameBits(options.dataBits, sork::HasParityBit(options.parity),
+                                             options.stopBits));
     unit.Serve(channel, stopping);
     channel.Flush();
 

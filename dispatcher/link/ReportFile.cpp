@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "protocol/SystemReason.h"
 
 namespace kordo {
 
@@ -27,19 +28,20 @@ private:
 };
 
 std::string reason(const ReportOutcome& outcome) {
-    if (outcome.failure == ReportFailure::NotRegular) return "не обычный файл";
+    if (outcome.failure == ReportFailure::NotRegular) {
+        return outcome.error == ELOOP ? "символическая ссылка" : "не обычный файл";
+    }
     switch (outcome.error) {
         case ENOSPC:
         case EDQUOT: return "нет места на диске";
         case EACCES:
-        case EPERM:
-        case EROFS: return "нет доступа";
-        case EFBIG: return "файл слишком велик";
+        case EPERM: return "нет доступа";
         case EISDIR:
         case ENXIO: return "не обычный файл";  // a folder, a named pipe nobody reads
         default: break;
     }
-    return std::strerror(outcome.error);
+    // A read-only file system, a folder gone from under the program, ...: the system's reason.
+    return sork::SystemReason(outcome.error);
 }
 
 }  // namespace
@@ -57,9 +59,15 @@ std::string ReportRecord(std::string_view requestHex, std::string_view answerHex
 }
 
 ReportOutcome AppendRecord(const char* path, std::string_view record) {
+    // A symbolic link is not followed: one left in the folder (by another user in a shared
+    // folder, or one that dangles) would have the records appended to, or create, its target.
     const Descriptor fd(
-        ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-    if (fd.get() < 0) return {ReportFailure::NotOpened, errno};
+        ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
+               0666));
+    if (fd.get() < 0) {
+        if (errno == ELOOP) return {ReportFailure::NotRegular, ELOOP};
+        return {ReportFailure::NotOpened, errno};
+    }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return {ReportFailure::NotOpened, errno};
     if (!S_ISREG(st.st_mode)) return {ReportFailure::NotRegular, 0};
@@ -85,7 +93,7 @@ ReportOutcome AppendRecord(const char* path, std::string_view record) {
 }
 
 std::string ReportWarning(const ReportOutcome& outcome) {
-    return std::string("Отчёт ") + kReportFile + " не записан: " + reason(outcome);
+    return "Отчёт не записан: " + reason(outcome);
 }
 
 }  // namespace kordo

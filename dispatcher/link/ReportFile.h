@@ -28,7 +28,8 @@ ReportOutcome AppendRecord(const char* path, std::string_view record);
 // The two lines of an exchange: ">" and the request's bytes, " " and the answer's.
 std::string ReportRecord(std::string_view requestHex, std::string_view answerHex);
 
-// One line for the exchange window: the report file and why its record is missing.
+// One line for the exchange window: why the record of the exchange shown is missing from the
+// report file. Short enough for the counts row beside the totals.
 std::string ReportWarning(const ReportOutcome& outcome);
 
 }  // namespace kordo

@@ -12,7 +12,7 @@ namespace kordo {
 namespace {
 
 // The Сорк line: 9600 baud, 8 data bits, even parity, 2 stop bits, line errors marked.
-constexpr sork::LineSettings kSorkLine{9600, 8, 2, true, true};
+constexpr sork::LineSettings kSorkLine{9600, 8, sork::Parity::Even, true, true};
 
 std::int64_t nowMs() {
     using namespace std::chrono;

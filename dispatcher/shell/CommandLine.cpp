@@ -6,10 +6,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
+#include <string_view>
 
+#include "protocol/WholeNumber.h"
 #include "tui/platform/EndSignals.h"
 
 namespace kordo {
@@ -18,11 +20,9 @@ namespace {
 
 // The decimal number at the start of text as the C library reads it (leading blanks and a sign,
 // up to the first non-digit, 0 without digits), held within int.
-long leadingNumber(const char* text) {
-    long n = std::strtol(text, nullptr, 10);
-    if (n > std::numeric_limits<int>::max()) n = std::numeric_limits<int>::max();
-    if (n < std::numeric_limits<int>::min()) n = std::numeric_limits<int>::min();
-    return n;
+std::int64_t leadingNumber(std::string_view text) {
+    return *sork::ParseWholeNumber(text, sork::NumberForm::Leading, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max());
 }
 
 bool isOption(const std::string& arg) {
@@ -33,7 +33,7 @@ bool isOption(const std::string& arg) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
-    long override = -1;
+    std::int64_t override = -1;
     for (const std::string& arg : args) {
         if (arg == "--help") {
             line.usage = true;
@@ -50,7 +50,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.usage = true;
             return line;
         }
-        if (letter == 'c') override = leadingNumber(arg.c_str() + 2) - 1;
+        if (letter == 'c') override = leadingNumber(std::string_view(arg).substr(2)) - 1;
     }
     if (override > 3) {
         line.usage = true;

@@ -13,6 +13,7 @@
 #include "protocol/KMaster.h"
 #include "protocol/Pci.h"
 #include "protocol/Status.h"
+#include "protocol/WholeNumber.h"
 
 namespace zemtab::cli {
 
@@ -28,10 +29,9 @@ struct ExchangeRequest {
 };
 
 bool ParseInteger(const std::string& text, long low, long high, long& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 0);
-    return *end == '\0' && value >= low && value <= high;
+    const auto number = sork::ParseWholeNumber(text, sork::NumberForm::DigitsOrHex, low, high);
+    if (number) value = static_cast<long>(*number);
+    return number.has_value();
 }
 
 int HexDigit(char c) {

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <system_error>
@@ -16,6 +16,7 @@
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 #include "loader/device/Journal.h"
+#include "protocol/WholeNumber.h"
 
 namespace zemtab::cli {
 
@@ -23,11 +24,10 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-// A whole number of digits alone.
 bool parseCount(const std::string& text, std::size_t& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    const auto number = sork::ParseWholeNumber(text, sork::NumberForm::Digits, 0, INT64_MAX);
+    if (number) value = static_cast<std::size_t>(*number);
+    return number.has_value();
 }
 
 // The line as a terminal may show it: each tab-separated field printable.

@@ -1,27 +1,19 @@
 #include "loader/cli/LinkOptions.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "loader/data/Text1251.h"
 #include "protocol/KMaster.h"
+#include "protocol/Parity.h"
 #include "protocol/Pci.h"
 #include "protocol/PortName.h"
+#include "protocol/WholeNumber.h"
 
 namespace zemtab::cli {
 
 namespace {
-
-struct ParityName {
-    std::string_view name;
-    std::uint8_t code;
-};
-
-constexpr ParityName kParities[] = {
-    {"none", sork::kParityNone}, {"odd", sork::kParityOdd},     {"even", sork::kParityEven},
-    {"mark", sork::kParityMark}, {"space", sork::kParitySpace},
-};
 
 struct StopName {
     std::string_view name;
@@ -29,16 +21,6 @@ struct StopName {
 };
 
 constexpr StopName kStops[] = {{"1", sork::kStopOne}, {"2", sork::kStopTwo}};
-
-// A plain whole decimal number, digits alone (no sign, no blanks); false when the text holds
-// anything else or leaves the range.
-bool ParseNumber(const std::string& text, long& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
-}
 
 template <typename Table, typename Value>
 bool FindIndex(const Table& table, Value wanted, std::uint8_t& index) {
@@ -70,26 +52,22 @@ bool ParsePortValue(const std::string& value, LinkOptions& options) {
 }
 
 bool ParseBaud(const std::string& value, LinkOptions& options) {
-    long number = 0;
-    return ParseNumber(value, number) && number > 0 && number <= INT32_MAX &&
-           FindIndex(sork::kRateTable, static_cast<std::uint32_t>(number), options.line.baud);
+    const auto number = sork::ParseWholeNumber(value, sork::NumberForm::Digits, 1, INT32_MAX);
+    return number &&
+           FindIndex(sork::kRateTable, static_cast<std::uint32_t>(*number), options.line.baud);
 }
 
 bool ParseParity(const std::string& value, LinkOptions& options) {
-    for (const ParityName& p : kParities) {
-        if (value == p.name) {
-            options.line.parity = p.code;
-            return true;
-        }
-    }
-    return false;
+    const std::optional<sork::Parity> parity = sork::ParityOfName(value);
+    if (!parity) return false;
+    options.line.parity = *parity;
+    return true;
 }
 
 bool ParseDataBits(const std::string& value, LinkOptions& options) {
-    long number = 0;
-    return ParseNumber(value, number) && number >= 0 && number <= 0xFF &&
-           FindIndex(sork::kDataBitsTable, static_cast<std::uint8_t>(number),
-                     options.line.dataBits);
+    const auto number = sork::ParseWholeNumber(value, sork::NumberForm::Digits, 0, 0xFF);
+    return number && FindIndex(sork::kDataBitsTable, static_cast<std::uint8_t>(*number),
+                               options.line.dataBits);
 }
 
 bool ParseStopBits(const std::string& value, LinkOptions& options) {
@@ -103,9 +81,9 @@ bool ParseStopBits(const std::string& value, LinkOptions& options) {
 }
 
 bool ParseTimeout(const std::string& value, LinkOptions& options) {
-    long number = 0;
-    if (!ParseNumber(value, number) || number <= 0 || number > INT32_MAX) return false;
-    options.timeoutMs = static_cast<std::int32_t>(number);
+    const auto number = sork::ParseWholeNumber(value, sork::NumberForm::Digits, 1, INT32_MAX);
+    if (!number) return false;
+    options.timeoutMs = static_cast<std::int32_t>(*number);
     return true;
 }
 

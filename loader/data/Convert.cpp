@@ -33,6 +33,9 @@ struct LevelVolume {
     std::int32_t volume;
 };
 
+// Resamples pairs sorted by level onto the 10 mm grid: the last level/10 + 2 points. False
+// (table empty) when there are fewer than 2 pairs, the last level lies 10 mm or more below 0, or
+// the table would have more than kMaxTablePoints points.
 bool resamplePairs(const std::vector<LevelVolume>& pairs, PARTAB& table);
 
 // Kind 4: explicit levels in tenths of a millimetre and litres, sorted by level and resampled.
@@ -149,14 +152,6 @@ bool ConvertForm(const FORMA& form, PARTAB& table) {
     }
     table.Resize(form.Rows());
     return false;
-}
-
-bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::int32_t>& volumes,
-              PARTAB& table) {
-    const std::size_t n = std::min(levels.size(), volumes.size());
-    std::vector<LevelVolume> pairs(n);
-    for (std::size_t i = 0; i < n; ++i) pairs[i] = {levels[i], volumes[i]};
-    return resamplePairs(pairs, table);
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "loader/data/Fdata.h"
 
@@ -16,12 +15,6 @@ namespace zemtab {
 // Fills table from form by the form's kind. False when a cell is not a number (or the kind is
 // unknown); the values from the first bad cell on are then 0.
 bool ConvertForm(const FORMA& form, PARTAB& table);
-
-// Resamples sorted levels (mm) and volumes (litres), at least 2 pairs, onto the 10 mm grid:
-// levels.back()/10 + 2 points. False (table empty) when there are fewer than 2 pairs, the last
-// level lies 10 mm or more below 0, or the table would have more than kMaxTablePoints points.
-bool Resample(const std::vector<std::int32_t>& levels, const std::vector<std::int32_t>& volumes,
-              PARTAB& table);
 
 // Clears the group, converts every form of the set into it (setting each form's converted flag),
 // maps channel j to table j+1 for the tables present. True when the set has at least one form.

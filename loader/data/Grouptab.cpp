@@ -21,8 +21,4 @@ bool GROUPTAB::Equals(const GROUPTAB& other) const {
     return true;
 }
 
-void GROUPTAB::SetCount(int count) {
-    count_ = count < 0 ? 0 : (count > kMaxForms ? kMaxForms : count);
-}
-
 }  // namespace zemtab

@@ -22,8 +22,6 @@ public:
     bool Equals(const GROUPTAB& other) const;
 
     int Count() const { return count_; }
-    // Sets the count directly (0 to 16), for producers that fill the slots themselves.
-    void SetCount(int count);
     // Entry j: the 1-based number of the table serving channel j, 0 for none.
     std::int32_t Channel(int j) const { return map_[static_cast<std::size_t>(j)]; }
     void SetChannel(int j, std::int32_t table) { map_[static_cast<std::size_t>(j)] = table; }

@@ -19,7 +19,6 @@ public:
 
     bool Invalid() const { return invalid_; }
     float Slope() const { return slope_; }
-    float Intercept() const { return intercept_; }
 
 private:
     float y1_ = 0, x1_ = 0;

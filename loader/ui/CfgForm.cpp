@@ -59,8 +59,11 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
                               .arg(kMinTimeoutMs)
                               .arg(QLocale(QLocale::Russian).toString(kMaxTimeoutMs)));
     TORangeLabel->setStyleSheet("color: #b00000");
+    // The range is read with the field: the label names the field as its own, and while it shows
+    // it is the field's description, which a screen reader says when the focus comes back there.
+    TORangeLabel->setBuddy(TOEdit);
     TORangeLabel->hide();
-    connect(TOEdit, &QLineEdit::textEdited, TORangeLabel, &QWidget::hide);
+    connect(TOEdit, &QLineEdit::textEdited, this, [this] { showRange(false); });
     TrafCheckBox->setObjectName("TrafCheckBox");
     // The caption stands to the left of the box.
     TrafCheckBox->setLayoutDirection(Qt::RightToLeft);
@@ -120,8 +123,15 @@ void TCfgForm::opening() {
     TrafCheckBox->setEnabled(false);
     NameBox->setCurrentIndex(settings_.line.port < sork::kPortCount ? settings_.line.port : -1);
     TOEdit->setText(QString::number(settings_.timeoutMs));
-    TORangeLabel->hide();
+    showRange(false);
     TrafCheckBox->setChecked(settings_.showTraffic != 0);
+    // Each opening starts in the first field, whatever had the focus when it last closed.
+    NameBox->setFocus(Qt::OtherFocusReason);
+}
+
+void TCfgForm::showRange(bool shown) {
+    TORangeLabel->setVisible(shown);
+    TOEdit->setAccessibleDescription(shown ? TORangeLabel->text() : QString());
 }
 
 void TCfgForm::OKButtonClick() {
@@ -129,7 +139,7 @@ void TCfgForm::OKButtonClick() {
     // taken.
     const auto t = LinkSettings::ParseTimeout(TOEdit->text().toStdString());
     if (t && !LinkSettings::TimeoutInRange(*t)) {
-        TORangeLabel->show();
+        showRange(true);
         TOEdit->setFocus();
         TOEdit->selectAll();
         return;

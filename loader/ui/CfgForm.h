@@ -45,6 +45,8 @@ private:
     void opening();
     void OKButtonClick();
     void showTraffic();
+    // The range below the time-out field, shown or not.
+    void showRange(bool shown);
 
     TChanForm& traffic_;
     LinkSettings settings_;

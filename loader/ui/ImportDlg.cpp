@@ -1,6 +1,5 @@
 #include "loader/ui/ImportDlg.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -74,15 +73,20 @@ TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent)
     TabGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     TabGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TabGrid->setWordWrap(false);
+    // The arrows move inside the list; Tab goes on to the buttons.
+    TabGrid->setTabKeyNavigation(false);
+    TabGrid->setAccessibleName("Таблицы файла-формы");
     TabGrid->installEventFilter(this);
     connect(TabGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.column() == kColTitle) editTitle(index.row());
     });
 
-    EditButton = sideButton(this, "EditButton", "Редактор таблиц");
-    SaveButton = sideButton(this, "SaveButton", "Сохранить форму");
-    OkButton = sideButton(this, "OkButton", "OK");
-    CancelButton = sideButton(this, "CancelButton", "Cancel");
+    // Each button has its letter; no two share a key of either keyboard layout (Cyrillic "С"
+    // lies on Latin "C").
+    EditButton = sideButton(this, "EditButton", "&Редактор таблиц");
+    SaveButton = sideButton(this, "SaveButton", "Сохранить &форму");
+    OkButton = sideButton(this, "OkButton", "&OK");
+    CancelButton = sideButton(this, "CancelButton", "&Cancel");
     // 97 px wide, or as wide as the desktop's font needs for the longest text, within the room the
     // dialog has beside the list.
     int width = 97;
@@ -109,6 +113,10 @@ TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent)
     layout->setSpacing(8);
     layout->addWidget(TabGrid, 1);
     layout->addLayout(side);
+    setTabOrder(TabGrid, EditButton);
+    setTabOrder(EditButton, SaveButton);
+    setTabOrder(SaveButton, OkButton);
+    setTabOrder(OkButton, CancelButton);
 }
 
 bool TImportDlg::event(QEvent* event) {
@@ -118,7 +126,11 @@ bool TImportDlg::event(QEvent* event) {
 
 void TImportDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) refresh();
+    if (!event->spontaneous()) {
+        refresh();
+        // Each opening starts in the list, whatever had the focus when it last closed.
+        TabGrid->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TImportDlg::refresh() {
@@ -130,6 +142,11 @@ void TImportDlg::refresh() {
     for (int i = 0; i < project_.Count(); ++i) allConvert = allConvert && project_.Converted(i);
     OkButton->setEnabled(allConvert);
     TabGrid->show();
+}
+
+void TImportDlg::reject() {
+    // Escape and the window manager's close end the dialog as Cancel does.
+    finish(QDialog::Rejected);
 }
 
 void TImportDlg::editTitle(int row) {
@@ -170,19 +187,6 @@ void TImportDlg::finish(int result) {
         }
     }
     done(result);
-}
-
-void TImportDlg::keyPressEvent(QKeyEvent* event) {
-    // Only OK and Cancel end the dialog: Escape does nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TImportDlg::closeEvent(QCloseEvent* event) {
-    event->ignore();
 }
 
 bool TImportDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -32,12 +32,12 @@ public:
 
     // "Сохранить форму": true when the file was written.
     bool SaveForm();
+    // Cancel, Escape and the window's close: asks to save a changed form first.
+    void reject() override;
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -120,7 +120,7 @@ SettingsBytes LinkSettings::Bytes() const {
     b[kShowTrafficAt] = showTraffic;
     b[kPortAt] = line.port;
     b[kBaudAt] = line.baud;
-    b[kParityAt] = line.parity;
+    b[kParityAt] = static_cast<std::uint8_t>(line.parity);
     b[kDataBitsAt] = line.dataBits;
     b[kStopBitsAt] = line.stopBits;
     b[kLineModeAt] = line.lineMode;
@@ -134,7 +134,7 @@ bool LinkSettings::FromBytes(const SettingsBytes& b) {
     showTraffic = b[kShowTrafficAt];
     line.port = b[kPortAt];
     line.baud = b[kBaudAt];
-    line.parity = b[kParityAt];
+    line.parity = static_cast<sork::Parity>(b[kParityAt]);
     line.dataBits = b[kDataBitsAt];
     line.stopBits = b[kStopBitsAt];
     line.lineMode = b[kLineModeAt];

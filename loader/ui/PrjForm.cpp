@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -58,6 +59,7 @@ constexpr int kGapAfterFourth = 73;
 constexpr int kProgressTickMs = 50;
 
 const char* const kSavePrompt = "Сохранить проект?";
+const char* const kStopToClose = "Идёт операция с Ортаной. Остановить её и закрыть окно?";
 const char* const kNoTables = "Градуировки объёма отсутствуют";
 const char* const kProgram = "zemtab";
 
@@ -132,26 +134,26 @@ QAction* TPrjForm::action(const char* name, const char* text, const char* tip,
 }
 
 void TPrjForm::buildMenu() {
-    NPrjNew = action("NPrjNew", "Новый", "Новый проект", &TPrjForm::NewProject);
-    NFormRead = action("NFormRead", "Чтение", "Чтение из формы", &TPrjForm::ReadForm);
-    NFormWrite = action("NFormWrite", "Запись", "Запись в форму", nullptr);
+    NPrjNew = action("NPrjNew", "&Новый", "Новый проект", &TPrjForm::NewProject);
+    NFormRead = action("NFormRead", "&Чтение", "Чтение из формы", &TPrjForm::ReadForm);
+    NFormWrite = action("NFormWrite", "&Запись", "Запись в форму", nullptr);
     connect(NFormWrite, &QAction::triggered, this, [this] { guarded([this] { WriteForm(); }); });
-    NUnitRead = action("NUnitRead", "Чтение", "Чтение из Ортаны", &TPrjForm::ReadUnit);
-    NUnitWrite = action("NUnitWrite", "Запись", "Запись в Ортану", &TPrjForm::WriteUnit);
-    NUnitDelete = action("NUnitDelete", "Удаление", nullptr, &TPrjForm::DeleteUnit);
-    NUnitCompare = action("NUnitCompare", "Сравнение", nullptr, &TPrjForm::CompareUnit);
+    NUnitRead = action("NUnitRead", "&Чтение", "Чтение из Ортаны", &TPrjForm::ReadUnit);
+    NUnitWrite = action("NUnitWrite", "&Запись", "Запись в Ортану", &TPrjForm::WriteUnit);
+    NUnitDelete = action("NUnitDelete", "&Удаление", nullptr, &TPrjForm::DeleteUnit);
+    NUnitCompare = action("NUnitCompare", "&Сравнение", nullptr, &TPrjForm::CompareUnit);
     NReport = action("NReport", "Отчёт...", nullptr, &TPrjForm::WriteReport);
-    NExit = new QAction("Выход", this);
+    NExit = new QAction("&Выход", this);
     NExit->setObjectName("NExit");
     connect(NExit, &QAction::triggered, this, &QWidget::close);
-    NTabNew = action("NTabNew", "Новая таблица", nullptr, &TPrjForm::NewTable);
-    NTabInsert = action("NTabInsert", "Вставить", nullptr, &TPrjForm::InsertTable);
-    NTabDelete = action("NTabDelete", "Удалить", nullptr, &TPrjForm::DeleteTable);
-    NTabCopy = action("NTabCopy", "Копировать в буфер", nullptr, &TPrjForm::CopyTable);
-    NTabPaste = action("NTabPaste", "Заместить из буфера", nullptr, &TPrjForm::PasteTable);
-    NTabEdit = action("NTabEdit", "Контроль", "Контроль таблиц", &TPrjForm::CheckTables);
-    NLink = action("NLink", "Связь", nullptr, &TPrjForm::LinkSettingsDialog);
-    Nfolder = action("Nfolder", "Каталог форм", nullptr, &TPrjForm::ChooseFormsFolder);
+    NTabNew = action("NTabNew", "&Новая таблица", nullptr, &TPrjForm::NewTable);
+    NTabInsert = action("NTabInsert", "&Вставить", nullptr, &TPrjForm::InsertTable);
+    NTabDelete = action("NTabDelete", "&Удалить", nullptr, &TPrjForm::DeleteTable);
+    NTabCopy = action("NTabCopy", "&Копировать в буфер", nullptr, &TPrjForm::CopyTable);
+    NTabPaste = action("NTabPaste", "За&местить из буфера", nullptr, &TPrjForm::PasteTable);
+    NTabEdit = action("NTabEdit", "Контро&ль", "Контроль таблиц", &TPrjForm::CheckTables);
+    NLink = action("NLink", "&Связь", nullptr, &TPrjForm::LinkSettingsDialog);
+    Nfolder = action("Nfolder", "&Каталог форм", nullptr, &TPrjForm::ChooseFormsFolder);
     // The desktop's usual keys; "Выход" closes the window, which asks the save prompt.
     NPrjNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     NFormRead->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -160,15 +162,16 @@ void TPrjForm::buildMenu() {
 
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
-    // The trailing blanks space the menu bar out.
-    NPrj = bar->addMenu("Проект    ");
+    // The trailing blanks space the menu bar out. Every menu and item has its letter (Alt+П,
+    // then Ч for "Чтение"); "Отчёт..." is reached by the arrows.
+    NPrj = bar->addMenu("&Проект    ");
     NPrj->setObjectName("NPrj");
     NPrj->addAction(NPrjNew);
-    NForm = NPrj->addMenu("Файл-форма");
+    NForm = NPrj->addMenu("&Файл-форма");
     NForm->setObjectName("NForm");
     NForm->addAction(NFormRead);
     NForm->addAction(NFormWrite);
-    NUnit = NPrj->addMenu("Ортана");
+    NUnit = NPrj->addMenu("&Ортана");
     NUnit->setObjectName("NUnit");
     NUnit->addAction(NUnitRead);
     NUnit->addAction(NUnitWrite);
@@ -178,7 +181,7 @@ void TPrjForm::buildMenu() {
     NPrj->addSeparator();
     NPrj->addAction(NExit);
 
-    NTab = bar->addMenu("Таблица       ");
+    NTab = bar->addMenu("&Таблица       ");
     NTab->setObjectName("NTab");
     NTab->addAction(NTabNew);
     NTab->addAction(NTabInsert);
@@ -189,20 +192,22 @@ void TPrjForm::buildMenu() {
     NTab->addSeparator();
     NTab->addAction(NTabEdit);
 
-    NParam = bar->addMenu("Параметры      ");
+    NParam = bar->addMenu("Пара&метры      ");
     NParam->setObjectName("NParam");
     NParam->addAction(NLink);
     NParam->addAction(Nfolder);
 
-    NHelp = bar->addMenu("Справка");
+    NHelp = bar->addMenu("&Справка");
     NHelp->setObjectName("NHelp");
 }
 
 void TPrjForm::buildToolbar() {
-    // No title: a toolbar's title is what a screen reader reads for it, and this one shows none.
+    // No title, which would show in a menu of the window's bars; a screen reader reads its
+    // accessible name.
     ToolBar1 = new QToolBar(this);
     addToolBar(ToolBar1);
     ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setAccessibleName("Панель инструментов");
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(16, 16));
@@ -226,6 +231,8 @@ void TPrjForm::buildToolbar() {
             w->setObjectName(QString("Tool") + b.action->objectName());
             w->setAccessibleName(b.action->toolTip());
             w->setAccessibleDescription(b.action->toolTip());
+            // Tab goes from button to button and on to the grid.
+            w->setFocusPolicy(Qt::TabFocus);
         }
         if (b.gapAfter > 0) ToolBar1->addWidget(gap(b.gapAfter));
     }
@@ -243,6 +250,7 @@ void TPrjForm::buildGrid() {
     model_ = new ProjectModel(project_, this);
     TabGrid = new QTableView(central);
     TabGrid->setObjectName("TabGrid");
+    TabGrid->setAccessibleName("Таблицы проекта");
     TabGrid->setModel(model_);
     TabGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     TabGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -298,6 +306,7 @@ void TPrjForm::buildStatusBars() {
     auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
     ProjBar = new QStatusBar(centralWidget());
     ProjBar->setObjectName("ProjBar");
+    ProjBar->setAccessibleName("Строка проекта");
     ProjBar->setSizeGripEnabled(false);
     ProjPanel0 = panel(ProjBar, "ProjPanel0", "ПРОЕКТ", 50, true);
     ProjPanel1 = panel(ProjBar, "ProjPanel1", QString(), 300, false);
@@ -307,6 +316,7 @@ void TPrjForm::buildStatusBars() {
 
     UnitBar = new QStatusBar(centralWidget());
     UnitBar->setObjectName("UnitBar");
+    UnitBar->setAccessibleName("Строка Ортаны");
     UnitBar->setSizeGripEnabled(false);
     UnitPanel0 = panel(UnitBar, "UnitPanel0", "ОРТАНА", 50, true);
     UnitPanel1 = panel(UnitBar, "UnitPanel1", "?", 50, false);
@@ -314,6 +324,7 @@ void TPrjForm::buildStatusBars() {
     // of the block on the line beside it.
     auto* third = new QFrame(UnitBar);
     third->setObjectName("UnitPanel2Frame");
+    third->setAccessibleName("Ход операции");
     third->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     third->setMinimumWidth(250);
     auto* thirdLayout = new QHBoxLayout(third);
@@ -397,7 +408,21 @@ void TPrjForm::Refresh(int selectTable) {
     if (hasTables)
         TabGrid->setCurrentIndex(
             model_->index(std::clamp(selectTable, 0, project_.Count() - 1), kColTitle));
+    // The grid that comes into sight takes the focus: the tables are what the operator works on.
+    const bool appears = hasTables && TabGrid->isHidden();
     TabGrid->setVisible(hasTables);
+    if (appears) TabGrid->setFocus(Qt::OtherFocusReason);
+}
+
+void TPrjForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The focus starts in the grid, or on the first toolbar button while there is no table.
+    if (!event->spontaneous() && (focusWidget() == nullptr || !focusWidget()->isVisible())) {
+        if (TabGrid->isVisible())
+            TabGrid->setFocus(Qt::OtherFocusReason);
+        else if (QWidget* first = ToolBar1->widgetForAction(NPrjNew))
+            first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool TPrjForm::savePrompt() {
@@ -501,6 +526,10 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
     restore.display();
     journal(link, operation, group, compare);
     if (after) after(link.Succeeded());
+    if (closeAfterStop_) {
+        closeAfterStop_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
     return true;
 }
 
@@ -651,8 +680,23 @@ bool TPrjForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPrjForm::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        // The window stays while a unit operation runs; the operator may stop it, and the window
+        // closes once it has ended (with the save prompt as always).
+        event->ignore();
+        if (closeAfterStop_) return;
+        if (CurrentPrompt().Confirm(kStopToClose, PromptButtons::YesNo) != PromptAnswer::Yes)
+            return;
+        if (busy_) {
+            closeAfterStop_ = true;
+            StopButton->click();
+        } else {
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+        return;
+    }
     bool goOn = false;
-    if (!busy_) guarded([this, &goOn] { goOn = savePrompt(); });
+    guarded([this, &goOn] { goOn = savePrompt(); });
     if (goOn)
         event->accept();
     else

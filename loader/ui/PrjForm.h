@@ -86,6 +86,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -119,6 +120,9 @@ private:
     BlockProgress progress_;
     bool busy_ = false;
     bool pasteEnabled_ = false;
+    // Closing was asked for during a unit operation and the operator stopped it: the window
+    // closes when it has ended.
+    bool closeAfterStop_ = false;
 
     TEditTabForm* editor_ = nullptr;
     TEditDlg* editBox_ = nullptr;

@@ -177,7 +177,7 @@ TEST_F(EngineOnPty, NonZeroStatusEndsTheExchange) {
 
 TEST_F(EngineOnPty, StaleInputIsPurgedBeforeTheCommand) {
     line.Write({0x00, 0x99});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(line.WaitQueued(2));
     ScriptedPeer peer(line, {{1, {0x00, 0x5A}}});
     EXPECT_TRUE(master.Request(0x10, 0, nullptr, 1, sork::kDirFromSlave));
     EXPECT_EQ(master.Answer(), (Bytes{0x5A}));

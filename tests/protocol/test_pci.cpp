@@ -14,7 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
+
 #include <vector>
 
 #include "protocol/Bytes.h"
@@ -53,7 +53,7 @@ TEST_F(PciOnPty, DefaultsAndOpen) {
     EXPECT_EQ(pci.Choice().port, 1);
     EXPECT_EQ(pci.Choice().baud, 7);
     EXPECT_EQ(pci.Choice().dataBits, 4);
-    EXPECT_EQ(pci.Choice().parity, sork::kParityEven);
+    EXPECT_EQ(pci.Choice().parity, sork::Parity::Even);
     EXPECT_EQ(pci.Choice().stopBits, sork::kStopOne);
     EXPECT_EQ(pci.Choice().lineMode, sork::kLineRs232);
     EXPECT_EQ(pci.Open(), sork::kOpenOk);
@@ -74,7 +74,7 @@ TEST_F(PciOnPty, ReadOnQuietLineWaitsThenReportsNothing) {
 TEST_F(PciOnPty, ReadReturnsWaitingBytesInOrderAndWriteReachesThePeer) {
     ASSERT_EQ(pci.Open(), sork::kOpenOk);
     line.Write({0x41, 0x00, 0x7F});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(line.WaitQueued(3));
     EXPECT_TRUE(pci.ByteReady());
     for (std::uint8_t expected : {0x41, 0x00, 0x7F}) {
         sork::ReadStatus status = kUnset;
@@ -111,9 +111,9 @@ TEST_F(PciOnPty, WriteToALineThatStaysFullFailsAndLosesNothingWritten) {
 TEST_F(PciOnPty, ByteFFSurvivesEveryParity) {
     // With parity checking the line marks errors, and a valid 0xFF comes doubled: the channel
     // must hand on the bytes that were sent, no more and no fewer.
-    for (std::uint8_t parity : {sork::kParityNone, sork::kParityOdd, sork::kParityEven,
-                                sork::kParityMark, sork::kParitySpace}) {
-        SCOPED_TRACE(int(parity));
+    for (sork::Parity parity : {sork::Parity::None, sork::Parity::Odd, sork::Parity::Even,
+                                sork::Parity::Mark, sork::Parity::Space}) {
+        SCOPED_TRACE(std::string(sork::ParityName(parity)));
         ASSERT_EQ(pci.Configure({.port = 0,
                                  .baud = 7,
                                  .parity = parity,
@@ -139,7 +139,7 @@ TEST_F(PciOnPty, ByteFFSurvivesEveryParity) {
 TEST_F(PciOnPty, PurgeDiscardsWaitingInputOnly) {
     ASSERT_EQ(pci.Open(), sork::kOpenOk);
     line.Write({1, 2, 3});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(line.WaitQueued(3));
     pci.Purge();
     sork::ReadStatus status = kUnset;
     pci.ReadByte(status);
@@ -152,8 +152,8 @@ TEST_F(PciOnPty, PurgeDiscardsWaitingInputOnly) {
 TEST(Pci, LineHungUpByTheFarEndFailsTheReadAtOnce) {
     // The unit's end of the line goes away (its program ended, an adapter was pulled out): the
     // line keeps reporting input and gives none. A read must fail, not wait for ever.
-    for (std::uint8_t parity : {sork::kParityNone, sork::kParityEven}) {
-        SCOPED_TRACE(int(parity));
+    for (sork::Parity parity : {sork::Parity::None, sork::Parity::Even}) {
+        SCOPED_TRACE(std::string(sork::ParityName(parity)));
         int master = -1;
         int slave = -1;
         char name[256] = {};
@@ -294,7 +294,7 @@ TEST_F(PciOnPty, LineSettingsBeforeOpenAreBackAfterClose) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(pci.Configure({.port = 0,
                                  .baud = 13,
-                                 .parity = sork::kParityNone,
+                                 .parity = sork::Parity::None,
                                  .dataBits = c.dataBits,
                                  .stopBits = sork::kStopTwo,
                                  .lineMode = 0}),
@@ -376,7 +376,7 @@ TEST(Pci, OpenFailureNamesItsCause) {
         pci.SetDevicePath(c.path);
         EXPECT_EQ(pci.Configure({.port = 0,
                                  .baud = 7,
-                                 .parity = sork::kParityEven,
+                                 .parity = sork::Parity::Even,
                                  .dataBits = c.dataBits,
                                  .stopBits = sork::kStopOne,
                                  .lineMode = 0}),
@@ -386,7 +386,7 @@ TEST(Pci, OpenFailureNamesItsCause) {
     sork::PCI beyond;
     EXPECT_EQ(beyond.Configure({.port = 9,
                                 .baud = 7,
-                                .parity = sork::kParityEven,
+                                .parity = sork::Parity::Even,
                                 .dataBits = 4,
                                 .stopBits = sork::kStopOne,
                                 .lineMode = 0}),
@@ -413,9 +413,9 @@ TEST_F(PciOnPty, LineErrorsAreMarkedWithEveryParity) {
     // Framing errors and breaks come with any parity setting; the kernel marks them only with
     // input checking and marking on, also where no parity bit is sent. A valid 0xFF then comes
     // doubled and must still pass unchanged (ByteFFSurvivesEveryParity).
-    for (std::uint8_t parity : {sork::kParityNone, sork::kParityOdd, sork::kParityEven,
-                                sork::kParityMark, sork::kParitySpace}) {
-        SCOPED_TRACE(int(parity));
+    for (sork::Parity parity : {sork::Parity::None, sork::Parity::Odd, sork::Parity::Even,
+                                sork::Parity::Mark, sork::Parity::Space}) {
+        SCOPED_TRACE(std::string(sork::ParityName(parity)));
         ASSERT_EQ(pci.Configure({.port = 0,
                                  .baud = 7,
                                  .parity = parity,
@@ -473,7 +473,7 @@ TEST_F(PciOnPty, SettingsTheLineCannotTakeOrTheTablesLack) {
                      std::to_string(c.dataBits) + "/" + std::to_string(c.stopBits));
         EXPECT_EQ(pci.Configure({.port = 0,
                                  .baud = c.baud,
-                                 .parity = c.parity,
+                                 .parity = static_cast<sork::Parity>(c.parity),
                                  .dataBits = c.dataBits,
                                  .stopBits = c.stopBits,
                                  .lineMode = 1}),
@@ -483,8 +483,12 @@ TEST_F(PciOnPty, SettingsTheLineCannotTakeOrTheTablesLack) {
         EXPECT_EQ(pci.Choice().lineMode, 1);
     }
     // A failed Open left no handle behind: another channel can take the port.
-    EXPECT_EQ(pci.Configure(
-                  {.port = 0, .baud = 7, .parity = 2, .dataBits = 0, .stopBits = 0, .lineMode = 0}),
+    EXPECT_EQ(pci.Configure({.port = 0,
+                             .baud = 7,
+                             .parity = sork::Parity::Even,
+                             .dataBits = 0,
+                             .stopBits = 0,
+                             .lineMode = 0}),
               sork::kOpenRefused);
     sork::PCI other;
     other.SetDevicePath(line.SlavePath());
@@ -513,7 +517,7 @@ TEST(Pci, MissingDeviceStaysClosedAndEveryByteOperationTriesAgain) {
     pci.Close();
     // Opening discards what was waiting, so the read finds a quiet line on an open port.
     line.Write({0x33});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(line.WaitQueued(1));
     EXPECT_EQ(pci.ReadByte(status), 0);
     EXPECT_EQ(status, sork::ReadStatus::Nothing);
     EXPECT_TRUE(pci.IsOpen());

@@ -40,7 +40,7 @@ long MsSince(Clock::time_point start) {
 }
 
 // The Сорк line as kordo and the loader's default set it.
-const sork::LineSettings kSork{9600, 8, 2, false, true};
+const sork::LineSettings kSork{9600, 8, sork::Parity::Even, false, true};
 
 using kit::test::InChild;
 
@@ -149,7 +149,7 @@ TEST(SerialLine, SettingsAreAppliedAndTheOldOnesComeBack) {
     SerialLine line;
     ASSERT_TRUE(line.Open(pty.SlavePath()));
     EXPECT_TRUE(SameModes(ModesOf(pty.SlavePath()), before));  // Open alone changes nothing
-    ASSERT_TRUE(line.Apply({19200, 7, 1, true, true}));
+    ASSERT_TRUE(line.Apply({19200, 7, sork::Parity::Odd, true, true}));
     termios t{};
     ASSERT_EQ(tcgetattr(line.Descriptor(), &t), 0);
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
@@ -163,7 +163,7 @@ TEST(SerialLine, SettingsAreAppliedAndTheOldOnesComeBack) {
     EXPECT_EQ(t.c_cc[VTIME], 0);
 
     // Settings the line refuses leave it open with what it had.
-    EXPECT_FALSE(line.Apply({9600, 4, 2, false, true}));
+    EXPECT_FALSE(line.Apply({9600, 4, sork::Parity::Even, false, true}));
     EXPECT_EQ(line.Fault(), LineFault::Refused);
     EXPECT_TRUE(line.IsOpen());
     line.Close();
@@ -224,7 +224,7 @@ TEST_F(LineOnPty, ReceiveTakesBytesAsSentAndTimesOutOnASilentLine) {
 }
 
 TEST_F(LineOnPty, UnmarkedLineHandsEveryByteOnAsItCame) {
-    ASSERT_TRUE(line.Apply({9600, 8, 0, false, false}));
+    ASSERT_TRUE(line.Apply({9600, 8, sork::Parity::None, false, false}));
     pty->Write({0xFF, 0x00, 0x41});
     Bytes got;
     std::uint8_t byte = 0;
@@ -264,9 +264,7 @@ TEST_F(LineOnPty, SendReachesTheFarEndAndGivesUpOnALineThatStaysFull) {
 
 TEST_F(LineOnPty, DiscardInputDropsWhatWaitsAndNothingThatComesAfter) {
     pty->Write({1, 2, 0xFF});
-    for (int i = 0; i < 100 && !line.ByteReady(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(pty->WaitQueued(3));
     line.DiscardInput();
     EXPECT_FALSE(line.ByteReady());
     pty->Write({3});

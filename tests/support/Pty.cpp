@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace kit::test {
 
@@ -53,6 +56,17 @@ std::vector<std::uint8_t> PtyPair::Read(std::size_t n, std::chrono::milliseconds
         out.insert(out.end(), buf, buf + got);
     }
     return out;
+}
+
+bool PtyPair::WaitQueued(std::size_t n, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int queued = 0;
+        if (ioctl(slave_, FIONREAD, &queued) == 0 && static_cast<std::size_t>(queued) >= n)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::vector<std::uint8_t> PtyPair::Drain(int quietMs) const {

@@ -24,6 +24,10 @@ public:
     // what arrived (fewer bytes on a time-out).
     std::vector<std::uint8_t> Read(
         std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(1)) const;
+    // Waits until at least n bytes written on the master side wait at the slave side to be read
+    // (the kernel hands them over a moment after the write), at most timeout; true when they do.
+    bool WaitQueued(std::size_t n,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     // Everything that arrives until the line has been quiet for quietMs.
     std::vector<std::uint8_t> Drain(int quietMs = 100) const;
 

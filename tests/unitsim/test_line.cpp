@@ -35,14 +35,15 @@ Bytes Drain(int fd) {
 TEST(UnitLine, DeviceTakesAnyRateAndTheFrameOfTheCommandLine) {
     struct Case {
         std::uint32_t baud;
-        char parity;
+        sork::Parity parity;
         int dataBits, stopBits;
     };
     // 14400 and 56000 have no termios constant: the arbitrary-rate interface. (A pseudo-terminal
     // keeps 8 data bits and no parity whatever it is given.)
     const Case cases[] = {
-        {9600, 'e', 8, 1},   {14400, 'm', 7, 2}, {56000, 'n', 5, 1},
-        {115200, 's', 6, 2}, {300, 'o', 8, 1},
+        {9600, sork::Parity::Even, 8, 1},  {14400, sork::Parity::Mark, 7, 2},
+        {56000, sork::Parity::None, 5, 1}, {115200, sork::Parity::Space, 6, 2},
+        {300, sork::Parity::Odd, 8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);

@@ -254,7 +254,7 @@ TEST_F(ExchangeWindow, AReportFileThatCannotBeOpenedIsSkippedWithAWarning) {
         w->answerLog.Append(0x5A);
         w->ShowExchange(0);
         EXPECT_EQ(value(w, 3), " Проверка связи(кан.0)  ->  Данные готовы");
-        EXPECT_EQ(value(w, 4), "     1 * 2   Отчёт sork.rep не записан: не обычный файл");
+        EXPECT_EQ(value(w, 4), "     1 * 2   Отчёт не записан: не обычный файл");
     }
 }
 
@@ -271,7 +271,7 @@ TEST_F(ExchangeWindow, ANamedPipeIsNoReportFile) {
         w->ShowExchange(0);
         return value(w, 4);
     };
-    const std::string warned = "     1 * 2   Отчёт sork.rep не записан: не обычный файл";
+    const std::string warned = "     1 * 2   Отчёт не записан: не обычный файл";
     EXPECT_EQ(exchange(), warned);  // nobody reads it
     const int reader = ::open(kReportFile, O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);

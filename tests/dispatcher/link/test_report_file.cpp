@@ -20,6 +20,7 @@
 #include "tests/dispatcher/widgets/ViewFixture.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace kordo {
 namespace {
@@ -74,10 +75,10 @@ protected:
     }
     // A disk of 16 KiB mounted over a fresh folder, as the current folder; false where mounting
     // is not allowed.
-    bool smallDisk() {
+    bool smallDisk(unsigned long flags = 0) {
         disk_ = dir_ / "disk";
         fs::create_directory(disk_);
-        if (mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=16k") != 0) return false;
+        if (mount("tmpfs", disk_.c_str(), "tmpfs", flags, "size=16k") != 0) return false;
         mounted_ = true;
         fs::current_path(disk_);
         return true;
@@ -109,7 +110,7 @@ TEST_F(ReportFile, AFullDiskCutsNoRecordAndTheNextOneIsWrittenWhenThereIsRoom) {
     for (int n = 1; n < 200 && !warned; ++n) {
         const std::string record = exchange(n);
         const std::string counts = countsRow();
-        if (counts == "     1 * 22   Отчёт sork.rep не записан: нет места на диске") {
+        if (counts == "     1 * 22   Отчёт не записан: нет места на диске") {
             warned = true;
         } else {
             ASSERT_EQ(counts, "     1 * 22") << n;
@@ -122,7 +123,7 @@ TEST_F(ReportFile, AFullDiskCutsNoRecordAndTheNextOneIsWrittenWhenThereIsRoom) {
     // Only whole records: the one that did not fit was cut back off.
     EXPECT_EQ(kit::test::ReadFile(kReportFile), expected);
     exchange(300);
-    EXPECT_EQ(countsRow(), "     1 * 22   Отчёт sork.rep не записан: нет места на диске");
+    EXPECT_EQ(countsRow(), "     1 * 22   Отчёт не записан: нет места на диске");
 
     // Room again: the next exchange is written whole, on a line of its own, and the warning goes.
     fs::remove("filler");
@@ -164,10 +165,62 @@ TEST_F(ReportFile, AFolderThatCannotBeWrittenIsNamedInTheWindow) {
         if (geteuid() == 0) return 11;
         exchange(0);
         if (access(kReportFile, F_OK) == 0) return 20;
-        return countsRow() == "     1 * 22   Отчёт sork.rep не записан: нет доступа" ? 0 : 21;
+        return countsRow() == "     1 * 22   Отчёт не записан: нет доступа" ? 0 : 21;
     });
     if (geteuid() != 0 && result == 20) GTEST_SKIP() << "this user may write into the folder";
     EXPECT_EQ(result, 0) << "10, 11: root not given up; 20: written; 21: no warning";
+}
+
+// A symbolic link named sork.rep is not followed, whoever made it and wherever it points: the
+// file it names keeps its bytes, a dangling link creates nothing, and the window says why.
+TEST_F(ReportFile, ALinkNamedLikeTheReportIsNotWrittenThrough) {
+    const fs::path folder = dir_ / "work";
+    fs::create_directory(folder);
+    kit::test::GiveToUnprivileged(folder);
+    fs::current_path(folder);
+    const std::string warning = "     1 * 22   Отчёт не записан: символическая ссылка";
+    // What each case leaves: 0 when the link's target is as it was and the window names the link.
+    const auto check = [&](const fs::path& target, bool targetExists) {
+        std::error_code ignored;
+        fs::remove(kReportFile, ignored);
+        if (targetExists) {
+            std::ofstream(target) << "kept\n";
+        } else {
+            fs::remove(target, ignored);
+        }
+        fs::create_symlink(target, kReportFile);
+        exchange(0);
+        if (countsRow() != warning) return 1;
+        if (!fs::is_symlink(kReportFile)) return 2;
+        if (targetExists) return kit::test::ReadFile(target) == "kept\n" ? 0 : 3;
+        return fs::exists(target) ? 4 : 0;
+    };
+    EXPECT_EQ(check(dir_ / "other.txt", true), 0) << "root, a link to a file";
+    EXPECT_EQ(check(dir_ / "made-by-link", false), 0) << "root, a dangling link";
+    // The user's own folder, named from within (the folders above are not the user's).
+    const int result = kit::test::AsUnprivileged([&] {
+        if (const int r = check("own.txt", true)) return 10 + r;
+        if (const int r = check("dangling", false)) return 20 + r;
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "1x: a link to a file, 2x: a dangling link; "
+                            "x1: no warning, x2: link replaced, x3: target written, x4: created";
+}
+
+// Reasons the system gives are worded in Russian in the counts row, each as what it is.
+TEST_F(ReportFile, TheCountsRowNamesTheSystemsReasonInRussian) {
+    {
+        // The current folder removed from under the program.
+        const fs::path gone = dir_ / "gone";
+        fs::create_directory(gone);
+        fs::current_path(gone);
+        fs::remove(gone);
+        exchange(0);
+        EXPECT_EQ(countsRow(), "     1 * 22   Отчёт не записан: нет такого файла или каталога");
+    }
+    if (!smallDisk(MS_RDONLY)) GTEST_SKIP() << "mounting a tmpfs was refused";
+    exchange(0);
+    EXPECT_EQ(countsRow(), "     1 * 22   Отчёт не записан: файловая система только для чтения");
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -20,6 +24,16 @@ struct ModalResult {
     int result = -1;    // what exec() returned
     bool hung = false;  // the guard had to end it
 };
+
+// A control's text as it shows: its letter's "&" left out ("&&" is a plain "&").
+inline QString Shown(const QString& text) {
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
 
 // Rejects every visible modal dialog, innermost first.
 inline void RejectAllModals() {
@@ -100,19 +114,45 @@ struct SaveDialogAnswer {
     bool stayedOpen = false;  // the dialog was still open after the answer (and was rejected)
 };
 
+// Puts name into the file dialog's name field and leaves no file chosen in its list, since a
+// file chosen there would be taken instead of the typed name; true once the field holds name and
+// still holds it after the dialog has handled its pending events (a folder being read, a proposed
+// name), within a deadline.
+inline bool HoldsTypedName(QFileDialog& d, QLineEdit& field, const QString& name) {
+    auto* list = d.findChild<QAbstractItemView*>("listView");
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (field.text() != name) field.setText(name);
+        if (list != nullptr && list->selectionModel() != nullptr) list->selectionModel()->clear();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const bool chosen = list != nullptr && list->selectionModel() != nullptr &&
+                            list->selectionModel()->hasSelection();
+        if (field.text() == name && !chosen) return true;
+    }
+    return false;
+}
+
 // In the save dialog w: types name in folder and accepts it; a question about replacing a file
 // gets Yes when replace is set, else No. A dialog still open after that is rejected.
 inline SaveDialogAnswer TypeIntoSaveDialog(QWidget* w, const QString& folder, const QString& name,
                                            bool replace) {
     SaveDialogAnswer r;
     auto* d = qobject_cast<QFileDialog*>(w);
-    if (d == nullptr) {
+    // The name is typed into the dialog's own name field, as a person does: selectFile leaves
+    // that field alone while it has the keyboard focus, which depends on when the window came up.
+    auto* field = d == nullptr ? nullptr : d->findChild<QLineEdit*>("fileNameEdit");
+    if (field == nullptr) {
         RejectAllModals();
         return r;
     }
     r.dialog = true;
     d->setDirectory(folder);
-    d->selectFile(name);
+    if (!HoldsTypedName(*d, *field, name)) {
+        qWarning("the save dialog's name field holds \"%s\", not the typed \"%s\"",
+                 qPrintable(field->text()), qPrintable(name));
+        RejectAllModals();
+        return r;
+    }
     {
         NextModal question(d, [&r, replace](QWidget* box) {
             auto* m = qobject_cast<QMessageBox*>(box);

@@ -91,6 +91,8 @@ private slots:
     void failedSaveKeepsTheDialogOpen();
     void listGrowsWithTheDialog();
     void saveDialogAsksForTheFileActuallyWritten();
+    void keyboardReachesEveryButton();
+    void escapeAndCloseEndItAsCancel();
 };
 
 void TestImport::listAndCaption() {
@@ -105,10 +107,6 @@ void TestImport::listAndCaption() {
         [&] {
             QCOMPARE(im.rows(), 10);
             QCOMPARE(im.dialog.windowTitle(), QString::fromStdString("Импорт " + ten));
-            // Escape and the window's close do not end it.
-            QTest::keyClick(im.list(), Qt::Key_Escape);
-            im.dialog.close();
-            QVERIFY(im.dialog.isVisible());
             im.button("OkButton")->click();
         },
         false);
@@ -331,8 +329,8 @@ void TestImport::listGrowsWithTheDialog() {
     im.dialog.show();
     for (const QSize size : {QSize(482, 384), QSize(900, 700)}) {
         im.dialog.resize(size);
-        QTest::qWait(20);
-        QCOMPARE(im.dialog.size(), size);
+        QTRY_COMPARE(im.dialog.size(), size);
+        QCoreApplication::sendPostedEvents();
         const QRect list = im.list()->geometry();
         const QRect side = im.button("EditButton")->geometry();
         // The list fills the dialog's height and all the width the buttons leave.
@@ -381,6 +379,87 @@ void TestImport::saveDialogAsksForTheFileActuallyWritten() {
         QCOMPARE(saved, replace);
         QCOMPARE(kit::test::ReadFile(backup) == "old", !replace);
         QVERIFY(!std::filesystem::exists(dir / "backup.fs"));
+    }
+}
+
+// Focus starts in the list at each opening; Tab leaves it (the arrows stay inside) and goes round
+// every button; each button has its letter.
+void TestImport::keyboardReachesEveryButton() {
+    kit::test::TempDir dir;
+    const std::string path = writeForms(dir.Path(), "three.fs", {1, 1, 1});
+    Import im;
+    QVERIFY(im.dialog.Project().Load(path));
+    for (int opening = 0; opening < 2; ++opening) {
+        QStringList order;
+        const auto run = uitest::RunModal(
+            im.dialog,
+            [&] {
+                QApplication::setActiveWindow(&im.dialog);
+                QVERIFY(QTest::qWaitForWindowActive(&im.dialog));
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(im.list()));
+                QTest::keyClick(im.list(), Qt::Key_Down);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(im.list()));
+                QCOMPARE(im.list()->currentIndex().row(), 1);
+                for (int i = 0; i < 5; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    order << QApplication::focusWidget()->objectName();
+                }
+                // On the second opening the focus went elsewhere before: it starts in the list
+                // again all the same.
+                if (opening == 0) im.button("SaveButton")->setFocus();
+                im.button("CancelButton")->click();
+            },
+            false);
+        QVERIFY(!run.hung);
+        QCOMPARE(order,
+                 (QStringList{"EditButton", "SaveButton", "OkButton", "CancelButton", "TabGrid"}));
+    }
+    for (const auto& [name, key] : {std::pair{"EditButton", QKeySequence("Alt+Р")},
+                                    {"SaveButton", QKeySequence("Alt+Ф")},
+                                    {"OkButton", QKeySequence("Alt+O")},
+                                    {"CancelButton", QKeySequence("Alt+C")}})
+        QCOMPARE(QKeySequence::mnemonic(im.button(name)->text()), key);
+}
+
+// Escape and the window's close (Alt+F4) end the dialog as Cancel does, with the same question
+// about a changed form.
+void TestImport::escapeAndCloseEndItAsCancel() {
+    kit::test::TempDir dir;
+    const std::string path = writeForms(dir.Path(), "one.fs", {1});
+    for (const bool escape : {true, false}) {
+        Import im;
+        QVERIFY(im.dialog.Project().Load(path));
+        auto end = [&] {
+            if (escape)
+                QTest::keyClick(im.list(), Qt::Key_Escape);
+            else
+                im.dialog.close();
+        };
+        auto run = uitest::RunModal(im.dialog, end, false);
+        QVERIFY(!run.hung);
+        QCOMPARE(run.result, int(QDialog::Rejected));
+        QVERIFY(im.prompt.shown.empty());
+
+        // A changed form: asked; Cancel keeps the dialog open, No leaves.
+        im.prompt.answers = {PromptAnswer::Cancel, PromptAnswer::No};
+        run = uitest::RunModal(
+            im.dialog,
+            [&] {
+                uitest::NextModal editor(&im.dialog, [](QWidget* w) {
+                    w->findChild<QToolButton*>("SNewButton")->click();
+                    w->close();
+                });
+                im.button("EditButton")->click();
+                QVERIFY(editor.Seen());
+                end();
+                QVERIFY(im.dialog.isVisible());
+                end();
+            },
+            false);
+        QVERIFY(!run.hung);
+        QCOMPARE(run.result, int(QDialog::Rejected));
+        QCOMPARE(im.prompt.shown,
+                 (std::vector<std::string>{"Сохранить форму?", "Сохранить форму?"}));
     }
 }
 

@@ -115,7 +115,7 @@ private slots:
 
         // The menu bar's captions keep their blanks.
         QStringList captions;
-        for (QAction* a : k.main->menuBar()->actions()) captions << a->text();
+        for (QAction* a : k.main->menuBar()->actions()) captions << uitest::Shown(a->text());
         QCOMPARE(captions,
                  QStringList({"Проект    ", "Таблица       ", "Параметры      ", "Справка"}));
         QCOMPARE(k.main->findChild<QMenu*>("NHelp")->actions().size(), 0);
@@ -380,7 +380,7 @@ private slots:
         main.SetWindows(*k.editor, *k.editBox, *k.importer, *k.traffic, *k.settings);
         QStringList items;
         for (QAction* a : main.findChild<QMenu*>("NPrj")->actions())
-            items << (a->isSeparator() ? QString("|") : a->text());
+            items << (a->isSeparator() ? QString("|") : uitest::Shown(a->text()));
         QCOMPARE(items, QStringList({"Новый", "Файл-форма", "Ортана", "Отчёт...", "|", "Выход"}));
         auto* report = main.findChild<QAction*>("NReport");
         QVERIFY(!report->isEnabled());
@@ -730,8 +730,7 @@ private slots:
         // A wider window shows more of it.
         const int shown = panelText(k, "ProjPanel1").size();
         k.main->resize(1200, 600);
-        QTest::qWait(20);
-        QVERIFY(panelText(k, "ProjPanel1").size() > shown + 50);
+        QTRY_VERIFY(panelText(k, "ProjPanel1").size() > shown + 50);
         k.Trigger("NUnitDelete");
         QCOMPARE(name("UnitPanel2"), QString("Ошибка связи"));
     }
@@ -755,6 +754,22 @@ private slots:
         QCOMPARE(readAsObjectName, QStringList());
     }
 
+    // The focus starts on the first toolbar button while the grid is hidden and moves into the
+    // grid when tables come; Tab goes on from the grid to the toolbar and back.
+    void focusStartsInTheWindow() {
+        MainWindowKit k({}, 300);
+        QApplication::setActiveWindow(k.main.get());
+        QVERIFY(QTest::qWaitForWindowActive(k.main.get()));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("ToolNPrjNew"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        auto* grid = k.main->findChild<QTableView*>("TabGrid");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget()->objectName().startsWith("Tool"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+    }
+
     void standardShortcuts() {
         MainWindowKit k({}, 300);
         QVERIFY(QTest::qWaitForWindowActive(k.main.get()));
@@ -769,7 +784,7 @@ private slots:
         for (const auto& i : items) {
             auto* a = k.main->findChild<QAction*>(i.action);
             QCOMPARE(a->shortcut(), QKeySequence(i.keys));
-            QCOMPARE(a->text(), QString(i.text));
+            QCOMPARE(uitest::Shown(a->text()), QString(i.text));
         }
         // Ctrl+N makes a new project; Ctrl+S saves it where the operator says.
         QTest::keyClick(k.main.get(), Qt::Key_N, Qt::ControlModifier);
@@ -838,7 +853,9 @@ private slots:
         auto* tools = k.main->findChild<QToolBar*>("ToolBar1");
         auto check = [&](QSize window) {
             k.main->resize(window);
-            QTest::qWait(20);
+            // The window system reports the new size; the layouts follow it at once.
+            QTRY_COMPARE(k.main->size(), window.expandedTo(k.main->minimumSize()));
+            QCoreApplication::sendPostedEvents();
             const QRect g(grid->mapTo(k.main.get(), QPoint(0, 0)), grid->size());
             const int barTop = bar->mapTo(k.main.get(), QPoint(0, 0)).y();
             const int toolsBottom = tools->mapTo(k.main.get(), QPoint(0, 0)).y() + tools->height();
@@ -858,11 +875,12 @@ private slots:
         QVERIFY(grid->height() >= 326 && grid->height() < 400);
         // Hidden with an empty project, the grid keeps its room: the bars stay at the bottom.
         k.main->resize(900, 760);
-        QTest::qWait(20);
+        QTRY_COMPARE(k.main->size(), QSize(900, 760));
+        QCoreApplication::sendPostedEvents();
         const int barTop = bar->y();
         k.main->Project().Clear();
         k.main->Refresh();
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!gridShown(k));
         QCOMPARE(bar->y(), barTop);
     }

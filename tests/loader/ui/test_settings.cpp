@@ -430,10 +430,14 @@ private slots:
         if (refused) {
             QCOMPARE(range->text(),
                      "от 100 до " + QLocale(QLocale::Russian).toString(600000) + " мс");
+            // Read with the field, whose label it is too.
+            QCOMPARE(edit->accessibleDescription(), range->text());
+            QCOMPARE(range->buddy(), static_cast<QWidget*>(edit));
             // Typing again takes the remark away; a good time-out then closes the dialog.
             QTest::keyClick(edit, Qt::Key_End);
             QTest::keyClick(edit, Qt::Key_Backspace);
             QVERIFY(!range->isVisible());
+            QCOMPARE(edit->accessibleDescription(), QString());
             edit->setText("900");
             QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
             QVERIFY(!s.form->isVisible());
@@ -450,14 +454,21 @@ private slots:
         WriteFile(s.cfg, record(0, {.port = 0, .baud = 7}, 700, "/f/"));
         s.open();
         s.form->show();
+        QApplication::setActiveWindow(s.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
         s.form->findChild<QComboBox*>("NameBox")->setCurrentIndex(5);
         s.form->findChild<QLineEdit*>("TOEdit")->setText("5");
+        s.form->findChild<QLineEdit*>("TOEdit")->setFocus();
         QTest::keyClick(s.form.get(), Qt::Key_Escape);
         QVERIFY(s.form->isHidden());
         QCOMPARE(ReadFile(s.cfg), record(0, {.port = 0, .baud = 7}, 700, "/f/"));
         QCOMPARE(int(s.form->Settings().line.port), 0);
-        // Shown again, it shows the stored settings, not what was typed.
+        // Shown again, it shows the stored settings, not what was typed, with the focus on its
+        // first field.
         s.form->show();
+        QApplication::setActiveWindow(s.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("NameBox"));
         QCOMPARE(s.form->findChild<QComboBox*>("NameBox")->currentIndex(), 0);
         QCOMPARE(s.form->findChild<QLineEdit*>("TOEdit")->text(), QString("700"));
     }

@@ -208,6 +208,43 @@ private slots:
     // the settings take: "Стоп" beside the progress bar ends the operation after the byte in
     // flight, the unit gets the abort (0x0F), the result is a failure like any other and the
     // window is back at once.
+    // Closing the window while an operation runs asks whether to stop it: No leaves both
+    // running, Yes stops the operation and the window closes once it has ended, after the
+    // operation's own message (an imported project is not modified: no save prompt).
+    void closingDuringAnOperationAsksToStop() {
+        kit::test::UnitProcess unit({"--row", "30", "--silent-after", "6"});
+        QVERIFY(unit.Running());
+        MainWindowKit k(unit.Path(), 600000, false);
+        QVERIFY(importSample(k));
+        k.prompt.shown.clear();
+        k.prompt.answers = {PromptAnswer::No, PromptAnswer::Yes};
+        auto* stop = k.main->findChild<QPushButton*>("StopButton");
+        int closes = 0;
+        bool stillRunning = false;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (!stop->isVisible()) return;
+            ++closes;
+            k.main->close();
+            if (closes == 1) {
+                stillRunning = k.main->Busy() && k.main->isVisible();
+                return;
+            }
+            press.stop();
+        });
+        press.start(50);
+        QElapsedTimer took;
+        took.start();
+        k.Trigger("NUnitWrite");
+        press.stop();
+        QVERIFY2(took.elapsed() < 30000, "the stop did not end the status wait");
+        QCOMPARE(closes, 2);
+        QVERIFY(stillRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(!k.main->isVisible(), 10000);
+        const std::string ask = "Идёт операция с Ортаной. Остановить её и закрыть окно?";
+        QCOMPARE(k.prompt.shown, (Strings{ask, ask, "Ошибка связи"}));
+    }
+
     void stopEndsASilentUnitsOperation() {
         // The probe's status and the version's five bytes, then silence at the coding count.
         kit::test::UnitProcess unit({"--row", "30", "--silent-after", "6"});
