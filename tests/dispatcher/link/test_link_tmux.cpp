@@ -223,8 +223,7 @@ TEST(LinkInTmux, AFileSizeLimitLeavesTheReportWholeAndTheServerRunning) {
     for (int i = 0; i < 2; ++i) {
         const kit::test::ProcessResult r = kit::test::RunProgram(cli, level);
         EXPECT_EQ(r.out, "status 0\nanswer 3D 02 08\n") << r.err;
-        EXPECT_TRUE(server.WaitForText("Отчёт не записан: файл слишком велик"))
-            << server.Screen();
+        EXPECT_TRUE(server.WaitForText("Отчёт не записан: файл слишком велик")) << server.Screen();
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "exit.code")) << server.Screen();
     EXPECT_EQ(kit::test::ReadFile(folder / kReport), earlier);
