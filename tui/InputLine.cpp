@@ -186,11 +186,18 @@ void TInputLine::handleEvent(TEvent& event) {
     } else {
         selStart = selEnd = 0;
     }
-    if (firstPos > curPos) firstPos = curPos;
-    const int i = curPos - size.x + 2;
-    if (firstPos < i) firstPos = i;
+    scrollToCursor();
     drawView();
     clearEvent(event);
+}
+
+void TInputLine::scrollToCursor() {
+    // The cursor stays in view, and no text is hidden at the start while there is room at the
+    // end: typing over a long text that was scrolled shows what was typed.
+    const int room = size.x - 2;
+    if (firstPos > curPos) firstPos = curPos;
+    firstPos = std::max(firstPos, curPos - room);
+    firstPos = std::max(0, std::min(firstPos, length() - room));
 }
 
 void TInputLine::selectAll(bool enable) {

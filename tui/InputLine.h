@@ -38,6 +38,7 @@ private:
     bool canScroll(int delta) const;
     void deleteSelect();
     void adjustSelectBlock(int anchor);
+    void scrollToCursor();
     int mousePos(const TEvent& event) const;
 };
 

@@ -93,173 +93,187 @@ TMenuView* TMenuView::newSubView(const TRect& bounds, TMenu* aMenu, TMenuView* a
     return new TMenuBox(bounds, aMenu, aParentMenu);
 }
 
-ushort TMenuView::execute() {
-    enum class Action { Nothing, Select, Return };
-    if (menu == nullptr || menu->items == nullptr) return 0;
-    bool autoSelect = false;
-    bool mouseActive = false;
-    ushort result = 0;
-    TMenuItem* itemShown = nullptr;
-    Action action;
-    TEvent e;
-    current = menu->deflt != nullptr ? menu->deflt : menu->items;
-    itemShown = current;
-    drawView();
+TMenuItem* TMenuView::defaultItem() const {
+    return menu->deflt != nullptr ? menu->deflt : menu->items;
+}
+
+void TMenuView::step(bool forward) {
+    TMenuItem* const start = current;
     do {
-        action = Action::Nothing;
-        getEvent(e);
-        switch (e.what) {
-            case evMouseDown:
-                if (mouseInView(e.mouse.where) || mouseInOwner(e)) {
-                    trackMouse(e, mouseActive);
-                    if (size.y == 1) autoSelect = true;
-                } else {
-                    action = Action::Return;
-                }
-                break;
-            case evMouseUp:
-                trackMouse(e, mouseActive);
-                if (mouseInOwner(e)) {
-                    current = menu->deflt;
-                } else if (current != nullptr && !current->isSeparator()) {
-                    action = Action::Select;
-                } else if (mouseActive) {
-                    action = Action::Return;
-                } else {
-                    current = menu->deflt != nullptr ? menu->deflt : menu->items;
-                }
-                break;
-            case evMouseMove:
-                if (e.mouse.buttons != 0) {
-                    trackMouse(e, mouseActive);
-                    if (!(mouseInView(e.mouse.where) || mouseInOwner(e)) && mouseInMenus(e))
-                        action = Action::Return;
-                }
-                break;
-            case evKeyDown: {
-                const ushort key = ctrlToArrow(e.keyDown.keyCode);
-                if (current == nullptr)
-                    current = menu->deflt != nullptr ? menu->deflt : menu->items;
-                switch (key) {
-                    case kbUp:
-                    case kbDown:
-                        if (size.y != 1) {
-                            do {
-                                if (key == kbDown)
-                                    nextItem();
-                                else
-                                    prevItem();
-                            } while (current->isSeparator());
-                        } else if (key == kbDown) {
-                            autoSelect = true;
-                        }
-                        break;
-                    case kbLeft:
-                    case kbRight:
-                        if (parentMenu == nullptr) {
-                            do {
-                                if (key == kbRight)
-                                    nextItem();
-                                else
-                                    prevItem();
-                            } while (current->isSeparator());
-                        } else {
-                            action = Action::Return;
-                        }
-                        break;
-                    case kbHome:
-                    case kbEnd:
-                        if (size.y != 1) {
-                            current = menu->items;
-                            if (key == kbEnd) {
-                                do {
-                                    prevItem();
-                                } while (current->isSeparator());
-                            }
-                        }
-                        break;
-                    case kbEnter:
-                        if (size.y == 1) autoSelect = true;
-                        action = Action::Select;
-                        break;
-                    case kbEsc:
-                        action = Action::Return;
-                        // Esc in a box under the menu bar closes the bar as well.
-                        if (parentMenu == nullptr || parentMenu->size.y != 1) clearEvent(e);
-                        break;
-                    default: {
-                        TMenuView* target = this;
-                        char32_t ch = altCharOf(e.keyDown);
-                        if (ch == 0)
-                            ch = e.keyDown.ch;
-                        else
-                            target = topMenu();
-                        TMenuItem* p = target->findItem(ch);
-                        if (p == nullptr && (e.keyDown.controlKeyState & kbAltShift))
-                            p = target->findItem(e.keyDown.ch);
-                        if (p == nullptr) {
-                            p = topMenu()->hotKey(e.keyDown.keyCode);
-                            if (p != nullptr && commandEnabled(p->command)) {
-                                result = p->command;
-                                action = Action::Return;
-                            }
-                        } else if (target == this) {
-                            if (size.y == 1) autoSelect = true;
-                            action = Action::Select;
-                            current = p;
-                        } else if (parentMenu != target || parentMenu->current != p) {
-                            action = Action::Return;
-                        }
-                    }
-                }
-                break;
-            }
-            case evCommand:
-                if (e.message.command == cmMenu) {
-                    autoSelect = false;
-                    if (parentMenu != nullptr) action = Action::Return;
-                } else {
-                    action = Action::Return;
-                }
-                break;
-            default: break;
-        }
+        if (forward)
+            nextItem();
+        else
+            prevItem();
+    } while (current->isSeparator() && current != start);
+}
+
+TMenuView::Action TMenuView::mouseDown(Run& run) {
+    if (!mouseInView(run.event.mouse.where) && !mouseInOwner(run.event)) return Action::Return;
+    trackMouse(run.event, run.mouseActive);
+    if (size.y == 1) run.autoSelect = true;
+    return Action::Nothing;
+}
+
+TMenuView::Action TMenuView::mouseUp(Run& run) {
+    trackMouse(run.event, run.mouseActive);
+    if (mouseInOwner(run.event)) {
+        current = menu->deflt;
+    } else if (current != nullptr && !current->isSeparator()) {
+        return Action::Select;
+    } else if (run.mouseActive) {
+        return Action::Return;
+    } else {
+        current = defaultItem();
+    }
+    return Action::Nothing;
+}
+
+TMenuView::Action TMenuView::mouseMove(Run& run) {
+    if (run.event.mouse.buttons == 0) return Action::Nothing;
+    trackMouse(run.event, run.mouseActive);
+    // Dragged onto a menu this one was opened from: that menu takes over.
+    const bool here = mouseInView(run.event.mouse.where) || mouseInOwner(run.event);
+    return !here && mouseInMenus(run.event) ? Action::Return : Action::Nothing;
+}
+
+TMenuView::Action TMenuView::upOrDown(ushort key, Run& run) {
+    if (size.y != 1) {
+        step(key == kbDown);
+    } else if (key == kbDown) {
+        run.autoSelect = true;
+    }
+    return Action::Nothing;
+}
+
+TMenuView::Action TMenuView::leftOrRight(ushort key) {
+    // In a box the bar above moves to its neighbour.
+    if (parentMenu != nullptr) return Action::Return;
+    step(key == kbRight);
+    return Action::Nothing;
+}
+
+void TMenuView::homeOrEnd(ushort key) {
+    if (size.y == 1) return;
+    current = menu->items;
+    if (key == kbEnd) step(false);
+}
+
+// A letter: an item of this menu by its hot letter, with Alt an item of the bar; else an item's
+// hot key anywhere in the menus.
+TMenuView::Action TMenuView::letter(Run& run) {
+    const KeyDownEvent& key = run.event.keyDown;
+    TMenuView* target = this;
+    char32_t ch = altCharOf(key);
+    if (ch == 0)
+        ch = key.ch;
+    else
+        target = topMenu();
+    TMenuItem* p = target->findItem(ch);
+    if (p == nullptr && (key.controlKeyState & kbAltShift)) p = target->findItem(key.ch);
+    if (p == nullptr) {
+        p = topMenu()->hotKey(key.keyCode);
+        if (p == nullptr || !commandEnabled(p->command)) return Action::Nothing;
+        run.result = p->command;
+        return Action::Return;
+    }
+    if (target == this) {
+        if (size.y == 1) run.autoSelect = true;
+        current = p;
+        return Action::Select;
+    }
+    // Another item of the bar: this box closes and the bar takes the key again.
+    if (parentMenu != target || parentMenu->current != p) return Action::Return;
+    return Action::Nothing;
+}
+
+TMenuView::Action TMenuView::keyDown(Run& run) {
+    const ushort key = ctrlToArrow(run.event.keyDown.keyCode);
+    if (current == nullptr) current = defaultItem();
+    switch (key) {
+        case kbUp:
+        case kbDown: return upOrDown(key, run);
+        case kbLeft:
+        case kbRight: return leftOrRight(key);
+        case kbHome:
+        case kbEnd: homeOrEnd(key); return Action::Nothing;
+        case kbEnter:
+            if (size.y == 1) run.autoSelect = true;
+            return Action::Select;
+        case kbEsc:
+            // Esc in a box under the menu bar closes the bar as well.
+            if (parentMenu == nullptr || parentMenu->size.y != 1) clearEvent(run.event);
+            return Action::Return;
+        default: return letter(run);
+    }
+}
+
+TMenuView::Action TMenuView::command(Run& run) {
+    if (run.event.message.command != cmMenu) return Action::Return;
+    run.autoSelect = false;
+    return parentMenu != nullptr ? Action::Return : Action::Nothing;
+}
+
+void TMenuView::selectCurrent(Action action, Run& run) {
+    if (current == nullptr || current->isSeparator()) return;
+    if (current->command != 0) {
+        if (action == Action::Select) run.result = current->command;
+        return;
+    }
+    if (current->subMenu == nullptr || owner == nullptr) return;
+    // The box takes the mouse event that opened it, to follow the drag.
+    if (run.event.what & (evMouseDown | evMouseMove)) putEvent(run.event);
+    TRect r = getItemRect(current);
+    r.a.x += origin.x;
+    r.a.y = r.b.y + origin.y;
+    r.b = owner->size;
+    if (size.y == 1) --r.a.x;
+    TMenuView* box = topMenu()->newSubView(r, current->subMenu, this);
+    run.result = owner->execView(box);
+    delete box;
+}
+
+TMenuView::Action TMenuView::handle(Run& run) {
+    switch (run.event.what) {
+        case evMouseDown: return mouseDown(run);
+        case evMouseUp: return mouseUp(run);
+        case evMouseMove: return mouseMove(run);
+        case evKeyDown: return keyDown(run);
+        case evCommand: return command(run);
+        default: return Action::Nothing;
+    }
+}
+
+ushort TMenuView::execute() {
+    if (menu == nullptr || menu->items == nullptr) return 0;
+    Run run;
+    current = defaultItem();
+    TMenuItem* itemShown = current;
+    drawView();
+    Action action = Action::Nothing;
+    do {
+        getEvent(run.event);
+        action = handle(run);
         if (itemShown != current) {
             itemShown = current;
             drawView();
         }
-        if ((action == Action::Select || (action == Action::Nothing && autoSelect)) &&
-            current != nullptr && !current->isSeparator()) {
-            if (current->command == 0) {
-                if (current->subMenu != nullptr && owner != nullptr) {
-                    if (e.what & (evMouseDown | evMouseMove)) putEvent(e);
-                    TRect r = getItemRect(current);
-                    r.a.x += origin.x;
-                    r.a.y = r.b.y + origin.y;
-                    r.b = owner->size;
-                    if (size.y == 1) --r.a.x;
-                    TMenuView* target = topMenu()->newSubView(r, current->subMenu, this);
-                    result = owner->execView(target);
-                    delete target;
-                }
-            } else if (action == Action::Select) {
-                result = current->command;
-            }
-        }
-        if (result != 0 && commandEnabled(result)) {
+        if (action == Action::Select || (action == Action::Nothing && run.autoSelect))
+            selectCurrent(action, run);
+        if (run.result != 0 && commandEnabled(run.result)) {
             action = Action::Return;
-            clearEvent(e);
+            clearEvent(run.event);
         } else {
-            result = 0;
+            run.result = 0;
         }
     } while (action != Action::Return);
-    if (e.what != evNothing && (parentMenu != nullptr || e.what == evCommand)) putEvent(e);
+    if (run.event.what != evNothing && (parentMenu != nullptr || run.event.what == evCommand))
+        putEvent(run.event);
     if (current != nullptr) {
         menu->deflt = current;
         current = nullptr;
         drawView();
     }
-    return result;
+    return run.result;
 }
 
 ushort TMenuView::getHelpCtx() {

@@ -31,7 +31,7 @@ int Run(int argc, char** argv) {
         const Args args(argv + 2, argv + argc);
         return AsksForHelp(args) ? ShowHelp(name) : c.run(args);
     }
-    return UsageError({}, "unknown command " + name);
+    return UsageError({}, "неизвестная команда " + name);
 }
 
 }  // namespace zemtab::cli

@@ -1,12 +1,14 @@
 #include "loader/cli/CommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
 #include "loader/cli/LinkOptions.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
+#include "protocol/SystemReason.h"
 
 namespace zemtab::cli {
 
@@ -21,7 +23,7 @@ struct CommandLineOf {
 
 constexpr CommandLineOf kUsages[] = {
     {"check", "check FILE"},
-    {"convert", "convert FILE [--csv]"},
+    {"convert", "convert FILE [--csv] [--channel N]"},
     {"import", "import FILE OUT"},
     {"lint", "lint FILE"},
     {"identify", "identify [LINK]"},
@@ -30,7 +32,7 @@ constexpr CommandLineOf kUsages[] = {
     {"read", "read OUT [LINK]"},
     {"compare", "compare FILE [LINK]"},
     {"exchange", "exchange [LINK] --code C --direction D --length N [--block] [--data HEX]"},
-    {"report", "report FILE OUT.pdf"},
+    {"report", "report FILE OUT.pdf | report --port PORT OUT.pdf [LINK]"},
     {"journal", "journal [--last N]"},
 };
 
@@ -82,7 +84,7 @@ bool TakeOperands(const Args& words, Args& operands, std::string& error) {
             return true;
         }
         if (word.size() > 1 && word.front() == '-') {
-            error = "unknown option " + word;
+            error = "неизвестный ключ " + word;
             return false;
         }
         operands.push_back(word);
@@ -124,9 +126,14 @@ int ShowHelp(const std::string& command) {
 }
 
 bool Print(const std::string& text) {
+    errno = 0;
     const bool ok =
         std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    if (!ok) CurrentPrompt().Message("zemtab-cli: standard output cannot be written");
+    if (!ok) {
+        const int error = errno;
+        CurrentPrompt().Message("zemtab-cli: стандартный вывод не записан" +
+                                (error != 0 ? ": " + sork::SystemReason(error) : std::string()));
+    }
     return ok;
 }
 

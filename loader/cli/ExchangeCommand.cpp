@@ -67,7 +67,7 @@ bool ParseRequest(const Args& words, ExchangeRequest& request, std::string& erro
             continue;
         }
         if (i + 1 >= words.size()) {
-            error = "unknown or incomplete option " + word;
+            error = "неизвестный или неполный ключ " + word;
             return false;
         }
         const std::string& value = words[++i];
@@ -82,7 +82,7 @@ bool ParseRequest(const Args& words, ExchangeRequest& request, std::string& erro
             ok = ParseHex(value, request.data);
             request.hasData = true;
         } else {
-            error = "unknown option " + word;
+            error = "неизвестный ключ " + word;
             return false;
         }
         if (!ok) {
@@ -96,11 +96,11 @@ bool ParseRequest(const Args& words, ExchangeRequest& request, std::string& erro
     }
     const bool sends = request.block && request.direction == sork::kDirToSlave;
     if (!request.block && request.direction != sork::kDirFromSlave) {
-        error = "a plain exchange receives (--direction 1); use --block to send";
+        error = "простой обмен только принимает (--direction 1); передача — с --block";
         return false;
     }
     if (request.block && request.direction != sork::kDirFromSlave && !sends) {
-        error = "a block transfer runs in --direction 1 or 2";
+        error = "блочный обмен идёт в --direction 1 или 2";
         return false;
     }
     if (request.hasData && !sends) {
@@ -129,7 +129,7 @@ int ExchangeCommand(const Args& args) {
     sork::KMASTER master(&channel, 500);
     const int opened = ApplyLink(link, channel, master);
     if (opened != sork::kOpenOk) {
-        std::fprintf(stderr, "zemtab-cli exchange: port %s not opened: %s (result %d)\n",
+        std::fprintf(stderr, "zemtab-cli exchange: порт %s не открыт: %s (результат %d)\n",
                      PrintableText(channel.DevicePath()).c_str(), channel.OpenFailure().c_str(),
                      opened);
     }

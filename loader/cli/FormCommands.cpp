@@ -1,6 +1,8 @@
 // The form file commands: check, convert, import and lint, on form files and CSV tables alike. They
 // work as the main window and the import dialog do, and print to standard output what the windows
 // would show; every message goes to standard error through the prompt.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "loader/cli/CommandLine.h"
@@ -10,7 +12,9 @@
 #include "loader/data/CsvTable.h"
 #include "loader/data/Eprj.h"
 #include "loader/data/Lint.h"
+#include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
+#include "protocol/WholeNumber.h"
 
 namespace zemtab::cli {
 
@@ -41,26 +45,52 @@ int CheckCommand(const Args& args) {
     return Print(out) ? kExitOk : kExitFailed;
 }
 
+// Takes "--channel N" out of the words before any "--": channel 0 when it is not there. False
+// (with why) for a value that names no channel.
+bool takeChannel(Args& words, int& channel, std::string& error) {
+    channel = 0;
+    for (std::size_t i = 0; i < words.size() && words[i] != "--"; ++i) {
+        if (words[i] != "--channel") continue;
+        const std::optional<std::int64_t> n =
+            i + 1 < words.size()
+                ? sork::ParseWholeNumber(words[i + 1], sork::NumberForm::Digits, 1, kMaxForms)
+                : std::nullopt;
+        if (!n) {
+            error = "--channel: нужен номер канала от 1 до " + std::to_string(kMaxForms);
+            return false;
+        }
+        channel = static_cast<int>(*n);
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                    words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return true;
+    }
+    return true;
+}
+
 int ConvertCommand(const Args& args) {
     Args words = args;
     const bool csv = TakeFlag(words, "--csv");
+    int channel = 0;
+    std::string error;
+    if (!takeChannel(words, channel, error)) return UsageError("convert", error);
     Args file;
     if (!operandsOf("convert", words, 1, file)) return kExitUsage;
     EPROJECT project;
     if (!LoadForms(project, file[0])) return kExitFailed;
+    if (channel > project.Count()) {
+        CurrentPrompt().Message("zemtab-cli: " + PrintableText(file[0]) + ": канала " +
+                                std::to_string(channel) + " нет, таблиц в файле " +
+                                std::to_string(project.Count()));
+        return kExitFailed;
+    }
     GROUPTAB group;
     project.BuildGroup(group);
-    std::string out;
-    for (int i = 0; i < project.Count(); ++i) {
-        const std::string title = "# " + DisplayText(project.Title(i)) + '\n';
-        if (csv) {
-            // One table is a spreadsheet of its own; several go one after the other, each under
-            // its title, as a CSV table's header names it.
-            if (project.Count() > 1) out += (i > 0 ? "\n" : "") + title;
-            if (project.Converted(i)) out += CsvTableText(group.Table(i));
-            continue;
-        }
-        out += title;
+    // Each table under its title, as the reader takes it back: the unit's table point for point,
+    // the point a kind-4 conversion adds marked as the step beyond.
+    std::string out = csv ? CsvFormsText(project.Forms(), group, channel - 1) : std::string();
+    for (int i = 0; i < project.Count() && !csv; ++i) {
+        if (channel != 0 && i + 1 != channel) continue;
+        out += "# " + DisplayText(project.Title(i)) + '\n';
         if (!project.Converted(i)) continue;
         const PARTAB& table = group.Table(i);
         for (int j = 0; j < table.Points(); ++j) {
@@ -69,6 +99,7 @@ int ConvertCommand(const Args& args) {
         }
     }
     const bool printed = Print(out);
+    if (channel != 0) return project.Converted(channel - 1) && printed ? kExitOk : kExitFailed;
     return AllConvert(project) && printed ? kExitOk : kExitFailed;
 }
 
@@ -77,7 +108,7 @@ int ImportCommand(const Args& args) {
     if (!operandsOf("import", args, 2, files)) return kExitUsage;
     std::string out;
     if (const int refused = ProjectPath(files[1], out); refused != kExitOk) {
-        return refused == kExitUsage ? UsageError("import", "OUT is empty") : refused;
+        return refused == kExitUsage ? UsageError("import", "OUT пуст") : refused;
     }
     EPROJECT source;
     if (!LoadForms(source, files[0])) return kExitFailed;

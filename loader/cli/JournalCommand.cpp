@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <system_error>
 
 #include "loader/cli/CommandLine.h"
 #include "loader/cli/Commands.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 #include "loader/device/Journal.h"
+#include "protocol/SystemReason.h"
 #include "protocol/WholeNumber.h"
 
 namespace zemtab::cli {
@@ -44,10 +44,6 @@ std::string printableLine(const std::string& line) {
     return out + '\n';
 }
 
-std::string reasonOf(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
 }  // namespace
 
 int JournalCommand(const Args& args) {
@@ -60,9 +56,9 @@ int JournalCommand(const Args& args) {
             break;
         }
         if (args[i] == "--last") {
-            if (i + 1 >= args.size()) return UsageError("journal", "--last needs a number");
+            if (i + 1 >= args.size()) return UsageError("journal", "у --last нет числа");
             if (!parseCount(args[i + 1], last))
-                return UsageError("journal", "wrong value for --last: " + args[i + 1]);
+                return UsageError("journal", "неверное значение --last: " + args[i + 1]);
             limited = true;
             ++i;
             continue;
@@ -72,17 +68,17 @@ int JournalCommand(const Args& args) {
     Args operands;
     std::string error;
     if (!TakeOperands(words, operands, error)) return UsageError("journal", error);
-    if (!operands.empty()) return UsageError("journal", "unexpected " + operands[0]);
+    if (!operands.empty()) return UsageError("journal", "лишний операнд " + operands[0]);
 
     const std::string path = JournalPath();
     if (path.empty()) {
-        CurrentPrompt().Message(std::string("zemtab-cli: no journal: neither ") + kJournalVariable +
-                                " nor HOME is set");
+        CurrentPrompt().Message(std::string("zemtab-cli: журнала нет: не заданы ни ") +
+                                kJournalVariable + ", ни HOME");
         return kExitFailed;
     }
     auto failed = [&path](int why) {
-        CurrentPrompt().Message("zemtab-cli: journal " + PrintableText(path) +
-                                " not read: " + reasonOf(why));
+        CurrentPrompt().Message("zemtab-cli: журнал " + PrintableText(path) +
+                                " не прочитан: " + sork::SystemReason(why));
         return kExitFailed;
     };
     // Opened without waiting and looked at before it is read: a FIFO or a device is no journal.

@@ -118,7 +118,7 @@ bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::s
             options.trace = true;
         } else if (const ValueOption* option = FindValueOption(word)) {
             if (i + 1 >= args.size()) {
-                error = word + " needs a value";
+                error = "у " + word + " нет значения";
                 return false;
             }
             const std::string& value = args[++i];
@@ -142,7 +142,7 @@ int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& mas
 
 std::string WrongValueText(const std::string& option, const std::string& value) {
     // The value is the user's, and the reason goes to a terminal.
-    std::string text = "wrong value for ";
+    std::string text = "неверное значение ";
     text += PrintableText(option);
     text += ": ";
     text += PrintableText(value);

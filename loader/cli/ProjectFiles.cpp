@@ -24,7 +24,7 @@ void say(const std::string& text) {
 }
 
 std::string tableName(int i) {
-    return "table " + std::to_string(i + 1);
+    return "таблица " + std::to_string(i + 1);
 }
 
 // Names the headers of the file from the 17th on, when there are any.
@@ -34,17 +34,25 @@ void nameLeftOut(const std::string& path) {
     if (headers <= kMaxForms) return;
     const std::string first = std::to_string(kMaxForms + 1);
     say(PrintableText(path) + ": " +
-        (headers == kMaxForms + 1 ? "table " + first + " is"
-                                  : "tables " + first + " to " + std::to_string(headers) + " are") +
-        " left out; a file holds " + std::to_string(kMaxForms) + " at most");
+        (headers == kMaxForms + 1
+             ? "таблица " + first + " не прочитана"
+             : "таблицы с " + first + " по " + std::to_string(headers) + " не прочитаны") +
+        ": файл держит не больше " + std::to_string(kMaxForms));
 }
 
 }  // namespace
 
 bool LoadForms(EPROJECT& project, const std::string& path) {
     if (!project.Load(path)) return false;
+    // How a spreadsheet table was read, before anything is done with it.
+    const std::string& note = project.Forms().ReadingNote();
+    for (std::size_t at = 0; at < note.size();) {
+        const std::size_t end = std::min(note.find('\n', at), note.size());
+        say(note.substr(at, end - at));
+        at = end + 1;
+    }
     if (project.Count() == 0) {
-        say(PrintableText(path) + " holds no table");
+        say(PrintableText(path) + ": в файле нет таблиц");
         return false;
     }
     if (project.Count() == kMaxForms) nameLeftOut(path);
@@ -58,10 +66,10 @@ bool AllConvert(const EPROJECT& project) {
         PARTAB table;
         if (ConvertForm(project.Forms().Form(i), table))
             say(tableName(i) +
-                " does not fit the unit: a first value or difference beyond 16 bits, or more "
-                "than 65535 points");
+                " не помещается в БВ: первое значение или разность шире 16 бит, или больше " +
+                std::to_string(kMaxTablePoints) + " точек");
         else
-            say(tableName(i) + " does not convert");
+            say(tableName(i) + " не преобразуется");
         all = false;
     }
     return all;
@@ -72,9 +80,8 @@ bool AllCarried(const EPROJECT& project) {
     for (int i = 0; i < project.Count(); ++i) {
         const FORMA& form = project.Forms().Form(i);
         if (form.Rows() < kMinRows) {
-            say(tableName(i) + " has " + std::to_string(form.Rows()) + " point" +
-                (form.Rows() == 1 ? "" : "s") + ", which a project cannot load (" +
-                std::to_string(kMinRows) + " at least)");
+            say(tableName(i) + ": точек " + std::to_string(form.Rows()) +
+                ", а проект берёт не меньше " + std::to_string(kMinRows));
             all = false;
             continue;
         }
@@ -83,7 +90,7 @@ bool AllCarried(const EPROJECT& project) {
             return !v.empty() && v.front() == '-';
         });
         if (!negative) continue;
-        say(tableName(i) + " has volumes below 0, which a form file cannot hold");
+        say(tableName(i) + ": объёмы ниже 0, их не вмещает файл формы");
         all = false;
     }
     return all;
@@ -95,8 +102,8 @@ int ProjectPath(const std::string& out, std::string& path) {
     SetExtension(path, kProjectKind);
     struct stat st {};
     if (path != out && ::lstat(path.c_str(), &st) == 0) {
-        say(PrintableText(out) + " would be saved as " + PrintableText(path) +
-            ", which exists; give " + PrintableText(path) + " as OUT to replace it");
+        say(PrintableText(out) + " записался бы как " + PrintableText(path) +
+            ", а такой файл уже есть; чтобы заменить его, укажите OUT " + PrintableText(path));
         return kExitFailed;
     }
     return kExitOk;

@@ -1,22 +1,36 @@
-// report FILE OUT.pdf: the calibration record of a form file's tables. The record is drawn by Qt
-// on its offscreen platform, so no display is needed; a file that cannot be written gets the
-// usual message and leaves nothing behind.
+// report FILE OUT.pdf: the calibration record of a form file's tables; report --port PORT OUT.pdf:
+// the record of what the unit holds now, read as `read` reads it. The record is drawn by Qt on its
+// offscreen platform, so no display is needed; a file that cannot be written gets the usual
+// message and leaves nothing behind. OUT must end in ".pdf" and must not be FILE itself (by any
+// name: a hard link, a symbolic link, another spelling of its path), so that a command that only
+// reads never replaces the project it reads.
+#include <sys/stat.h>
+
 #include <QGuiApplication>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "loader/cli/CommandLine.h"
 #include "loader/cli/Commands.h"
+#include "loader/cli/LinkOptions.h"
 #include "loader/cli/ProjectFiles.h"
+#include "loader/cli/UnitRead.h"
 #include "loader/data/Eprj.h"
+#include "loader/data/Grouptab.h"
 #include "loader/data/Text1251.h"
 #include "loader/report/Record.h"
 
 namespace zemtab::cli {
 
 namespace {
+
+constexpr const char* kCommand = "report";
+constexpr const char* kProgram = "zemtab-cli";
 
 // Qt's notes on its own set-up (a runtime folder it makes up, a platform's missing features) are
 // no business of the command's user; its errors are.
@@ -36,22 +50,88 @@ std::unique_ptr<QGuiApplication> offscreenApplication() {
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// Whether the words ask for the unit: a --port among the options.
+bool asksForUnit(const Args& args) {
+    for (const std::string& word : args) {
+        if (word == "--") return false;
+        if (word == "--port") return true;
+    }
+    return false;
+}
+
+bool endsInPdf(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".pdf" && path.size() > 4 && path[path.size() - 5] != '/';
+}
+
+// Whether two paths name one file, whatever the names (a link, another spelling).
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The reason OUT is refused, empty when it is not.
+std::string outRefusal(const std::string& out, const std::string* input) {
+    if (out.empty()) return "OUT.pdf is empty";
+    if (!endsInPdf(out)) return "имя отчёта должно оканчиваться на .pdf: " + PrintableText(out);
+    if (input != nullptr && sameFile(out, *input))
+        return "отчёт не пишется поверх своего файла " + PrintableText(*input);
+    return {};
+}
+
+// The whole path of the source as the record names it.
+std::string wholePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    return ec ? path : whole.string();
+}
+
+int writeRecord(const EPROJECT& project, const RecordHeading& heading, const std::string& out) {
+    const auto app = offscreenApplication();
+    if (!WriteRecord(project.Forms(), heading, out)) return kExitFailed;
+    return Print(PrintableText(out) + '\n') ? kExitOk : kExitFailed;
+}
+
+int unitReport(const Args& args) {
+    LinkOptions link;
+    Args rest;
+    Args files;
+    std::string error;
+    if (!ParseLinkOptions(args, link, rest, error) || !TakeOperands(rest, files, error) ||
+        files.size() != 1) {
+        if (error.empty() && files.size() > 1) error = "unexpected " + files[1];
+        return UsageError(kCommand, error);
+    }
+    if (const std::string refused = outRefusal(files[0], nullptr); !refused.empty())
+        return UsageError(kCommand, refused);
+    GROUPTAB group;
+    const UnitReading read = ReadUnit(link, group);
+    if (!read.ok) return kExitFailed;
+    EPROJECT project;
+    project.TakeFromGroup(group, kUnitProjectName);
+    const RecordUnit unit{read.port, read.device, read.version, read.row, read.crc};
+    return writeRecord(project, {kUnitProjectName, std::time(nullptr), kProgram, unit}, files[0]);
+}
+
 }  // namespace
 
 int ReportCommand(const Args& args) {
+    if (asksForUnit(args)) return unitReport(args);
     Args files;
     std::string error;
     if (!TakeOperands(args, files, error) || files.size() != 2) {
         if (error.empty() && files.size() > 2) error = "unexpected " + files[2];
-        return UsageError("report", error);
+        return UsageError(kCommand, error);
     }
-    if (files[1].empty()) return UsageError("report", "OUT.pdf is empty");
+    if (const std::string refused = outRefusal(files[1], &files[0]); !refused.empty())
+        return UsageError(kCommand, refused);
     EPROJECT project;
     if (!LoadForms(project, files[0])) return kExitFailed;
-    const auto app = offscreenApplication();
-    const RecordHeading heading{files[0], std::time(nullptr), "zemtab-cli"};
-    if (!WriteRecord(project.Forms(), heading, files[1])) return kExitFailed;
-    return Print(PrintableText(files[1]) + '\n') ? kExitOk : kExitFailed;
+    return writeRecord(project, {wholePath(files[0]), std::time(nullptr), kProgram}, files[1]);
 }
 
 }  // namespace zemtab::cli

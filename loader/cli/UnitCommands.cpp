@@ -5,6 +5,7 @@
 // each. Every write, read, clear and compare is journalled; a journal that cannot be written is a
 // warning on standard error.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "loader/cli/Commands.h"
 #include "loader/cli/LinkOptions.h"
 #include "loader/cli/ProjectFiles.h"
+#include "loader/cli/UnitRead.h"
 #include "loader/data/Compare.h"
 #include "loader/data/Eprj.h"
 #include "loader/data/Prompt.h"
@@ -68,7 +70,7 @@ bool parse(const Args& args, std::size_t words, const char* command, UnitCommand
     const bool linkOk = ParseLinkOptions(args, cmd.link, rest, error);
     if (flag != nullptr) *given = takeFlag(rest, flag);
     if (linkOk && TakeOperands(rest, cmd.words, error) && cmd.words.size() == words) return true;
-    if (error.empty() && cmd.words.size() > words) error = "unexpected " + cmd.words[words];
+    if (error.empty() && cmd.words.size() > words) error = "лишний операнд " + cmd.words[words];
     UsageError(command, error);
     return false;
 }
@@ -76,6 +78,9 @@ bool parse(const Args& args, std::size_t words, const char* command, UnitCommand
 struct Result {
     bool ok = false;
     std::string version, text;
+    std::optional<int> row;
+    std::optional<std::uint32_t> crc;
+    std::string device;
 };
 
 // The port as the command line chose it: "COMn" or the device path given.
@@ -105,14 +110,15 @@ Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* gro
     {
         SLINK op(link);
         if (opened != sork::kOpenOk)
-            std::fprintf(stderr, "zemtab-cli: port %s not opened: %s (result %d)\n",
+            std::fprintf(stderr, "zemtab-cli: порт %s не открыт: %s (результат %d)\n",
                          PrintableText(device).c_str(), failure.c_str(), opened);
         op.SetOperation(operation, group);
         if (journalAs == nullptr)
             op.Identify();
         else
             op.Run();
-        r = {op.Succeeded(), op.VersionText(), op.ResultText()};
+        r = {op.Succeeded(), op.VersionText(),  op.ResultText(),
+             op.Row(),       op.TableDataCrc(), device};
         if (journalAs != nullptr) {
             const JournalEntry entry =
                 UnitJournalEntry(kProgram, journalAs, chosenPort(options), device, op, group);
@@ -185,7 +191,7 @@ int ReadCommand(const Args& args) {
     // OUT is judged before the unit is asked, so that a refused name costs no read.
     std::string out;
     if (const int refused = ProjectPath(cmd.words[0], out); refused != kExitOk)
-        return refused == kExitUsage ? UsageError("read", "OUT is empty") : refused;
+        return refused == kExitUsage ? UsageError("read", "OUT пуст") : refused;
     GROUPTAB group;
     const Result r = runUnit(cmd.link, kOpRead, &group, JournalOperation(kOpRead, false));
     if (!r.ok) return kExitFailed;
@@ -214,6 +220,11 @@ int CompareCommand(const Args& args) {
         case Verdict::Lost: break;
     }
     return kExitNotCompared;
+}
+
+UnitReading ReadUnit(const LinkOptions& options, GROUPTAB& group) {
+    const Result r = runUnit(options, kOpRead, &group, JournalOperation(kOpRead, false));
+    return {r.ok, r.version, chosenPort(options), r.device, r.row, r.crc};
 }
 
 }  // namespace zemtab::cli

@@ -8,13 +8,13 @@ namespace {
 
 std::string differenceOf(const PARTAB& unit, const PARTAB& project) {
     if (unit.Points() != project.Points()) {
-        return "unit " + std::to_string(unit.Points()) + " points, project " +
-               std::to_string(project.Points()) + " points";
+        return "в БВ точек " + std::to_string(unit.Points()) + ", в проекте " +
+               std::to_string(project.Points());
     }
     for (int k = 0; k < unit.Points(); ++k) {
         if (unit.Value(k) == project.Value(k)) continue;
-        return "first difference at " + std::to_string(10 * static_cast<long long>(k)) +
-               " mm: unit " + std::to_string(unit.Value(k)) + ", project " +
+        return "первое расхождение на " + std::to_string(10 * static_cast<long long>(k)) +
+               " мм: в БВ " + std::to_string(unit.Value(k)) + ", в проекте " +
                std::to_string(project.Value(k));
     }
     return {};
@@ -28,9 +28,9 @@ std::vector<std::string> CompareLines(const GROUPTAB& unit, const GROUPTAB& proj
     for (int i = 0; i < count; ++i) {
         std::string what;
         if (i >= unit.Count())
-            what = "no table in the unit";
+            what = "в БВ нет таблицы";
         else if (i >= project.Count())
-            what = "no table in the project";
+            what = "в проекте нет таблицы";
         else
             what = differenceOf(unit.Table(i), project.Table(i));
         if (!what.empty()) lines.push_back(std::to_string(i + 1) + '\t' + what);

@@ -33,7 +33,7 @@ struct LevelVolume {
     std::int32_t volume;
 };
 
-// Resamples pairs sorted by level onto the 10 mm grid: the last level/10 + 2 points. False
+// Resamples pairs sorted by level onto the 10 mm grid: PointsUpTo(last level) points. False
 // (table empty) when there are fewer than 2 pairs, the last level lies 10 mm or more below 0, or
 // the table would have more than kMaxTablePoints points.
 bool resamplePairs(const std::vector<LevelVolume>& pairs, PARTAB& table);
@@ -147,6 +147,11 @@ std::optional<long double> ParseDecimal(std::string_view text) {
 }
 
 bool ConvertForm(const FORMA& form, PARTAB& table) {
+    // Rows of the file were left out: the table would not be the one the file holds.
+    if (form.Cut()) {
+        table.Resize(form.Rows());
+        return false;
+    }
     for (const KindConversion& k : kConversions) {
         if (k.kind == form.Kind()) return k.convert(form, table);
     }
@@ -160,7 +165,7 @@ bool resamplePairs(const std::vector<LevelVolume>& pairs, PARTAB& table) {
     const std::size_t n = pairs.size();
     table.Clear();
     if (n < 2) return false;
-    const std::int64_t points = pairs[n - 1].level / 10 + 2;
+    const std::int64_t points = PointsUpTo(pairs[n - 1].level);
     // The unit keeps a table's point count in 16 bits: a longer table could never be written,
     // and an absurd last level would otherwise make a table of millions of points.
     if (points < 2 || points > kMaxTablePoints) return false;

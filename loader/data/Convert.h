@@ -12,6 +12,17 @@
 
 namespace zemtab {
 
+// A kind-4 table runs in 10 mm steps from level 0 to one step beyond its highest level: the points
+// of a table whose highest level is lastMm millimetres.
+constexpr std::int64_t PointsUpTo(std::int64_t lastMm) {
+    return lastMm / 10 + 2;
+}
+// The first kind-4 level, in tenths of a millimetre, whose table has more points than a unit
+// counts: PointsUpTo(kFirstLevelBeyondTables / 10) is kMaxTablePoints + 1.
+constexpr std::int64_t kFirstLevelBeyondTables = (kMaxTablePoints - 1) * 100;
+static_assert(PointsUpTo(kFirstLevelBeyondTables / 10) == kMaxTablePoints + 1);
+static_assert(PointsUpTo(kFirstLevelBeyondTables / 10 - 1) == kMaxTablePoints);
+
 // Fills table from form by the form's kind. False when a cell is not a number (or the kind is
 // unknown); the values from the first bad cell on are then 0.
 bool ConvertForm(const FORMA& form, PARTAB& table);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -25,10 +27,6 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // No-break space and narrow no-break space, as spreadsheets group digits with them.
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
-
-// Header words that name the units of a column.
-constexpr std::string_view kCubicMetres[] = {"м3", "м³", "m3", "m³", "м.куб"};
-constexpr std::string_view kCentimetres[] = {"см", "cm"};
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -140,26 +138,6 @@ std::optional<std::int32_t> scaled(const Decimal& d, int scale) {
     return static_cast<std::int32_t>(v);
 }
 
-// The separator a data row's text suggests.
-char separatorOf(std::string_view line) {
-    if (line.find(';') != std::string_view::npos) return ';';
-    if (line.find('\t') != std::string_view::npos) return '\t';
-    return ',';
-}
-
-std::vector<std::string_view> cellsOf(std::string_view line, char separator) {
-    std::vector<std::string_view> cells;
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t end = line.find(separator, at);
-        cells.push_back(trimmed(line.substr(at, end == std::string_view::npos ? end : end - at)));
-        if (end == std::string_view::npos) break;
-        at = end + 1;
-    }
-    while (!cells.empty() && cells.back().empty()) cells.pop_back();
-    return cells;
-}
-
 // Lower-case Latin and Cyrillic letters, for header words.
 std::string lowerCase(std::string_view word) {
     std::string out;
@@ -190,48 +168,6 @@ std::string lowerCase(std::string_view word) {
     return out;
 }
 
-// The units a header line names: each word (letters, digits, "³" and inner dots) compared with
-// the unit names.
-void headerUnits(std::string_view line, bool& cubicMetres, bool& centimetres) {
-    const auto wordChar = [](std::string_view s, std::size_t i) -> std::size_t {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (isDigit(static_cast<char>(c)) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-            c == '.')
-            return 1;
-        // Cyrillic (U+0400 .. U+04FF) and "³" (U+00B3).
-        if (i + 1 < s.size() && (c == 0xD0 || c == 0xD1 || c == 0xD2 || c == 0xD3)) return 2;
-        if (i + 1 < s.size() && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) == 0xB3) return 2;
-        return 0;
-    };
-    std::size_t i = 0;
-    while (i < line.size()) {
-        std::size_t end = i;
-        while (end < line.size()) {
-            const std::size_t n = wordChar(line, end);
-            if (n == 0) break;
-            end += n;
-        }
-        if (end == i) {
-            ++i;
-            continue;
-        }
-        std::string_view word = line.substr(i, end - i);
-        i = end;
-        while (!word.empty() && word.front() == '.') word.remove_prefix(1);
-        while (!word.empty() && word.back() == '.') word.remove_suffix(1);
-        const std::string lower = lowerCase(word);
-        for (const std::string_view u : kCubicMetres) cubicMetres = cubicMetres || lower == u;
-        for (const std::string_view u : kCentimetres) centimetres = centimetres || lower == u;
-    }
-}
-
-// The file's text as UTF-8.
-std::string textOf(const std::string& bytes) {
-    std::string_view body = bytes;
-    if (body.substr(0, kBom.size()) == kBom) body.remove_prefix(kBom.size());
-    return IsUtf8(body) ? std::string(body) : Utf8From1251(body);
-}
-
 // The lines of a text, ended by CR LF, LF or CR, with their numbers from 1.
 class Lines {
 public:
@@ -254,8 +190,8 @@ public:
         return true;
     }
     int Number() const { return number_; }
+    // Where the line Next gave last starts, and the line that starts at such an offset.
     std::size_t Start() const { return start_; }
-    // The line that starts at the offset.
     std::string_view At(std::size_t start) const {
         const std::size_t end = text_.find_first_of("\r\n", start);
         return text_.substr(start, end == std::string_view::npos ? end : end - start);
@@ -268,6 +204,214 @@ private:
     int number_ = 0;
 };
 
+// A cell of a row, unquoted.
+struct Cell {
+    std::string text;
+    bool quoted = false;
+};
+
+// The separator of the first data row: ";", else tab, else ",", looked for outside quotes.
+char separatorOf(std::string_view line) {
+    bool inQuotes = false, tab = false;
+    for (const char c : line) {
+        if (c == '"') inQuotes = !inQuotes;
+        if (inQuotes) continue;
+        if (c == ';') return ';';
+        tab = tab || c == '\t';
+    }
+    return tab ? '\t' : ',';
+}
+
+// The quoted cell that starts at line[i] (a quote): its text, "" standing for one quote, and where
+// its closing quote ends; npos when the quote is left open.
+std::size_t unquote(std::string_view line, std::size_t i, std::string& text) {
+    for (std::size_t j = i + 1; j < line.size(); ++j) {
+        if (line[j] != '"') {
+            text += line[j];
+        } else if (j + 1 < line.size() && line[j + 1] == '"') {
+            text += '"';
+            ++j;
+        } else {
+            return j + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The cells of a line as spreadsheets write them: a cell that starts with a quote runs to the
+// quote that closes it; a quote left open, or text after the closing quote, leaves the rest of the
+// line as the cell's text, which no number reads. Empty cells at the end are dropped.
+std::vector<Cell> cellsOf(std::string_view line, char separator) {
+    const auto blank = [separator](char c) { return c == ' ' || (c == '\t' && separator != '\t'); };
+    std::vector<Cell> cells;
+    std::size_t at = 0;
+    while (true) {
+        std::size_t end = line.find(separator, at);
+        std::size_t i = at;
+        while (i < line.size() && blank(line[i])) ++i;
+        Cell cell;
+        if (i < line.size() && line[i] == '"') {
+            std::string text;
+            std::size_t k = unquote(line, i, text);
+            while (k < line.size() && blank(line[k])) ++k;
+            if (k != std::string_view::npos && (k == line.size() || line[k] == separator)) {
+                cell = {std::string(trimmed(text)), true};
+                end = k == line.size() ? std::string_view::npos : k;
+            } else {
+                end = std::string_view::npos;
+            }
+        }
+        if (!cell.quoted) {
+            cell.text = std::string(
+                trimmed(line.substr(at, end == std::string_view::npos ? end : end - at)));
+        }
+        cells.push_back(std::move(cell));
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    while (!cells.empty() && cells.back().text.empty()) cells.pop_back();
+    return cells;
+}
+
+// The title a line gives, when it is a title line: "# TEXT" (the whole rest of the line), or a
+// first cell "# TEXT" with no other cell, as a spreadsheet writes a title it had to quote.
+std::optional<std::string> titleOf(std::string_view line) {
+    if (!line.empty() && line.front() == '#') return std::string(trimmed(line.substr(1)));
+    if (line.front() != '"') return std::nullopt;
+    const std::vector<Cell> cells = cellsOf(line, separatorOf(line));
+    if (cells.size() != 1 || !cells[0].quoted || cells[0].text.empty() ||
+        cells[0].text.front() != '#')
+        return std::nullopt;
+    return std::string(trimmed(std::string_view(cells[0].text).substr(1)));
+}
+
+// What a column holds.
+enum class Column { None, Level, Volume };
+
+// A unit spelling and the power of ten that takes a value in it to tenths of a millimetre (levels)
+// or to litres (volumes).
+struct UnitSpelling {
+    std::string_view spelling;  // lower case, blanks left out
+    int scale;
+};
+
+// The words that name a column, lower case.
+constexpr std::string_view kLevelWords[] = {"уровень", "высота", "level", "h"};
+constexpr std::string_view kVolumeWords[] = {"объём", "объем", "volume", "v"};
+constexpr UnitSpelling kLevelUnits[] = {
+    {"мм", 1}, {"mm", 1}, {"см", 2}, {"cm", 2}, {"м", 4}, {"m", 4},
+};
+constexpr UnitSpelling kVolumeUnits[] = {
+    {"л", 0},     {"l", 0},    {"дм3", 0},   {"dm3", 0},    {"дм³", 0},   {"dm³", 0},
+    {"м3", 3},    {"м³", 3},   {"m3", 3},    {"m³", 3},     {"m^3", 3},   {"м^3", 3},
+    {"куб.м", 3}, {"кубм", 3}, {"м.куб", 3}, {"м.куб.", 3}, {"тыс.л", 3}, {"тысл", 3},
+};
+
+// The length of the letter at s[i] (Latin or Cyrillic), 0 for any other character.
+std::size_t letterAt(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return 1;
+    if ((c == 0xD0 || c == 0xD1) && i + 1 < s.size()) return 2;
+    return 0;
+}
+
+// One column of a header: what it holds, its unit as written and the unit's scale.
+struct HeaderColumn {
+    Column column = Column::None;
+    std::string unit;  // as written; empty for the default
+    int scale = 0;
+    bool known = true;
+};
+
+// The unit part of a header cell after its word: ", мм", " (мм)", " [мм]", " <мм>", "/мм", ": мм".
+std::string_view unitPart(std::string_view rest) {
+    rest = trimmed(rest);
+    if (!rest.empty() && (rest.front() == ',' || rest.front() == '/' || rest.front() == ':'))
+        rest = trimmed(rest.substr(1));
+    for (const std::string_view pair : {"()", "[]", "<>"}) {
+        if (rest.size() >= 2 && rest.front() == pair[0] && rest.back() == pair[1])
+            return trimmed(rest.substr(1, rest.size() - 2));
+    }
+    return rest;
+}
+
+HeaderColumn headerColumn(std::string_view cell) {
+    HeaderColumn h;
+    std::size_t end = 0;
+    while (end < cell.size() && letterAt(cell, end) > 0) end += letterAt(cell, end);
+    const std::string word = lowerCase(cell.substr(0, end));
+    const auto named = [&word](const auto& words) {
+        return std::find(std::begin(words), std::end(words), word) != std::end(words);
+    };
+    if (named(kLevelWords)) h.column = Column::Level;
+    if (named(kVolumeWords)) h.column = Column::Volume;
+    if (h.column == Column::None) return h;
+    const std::string_view unit = unitPart(cell.substr(end));
+    h.scale = h.column == Column::Level ? 1 : 0;
+    if (unit.empty()) return h;
+    h.unit = std::string(unit);
+    std::string spelling;
+    for (const char c : lowerCase(unit)) {
+        if (c != ' ') spelling += c;
+    }
+    h.known = false;
+    const auto look = [&](const auto& units) {
+        for (const UnitSpelling& u : units) {
+            if (u.spelling != spelling) continue;
+            h.scale = u.scale;
+            h.known = true;
+        }
+    };
+    if (h.column == Column::Level) {
+        look(kLevelUnits);
+    } else {
+        look(kVolumeUnits);
+    }
+    return h;
+}
+
+// The factor of a scale, for the operator: the unit's millimetres (levels) or litres (volumes).
+int factorOf(int scale, Column column) {
+    int f = 1;
+    for (int i = column == Column::Level ? 1 : 0; i < scale; ++i) f *= 10;
+    return f;
+}
+
+// A decimal's fraction digits beyond the first `places`, not all zero: the value is not whole in
+// units of 10^-places.
+bool fractionBeyond(const Decimal& d, int places) {
+    if (d.fraction <= places) return false;
+    const std::string_view tail = std::string_view(d.digits).substr(
+        d.digits.size() - static_cast<std::size_t>(d.fraction - places));
+    return tail.find_first_not_of('0') != std::string_view::npos;
+}
+
+// The file's text as UTF-8: valid UTF-8 is UTF-8, a file without a well-formed multi-byte sequence
+// code page 1251. A file holding both such a sequence and a byte that is not UTF-8 is refused:
+// empty, with the line of that byte in badLine.
+std::optional<std::string> textOf(std::string_view body, int& badLine) {
+    if (body.substr(0, kBom.size()) == kBom) body.remove_prefix(kBom.size());
+    if (IsUtf8(body)) return std::string(body);
+    bool multiByte = false;
+    std::size_t firstBad = std::string_view::npos;
+    for (std::size_t i = 0; i < body.size();) {
+        if (static_cast<unsigned char>(body[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = Utf8SequenceAt(body, i);
+        if (n == 0 && firstBad == std::string_view::npos) firstBad = i;
+        multiByte = multiByte || n > 1;
+        i += n == 0 ? 1 : n;
+    }
+    if (!multiByte) return Utf8From1251(body);
+    badLine = 1;
+    for (std::size_t i = 0; i < firstBad; ++i) {
+        if (body[i] == '\n' || (body[i] == '\r' && body[i + 1] != '\n')) ++badLine;
+    }
+    return std::nullopt;
+}
+
 std::string baseName(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -276,11 +420,29 @@ std::string baseName(const std::string& path) {
     return name;
 }
 
+// The most characters of a cell or a title a message shows.
+constexpr std::size_t kShownCharacters = 40;
+
+// A text for a message: control characters as "?", cut after kShownCharacters characters with "…".
+std::string shortText(std::string_view text) {
+    const std::string shown = PrintableText(text);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if ((static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) continue;
+        if (characters++ == kShownCharacters) return shown.substr(0, i) + "…";
+    }
+    return shown;
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + shortText(text) + "\"";
+}
+
 struct Row {
     std::int32_t level;   // tenths of a millimetre
     std::int32_t volume;  // litres
     int line;
-    std::size_t start;  // of the line in the text
+    std::size_t start;  // of the line in the text, for a message
 };
 
 bool byLevel(const Row& a, const Row& b) {
@@ -294,13 +456,14 @@ void keepFirstOfEachLevel(std::vector<Row>& rows) {
     std::stable_sort(rows.begin(), rows.end(), byLevel);
     std::size_t kept = 0;
     std::size_t first = 0;  // of the level being kept
-    for (const Row& r : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
         if (kept > 0 && rows[first].level == r.level) {
             if (kept - first >= 2 || rows[first].volume == r.volume) continue;
         } else {
             first = kept;
         }
-        rows[kept++] = r;
+        rows[kept++] = rows[i];
     }
     rows.resize(kept);
 }
@@ -308,114 +471,293 @@ void keepFirstOfEachLevel(std::vector<Row>& rows) {
 // Rows read before the repeats among them are dropped; after that, twice as many as were kept.
 constexpr std::size_t kRowsBeforeRepeatsGo = std::size_t{1} << 20;
 
+// One table of the file as it is read.
+struct Table {
+    std::string title;
+    bool titled = false;
+    int line = 0;       // of its title, 0 without one
+    bool data = false;  // its first data row has been read
+    char separator = ',';
+    int levelCell = 0;  // the cell of a row that holds the level; the other holds the volume
+    int levelScale = 1, volumeScale = 0;
+    int stepLine = 0;  // of the row marked as the step beyond
+    std::vector<Row> rows;
+    std::size_t repeatsGoAt = kRowsBeforeRepeatsGo;
+    CsvReading reading;
+};
+
 class CsvReader {
 public:
     CsvReader(const std::string& name, std::string& error)
-        : name_(PrintableText(name)), error_(error) {}
+        : name_(PrintableText(name)), base_(baseName(name)), error_(error) {}
 
-    bool Read(const std::string& bytes, const std::string& name, FORMA& form) {
-        std::string text = textOf(bytes);
-        Lines lines(text);
-        std::string title;
-        bool titled = false, cubicMetres = false, centimetres = false;
+    bool Read(const std::string& bytes, FDATA& forms, std::vector<CsvReading>& readings) {
+        int badLine = 0;
+        std::optional<std::string> text = textOf(bytes, badLine);
+        if (!text) return fail(badLine, "байты не UTF-8 в файле UTF-8: кодировки смешаны");
+        Lines lines(*text);
+        lines_ = &lines;
+        Table table;
+        std::string_view above;  // the last line before the data that is no title
+        int aboveLine = 0;
         std::string_view line;
-        bool data = false;
-        while (!data && lines.Next(line)) {
-            line = trimmed(line);
-            if (line.empty()) continue;
-            if (line.front() == '#') {
-                if (!titled) title = std::string(trimmed(line.substr(1)));
-                titled = true;
-                continue;
-            }
-            separator_ = separatorOf(line);
-            const std::vector<std::string_view> cells = cellsOf(line, separator_);
-            data = !cells.empty() && parseNumber(cells[0], separator_ != ',');
-            if (!data) headerUnits(line, cubicMetres, centimetres);
-        }
-        const int levelScale = centimetres ? 2 : 1;
-        const int volumeScale = cubicMetres ? 3 : 0;
-
-        std::vector<Row> rows;
-        std::size_t repeatsGoAt = kRowsBeforeRepeatsGo;
-        for (; data; data = lines.Next(line)) {
-            if (rows.size() >= repeatsGoAt) {
-                keepFirstOfEachLevel(rows);
-                repeatsGoAt = std::max(kRowsBeforeRepeatsGo, 2 * rows.size());
-            }
+        while (lines.Next(line)) {
             const int number = lines.Number();
             line = trimmed(line);
             if (line.empty()) continue;
-            const std::vector<std::string_view> cells = cellsOf(line, separator_);
-            if (cells.empty()) continue;  // a row of empty cells
-            std::vector<Decimal> values;
-            for (const std::string_view cell : cells) {
-                std::optional<Decimal> v = parseNumber(cell, separator_ != ',');
-                if (!v) return fail(number, quoted(cell) + " не число");
-                values.push_back(std::move(*v));
+            if (std::optional<std::string> title = titleOf(line)) {
+                if (table.data) {
+                    if (!finish(table, forms, readings)) return false;
+                    table = Table();
+                }
+                if (!table.titled) {
+                    table.title = *std::move(title);
+                    table.titled = true;
+                    table.line = number;
+                }
+                above = {};
+                continue;
             }
-            if (values.size() < 2)
-                return fail(number, quoted(line) + " — одно число, нужны уровень и объём");
-            if (values.size() > 2) return fail(number, quoted(line) + " — больше двух чисел");
-            if (values[0].negative && !values[0].Zero())
-                return fail(number, "уровень " + quoted(cells[0]) + " ниже нуля");
-            const std::optional<std::int32_t> level = scaled(values[0], levelScale);
-            if (!level) return fail(number, quoted(cells[0]) + " вне диапазона");
-            const std::optional<std::int32_t> volume = scaled(values[1], volumeScale);
-            if (!volume) return fail(number, quoted(cells[1]) + " вне диапазона");
-            rows.push_back({*level, *volume, number, lines.Start()});
-        }
-        const auto levelCell = [&lines, this](const Row& r) {
-            return quoted(cellsOf(trimmed(lines.At(r.start)), separator_)[0]);
-        };
-
-        // Tables listed from the top of the tank down are common: rows go in order of level.
-        keepFirstOfEachLevel(rows);
-        std::size_t unique = 0;
-        for (const Row& r : rows) {
-            if (unique > 0 && rows[unique - 1].level == r.level) {
-                const Row& kept = rows[unique - 1];
-                if (kept.volume == r.volume) continue;
-                return fail(std::max(kept.line, r.line),
-                            "уровень " + levelCell(r) + " уже в строке " +
-                                std::to_string(std::min(kept.line, r.line)) + " с другим объёмом");
+            if (!table.data) {
+                if (!firstData(line)) {
+                    above = line;
+                    aboveLine = number;
+                    continue;
+                }
+                table.data = true;
+                table.separator = separatorOf(line);
+                if (!header(above, aboveLine, table)) return false;
+                above = {};
             }
-            rows[unique++] = r;
+            if (!row(line, number, table)) return false;
         }
-        rows.resize(unique);
-        if (rows.size() < 2) {
-            error_ = name_ + ": меньше двух строк данных";
-            return false;
-        }
-        // The conversion takes whole millimetres and the unit counts its points in 16 bits.
-        const Row& top = rows.back();
-        const std::int64_t points = top.level / 10 / 10 + 2;
-        if (points > kMaxTablePoints) {
-            return fail(top.line, "уровень " + levelCell(top) + " даёт " + std::to_string(points) +
-                                      " точек, больше " + std::to_string(kMaxTablePoints));
-        }
-
-        // The text goes before the form grows to the table's size.
-        std::string().swap(text);
-        form.Clear();
-        form.SetKind(4);
-        form.SetTitle(Cp1251FromUtf8(titled ? title : baseName(name)));
-        for (const Row& r : rows) form.AppendRow(std::to_string(r.level), std::to_string(r.volume));
+        if (table.data || table.titled || forms.Count() == 0) return finish(table, forms, readings);
         return true;
     }
 
 private:
-    static std::string quoted(std::string_view text) { return "\"" + PrintableText(text) + "\""; }
+    // Whether the line opens a table's data: its first cell is a number.
+    static bool firstData(std::string_view line) {
+        const char separator = separatorOf(line);
+        const std::vector<Cell> cells = cellsOf(line, separator);
+        return !cells.empty() &&
+               parseNumber(cells[0].text, separator != ',' || cells[0].quoted).has_value();
+    }
+
+    // The columns and units of the table from the line directly above its first data row: its
+    // header when a cell of it names a column, else a title that sets nothing.
+    bool header(std::string_view above, int line, Table& t) {
+        t.reading.title = t.titled ? t.title : base_;
+        if (above.empty()) return true;
+        std::vector<Cell> cells = cellsOf(above, t.separator);
+        std::vector<HeaderColumn> columns;
+        bool named = false;
+        for (const Cell& c : cells) {
+            columns.push_back(headerColumn(c.text));
+            named = named || columns.back().column != Column::None;
+        }
+        if (!named) return true;
+        if (cells.size() == 3 && cells[2].text == kCsvAsTable) {
+            t.reading.asTable = true;
+            columns.pop_back();
+        }
+        if (columns.size() != 2 || columns[0].column == Column::None ||
+            columns[1].column == Column::None || columns[0].column == columns[1].column) {
+            return fail(line, "заголовок " + quoted(above) +
+                                  " должен назвать два столбца: уровень и объём");
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (columns[i].known) continue;
+            return fail(line, "единица " + quoted(columns[i].unit) + " в заголовке " +
+                                  quoted(cells[i].text) + " не известна");
+        }
+        t.levelCell = columns[0].column == Column::Level ? 0 : 1;
+        const HeaderColumn& level = columns[static_cast<std::size_t>(t.levelCell)];
+        const HeaderColumn& volume = columns[static_cast<std::size_t>(1 - t.levelCell)];
+        t.levelScale = level.scale;
+        t.volumeScale = volume.scale;
+        t.reading.levelUnit = level.unit.empty() ? "мм" : level.unit;
+        t.reading.volumeUnit = volume.unit.empty() ? "л" : volume.unit;
+        t.reading.levelFactor = factorOf(level.scale, Column::Level);
+        t.reading.volumeFactor = factorOf(volume.scale, Column::Volume);
+        return true;
+    }
+
+    // One data row of the table.
+    bool row(std::string_view line, int number, Table& t) {
+        if (t.rows.size() >= t.repeatsGoAt) {
+            keepFirstOfEachLevel(t.rows);
+            t.repeatsGoAt = std::max(kRowsBeforeRepeatsGo, 2 * t.rows.size());
+        }
+        std::vector<Cell> cells = cellsOf(line, t.separator);
+        if (cells.empty()) return true;  // a row of empty cells
+        bool step = false;
+        if (t.reading.asTable && cells.size() == 3 && cells[2].text == kCsvStepBeyond) {
+            step = true;
+            cells.pop_back();
+        }
+        std::vector<Decimal> values;
+        for (const Cell& cell : cells) {
+            std::optional<Decimal> v = parseNumber(cell.text, t.separator != ',' || cell.quoted);
+            if (!v) return fail(number, quoted(cell.text) + " не число");
+            values.push_back(std::move(*v));
+        }
+        if (values.size() < 2)
+            return fail(number, quoted(line) + " — одно число, нужны уровень и объём");
+        if (values.size() > 2) return fail(number, quoted(line) + " — больше двух чисел");
+        if (t.stepLine != 0) {
+            return fail(number, "строка после строки " + std::to_string(t.stepLine) + " «" +
+                                    kCsvStepBeyond + "», а та последняя в таблице");
+        }
+        const auto l = static_cast<std::size_t>(t.levelCell);
+        const Decimal& levelValue = values[l];
+        const Decimal& volumeValue = values[1 - l];
+        const std::string& levelText = cells[l].text;
+        const std::string& volumeText = cells[1 - l].text;
+        if (levelValue.negative && !levelValue.Zero())
+            return fail(number, "уровень " + quoted(levelText) + " ниже нуля");
+        if (volumeValue.negative && !volumeValue.Zero())
+            return fail(number, "объём " + quoted(volumeText) + " ниже нуля");
+        const std::optional<std::int32_t> level = scaled(levelValue, t.levelScale);
+        if (!level) return fail(number, quoted(levelText) + " вне диапазона");
+        const std::optional<std::int32_t> volume = scaled(volumeValue, t.volumeScale);
+        if (!volume) return fail(number, quoted(volumeText) + " вне диапазона");
+        if (step) t.stepLine = number;
+        CsvReading& r = t.reading;
+        if (fractionBeyond(levelValue, t.levelScale - 1)) ++r.roundedLevels;
+        if (fractionBeyond(volumeValue, t.volumeScale)) ++r.roundedVolumes;
+        r.lowest = r.rows == 0 ? *level : std::min<std::int64_t>(r.lowest, *level);
+        r.highest = r.rows == 0 ? *level : std::max<std::int64_t>(r.highest, *level);
+        ++r.rows;
+        t.rows.push_back({*level, *volume, number, lines_->Start()});
+        return true;
+    }
+
+    // The table's rows in order of level, each level once: a level given twice with two volumes
+    // is refused, naming the lowest such level.
+    bool dropDuplicates(const Table& t, std::vector<Row>& rows) {
+        // Tables listed from the top of the tank down are common: rows go in order of level.
+        keepFirstOfEachLevel(rows);
+        std::size_t unique = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Row& r = rows[i];
+            if (unique > 0 && rows[unique - 1].level == r.level) {
+                const Row& kept = rows[unique - 1];
+                if (kept.volume == r.volume) continue;
+                return fail(std::max(kept.line, r.line),
+                            "уровень " + levelCell(t, r) + " уже в строке " +
+                                std::to_string(std::min(kept.line, r.line)) + " с другим объёмом");
+            }
+            rows[unique++] = rows[i];
+        }
+        rows.resize(unique);
+        return true;
+    }
+
+    // A table marked as the unit's table as it is: one row per 10 mm from level 0.
+    bool onTheGrid(const Table& t, const std::vector<Row>& rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].level == static_cast<std::int64_t>(100 * i)) continue;
+            return fail(rows[i].line, "уровень " + levelCell(t, rows[i]) +
+                                          " не на шаге 10 мм от 0, а в таблице с «" + kCsvAsTable +
+                                          "» точки идут через 10 мм");
+        }
+        if (static_cast<std::int64_t>(rows.size()) > kMaxTablePoints) {
+            return fail(rows.back().line, std::to_string(rows.size()) + " точек, больше " +
+                                              std::to_string(kMaxTablePoints));
+        }
+        return true;
+    }
+
+    // The table read becomes the next form of the set.
+    bool finish(Table& t, FDATA& forms, std::vector<CsvReading>& readings) {
+        std::vector<Row>& rows = t.rows;
+        if (!dropDuplicates(t, rows)) return false;
+        if (rows.size() < 2) {
+            error_ = name_ + (t.line > 0 ? ":" + std::to_string(t.line) : std::string()) +
+                     ": меньше двух строк данных";
+            return false;
+        }
+        if (t.reading.asTable) {
+            if (!onTheGrid(t, rows)) return false;
+        } else if (const Row& top = rows.back(); PointsUpTo(top.level / 10) > kMaxTablePoints) {
+            // The conversion takes whole millimetres and the unit counts its points in 16 bits.
+            return fail(top.line, "уровень " + levelCell(t, top) + " даёт " +
+                                      std::to_string(PointsUpTo(top.level / 10)) +
+                                      " точек, больше " + std::to_string(kMaxTablePoints));
+        }
+        FORMA* form = forms.OpenForm(t.reading.asTable ? 1 : 4);
+        if (form == nullptr) {
+            return fail(t.line, "больше " + std::to_string(kMaxForms) + " таблиц в файле");
+        }
+        // Printable, so that the title a technician sees is the one an export writes back.
+        form->SetTitle(Cp1251FromUtf8(PrintableText(t.reading.title)));
+        for (const Row& r : rows) {
+            form->AppendRow(std::to_string(r.level), std::to_string(r.volume));
+        }
+        std::vector<Row>().swap(rows);
+        readings.push_back(t.reading);
+        return true;
+    }
 
     bool fail(int line, const std::string& why) {
         error_ = name_ + ":" + std::to_string(line) + ": " + why;
         return false;
     }
 
+    // The level cell of a row as written, for a message.
+    std::string levelCell(const Table& t, const Row& r) const {
+        const std::vector<Cell> cells = cellsOf(trimmed(lines_->At(r.start)), t.separator);
+        return quoted(cells[static_cast<std::size_t>(t.levelCell)].text);
+    }
+
     std::string name_;
+    std::string base_;
     std::string& error_;
-    char separator_ = ',';  // of the data rows
+    const Lines* lines_ = nullptr;  // of the text being read
 };
+
+// "1 строка", "2 строки", "5 строк".
+std::string counted(std::int64_t n, const char* one, const char* few, const char* many) {
+    const std::int64_t tens = n % 100, units = n % 10;
+    const char* word = many;
+    if (units == 1 && tens != 11) word = one;
+    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) word = few;
+    return std::to_string(n) + " " + word;
+}
+
+// Tenths of a millimetre as millimetres: "1010", "1010,5".
+std::string millimetres(std::int64_t tenths) {
+    std::string s = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) s += "," + std::to_string(std::abs(tenths % 10));
+    return s;
+}
+
+std::string unitText(const char* what, const std::string& unit, const char* base, int factor) {
+    std::string s = std::string(what) + " " + (unit.empty() ? base : shortText(unit));
+    if (factor != 1) s += std::string(" → ") + base + " ×" + std::to_string(factor);
+    return s;
+}
+
+std::string readingText(const CsvReading& r) {
+    std::string s = unitText("уровни", r.levelUnit, "мм", r.levelFactor) + ", " +
+                    unitText("объёмы", r.volumeUnit, "л", r.volumeFactor);
+    if (r.levelUnit.empty()) s += " (заголовка нет)";
+    s += "; " + counted(r.rows, "строка", "строки", "строк") + ", уровни " + millimetres(r.lowest) +
+         " … " + millimetres(r.highest) + " мм; ";
+    if (r.roundedLevels == 0 && r.roundedVolumes == 0) {
+        s += "без округления";
+    } else {
+        s += "округлено:";
+        if (r.roundedVolumes > 0)
+            s += " " + counted(r.roundedVolumes, "объём", "объёма", "объёмов") +
+                 " до целых литров" + (r.roundedLevels > 0 ? "," : "");
+        if (r.roundedLevels > 0)
+            s += " " + counted(r.roundedLevels, "уровень", "уровня", "уровней") + " до целых мм";
+    }
+    if (r.asTable) s += std::string("; ") + kCsvAsTable + ", без шага за последним уровнем";
+    return s;
+}
 
 }  // namespace
 
@@ -427,23 +769,47 @@ bool IsCsvPath(const std::string& path) {
     return ext == ".csv" || ext == ".CSV";
 }
 
-bool ParseCsvTable(const std::string& bytes, const std::string& name, FORMA& form,
-                   std::string& error) {
-    return CsvReader(name, error).Read(bytes, name, form);
+bool ParseCsvTables(const std::string& bytes, const std::string& name, FDATA& forms,
+                    std::vector<CsvReading>& readings, std::string& error) {
+    forms.Clear();
+    readings.clear();
+    if (CsvReader(name, error).Read(bytes, forms, readings)) return true;
+    forms.Clear();
+    readings.clear();
+    return false;
+}
+
+std::string CsvReadingText(const std::string& name, const std::vector<CsvReading>& readings) {
+    std::string out;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += PrintableText(name) + ": ";
+        if (readings.size() > 1) {
+            out += "таблица " + std::to_string(i + 1) + " «" + shortText(readings[i].title) + "»: ";
+        }
+        out += readingText(readings[i]);
+    }
+    return out;
 }
 
 bool ReadCsvTable(FDATA& forms, const std::string& path) {
     forms.Clear();
+    errno = 0;
     const std::optional<std::string> bytes = sork::ReadRegularFile(path);
     if (!bytes) {
-        CurrentPrompt().MessageDetailed({kBrokenFile, UnreadFileText(path, errno)});
+        if (errno == EFBIG) {
+            CurrentPrompt().Message(PrintableText(path) + ": файл больше " +
+                                    std::to_string(sork::kMaxInputFile >> 20) + " МБ");
+        } else {
+            CurrentPrompt().MessageDetailed({kBrokenFile, UnreadFileText(path, errno)});
+        }
         return false;
     }
     std::string error;
     try {
-        FORMA form;
-        if (ParseCsvTable(*bytes, path, form, error)) {
-            *forms.OpenForm(4) = std::move(form);
+        std::vector<CsvReading> readings;
+        if (ParseCsvTables(*bytes, path, forms, readings, error)) {
+            forms.SetReadingNote(CsvReadingText(path, readings));
             return true;
         }
     } catch (const std::bad_alloc&) {
@@ -455,11 +821,29 @@ bool ReadCsvTable(FDATA& forms, const std::string& path) {
     return false;
 }
 
-std::string CsvTableText(const PARTAB& table) {
-    std::string out = std::string(kHeader) + '\n';
+std::string CsvTableText(const PARTAB& table, const std::string& title, bool stepBeyond) {
+    std::string out = "# " + title + '\n' + kHeader + ';' + kCsvAsTable + '\n';
     for (int j = 0; j < table.Points(); ++j) {
-        out += std::to_string(10 * static_cast<long long>(j)) + ';' +
-               std::to_string(table.Value(j)) + '\n';
+        out +=
+            std::to_string(10 * static_cast<long long>(j)) + ';' + std::to_string(table.Value(j));
+        if (stepBeyond && j + 1 == table.Points()) out += std::string(";") + kCsvStepBeyond;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string CsvFormsText(const FDATA& forms, const GROUPTAB& group, int only) {
+    std::string out;
+    for (int i = 0; i < forms.Count(); ++i) {
+        if (only >= 0 && i != only) continue;
+        const FORMA& form = forms.Form(i);
+        const std::string title = DisplayText(form.Title());
+        if (!out.empty()) out += '\n';
+        if (form.Converted() && i < group.Count()) {
+            out += CsvTableText(group.Table(i), title, form.Kind() == 4);
+        } else {
+            out += "# " + title + '\n';
+        }
     }
     return out;
 }

@@ -8,6 +8,7 @@ namespace zemtab {
 
 void FDATA::Clear() {
     count_ = 0;
+    readingNote_.clear();
     for (FORMA& f : forms_) f.Clear();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "loader/data/Forma.h"
 #include "loader/data/Grouptab.h"
@@ -38,6 +39,10 @@ public:
     // Form files (FormFile.h), and spreadsheet tables for Read (CsvTable.h); Write changes the
     // extension of path by the kind of form 0.
     bool Read(const std::string& path);
+    // How the last Read took a spreadsheet table, one line per table (CsvReadingText); empty after
+    // a form file. Clear empties it; Assign and Equals leave it out.
+    const std::string& ReadingNote() const { return readingNote_; }
+    void SetReadingNote(std::string note) { readingNote_ = std::move(note); }
     bool Write(std::string& path) const;
 
     // Conversion (Convert.h): the group of this set's tables, and the check pass.
@@ -47,6 +52,7 @@ public:
 private:
     FORMA forms_[kMaxForms];
     std::int32_t count_ = 0;
+    std::string readingNote_;
 };
 
 }  // namespace zemtab

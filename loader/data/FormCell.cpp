@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "loader/data/Convert.h"
 #include "loader/data/Forma.h"
 
 namespace zemtab {
@@ -65,12 +66,11 @@ std::string withoutGroupBlanks(std::string_view s) {
 
 bool KindFourLevelWithinTable(std::string_view token) {
     if (token.empty() || !isDigit(token.front())) return true;
-    constexpr std::int64_t kBeyond = (kMaxTablePoints - 1) * 100;  // the first level past it
     std::int64_t level = 0;
     for (char c : token) {
         if (!isDigit(c)) return true;
         level = level * 10 + (c - '0');
-        if (level >= kBeyond) return false;
+        if (level >= kFirstLevelBeyondTables) return false;
     }
     return true;
 }
@@ -96,7 +96,7 @@ std::string CellTakes(int kind, FormColumn column) {
     if (column == FormColumn::Level) {
         if (layout == 4)
             return "Уровень: целое число десятых долей миллиметра до " +
-                   std::to_string((kMaxTablePoints - 1) * 100 - 1) +
+                   std::to_string(kFirstLevelBeyondTables - 1) +
                    " (цифры, можно с минусом) или «?»";
         return "Уровень: 10 мм на запись от 0, в файле его нет";
     }

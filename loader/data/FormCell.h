@@ -24,7 +24,8 @@ bool CellReadsBack(int kind, FormColumn column, int row, std::string_view text);
 
 // Whether a kind-4 level token (tenths of a millimetre) stays within a table of the unit: the
 // table runs in 10 mm steps from level 0 to one step beyond its highest level, so a level from
-// (kMaxTablePoints - 1) * 100 on is beyond every table. Levels below 0 and "?" add no points.
+// kFirstLevelBeyondTables (Convert.h) on is beyond every table. Levels below 0 and "?" add no
+// points.
 bool KindFourLevelWithinTable(std::string_view token);
 
 // What a cell of that kind and column takes, for the operator: "Объём: целое число литров, только

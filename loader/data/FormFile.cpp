@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "loader/data/Convert.h"
 #include "loader/data/FileReason.h"
 #include "loader/data/FormCell.h"
 #include "loader/data/Prompt.h"
@@ -67,7 +68,7 @@ std::string tooLong(const FDATA& forms, int i) {
         return formName(forms, i) + ": больше " + std::to_string(kMaxTablePoints) +
                " записей, столько не вмещает ни одна таблица БВ";
     }
-    return formName(forms, i) + ": уровень от " + std::to_string((kMaxTablePoints - 1) * 100) +
+    return formName(forms, i) + ": уровень от " + std::to_string(kFirstLevelBeyondTables) +
            " (мм*10), таблица БВ до него длиннее " + std::to_string(kMaxTablePoints) + " точек";
 }
 
@@ -96,7 +97,8 @@ std::optional<std::string> cellNotReadingBack(const FDATA& forms) {
     for (int i = 0; i < forms.Count(); ++i) {
         const FORMA& f = forms.Form(i);
         // Records added in the editor past what a table holds: the reader would refuse the file.
-        if (kindOrFirst(layout).generatedLevels && f.Generated() && f.Rows() > kMaxTablePoints) {
+        if (f.Cut() ||
+            (kindOrFirst(layout).generatedLevels && f.Generated() && f.Rows() > kMaxTablePoints)) {
             return tooLong(forms, i);
         }
         for (int j = 0; j < f.Rows(); ++j) {
@@ -177,11 +179,11 @@ bool ParseFormFileText(FDATA& forms, std::string_view text, int kind, std::strin
             // The writer puts one blank after "#"; it is not part of the title.
             const std::size_t from = line.size() > 1 && line[1] == ' ' ? 2 : 1;
             current->SetTitle(std::string(line.substr(from)));
-        } else if (current != nullptr && !current->ParseLine(line)) {
-            // Refused at once: a table no unit can hold is not read on to the end of the file.
-            if (why != nullptr) *why = tooLong(forms, forms.Count() - 1);
-            forms.Clear();
-            return false;
+        } else if (current != nullptr && !current->Cut() && !current->ParseLine(line)) {
+            // A form longer than any table: its rows past that are not stored, the forms beside it
+            // are read on.
+            current->SetCut();
+            if (why != nullptr && why->empty()) *why = tooLong(forms, forms.Count() - 1);
         }
     }
     if (current != nullptr) current->Shrink();
@@ -225,11 +227,7 @@ bool ReadFormFile(FDATA& forms, const std::string& path) {
         return false;
     }
     try {
-        std::string why;
-        if (!ParseFormFileText(forms, *text, kind, &why)) {
-            CurrentPrompt().MessageDetailed({kBrokenFile, why});
-            return false;
-        }
+        ParseFormFileText(forms, *text, kind);
     } catch (const std::bad_alloc&) {
         // A file within the size cap can still hold more cells than memory takes.
         forms.Clear();

@@ -22,8 +22,8 @@ void SetExtension(std::string& path, int kind);
 std::string FormFilePath(const FDATA& forms, std::string path);
 
 // Reads up to 16 forms. Messages: "Неизвестная форма!" (set untouched), "Файл испорчен!" (set
-// left cleared); below them the path and the reason (UnreadFileText, UnknownFormText), or the
-// form, when one holds more than a table of any unit.
+// left cleared); below them the path and the reason (UnreadFileText, UnknownFormText). A form
+// holding more rows than a table of any unit opens cut (FORMA::Cut).
 bool ReadFormFile(FDATA& forms, const std::string& path);
 // Writes every form in the layout of form 0's kind, after setting path's extension from that kind.
 // Message: "Невозможно записать файл!", with the cell named below it when a cell would not read
@@ -32,9 +32,9 @@ bool WriteFormFile(const FDATA& forms, std::string& path);
 
 // The file's bytes for a set, as WriteFormFile writes them.
 std::string FormFileText(const FDATA& forms);
-// Reads a set from a file's bytes as ReadFormFile does, for the given kind. False, with the set
-// cleared and why naming the form, as soon as a form holds more than a table of any unit can
-// (FORMA::ParseLine).
+// Reads a set from a file's bytes as ReadFormFile does, for the given kind. A form holding more
+// rows than a table of any unit has points keeps only those and is marked as cut (FORMA::Cut),
+// and why names the first such form; the forms beside it are read as they are. Always true.
 bool ParseFormFileText(FDATA& forms, std::string_view text, int kind, std::string* why = nullptr);
 // The header lines in a file's bytes, each of which opens a form for the reader: also those from
 // the 17th on, which it leaves out.

@@ -83,7 +83,6 @@ bool levelAndVolume(FORMA& form, std::string_view s) {
         }
     }
     if (found == 0) return true;
-    if (!KindFourLevelWithinTable(cells[0])) return false;
     form.AppendRow(cells[0], cells[1]);
     return true;
 }

@@ -27,6 +27,7 @@ void FORMA::Clear() {
     volumes_.Clear();
     fitsByte_ = 0;
     converted_ = 0;
+    cut_ = 0;
 }
 
 void FORMA::SetKind(int k) {

@@ -37,7 +37,7 @@ class FORMA {
 public:
     FORMA() = default;
 
-    // Title empty, both columns empty, byte-fit and converted flags 0; kind, captions and the
+    // Title empty, both columns empty, byte-fit, converted and cut flags 0; kind, captions and the
     // generated-level flag stay.
     void Clear();
     // Stores k and sets the captions and the generated-level flag from the kind table.
@@ -65,11 +65,16 @@ public:
     const TFormList& LevelColumn() const { return levels_; }
     const TFormList& VolumeColumn() const { return volumes_; }
 
-    // Adds the rows found on one data line of a form file, by the form's kind. False when the form
-    // would hold more than a table of any unit: more than kMaxTablePoints rows of a generated-level
-    // kind, or a kind-4 level beyond the last point such a table reaches; the row that would pass
-    // the limit and the rest of the line are then left out.
+    // Adds the rows found on one data line of a form file, by the form's kind. False when a
+    // generated-level form would hold more rows than a table of any unit has points
+    // (kMaxTablePoints): the row that would pass the limit and the rest of the line are left out,
+    // and the form is marked as cut (Cut). A kind-4 level beyond every table is kept as it stands;
+    // the conversion refuses it.
     bool ParseLine(std::string_view line);
+    // Rows of the file were left out past kMaxTablePoints: the form does not convert, and is not
+    // written back (the rows would be lost).
+    bool Cut() const { return cut_ != 0; }
+    void SetCut() { cut_ = 1; }
     // Gives back the room the columns grew into while a file was read.
     void Shrink();
 
@@ -93,6 +98,7 @@ private:
     std::uint8_t generated_ = 1;
     std::uint8_t fitsByte_ = 0;
     std::uint8_t converted_ = 0;
+    std::uint8_t cut_ = 0;
     std::string title_;
     std::string levelCaption_ = "L <мм>";
     std::string volumeCaption_ = "V <литр>";

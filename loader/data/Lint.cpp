@@ -142,7 +142,7 @@ private:
             return;
         }
         const int top = order.back();
-        const std::int64_t points = static_cast<std::int64_t>(levelOf(top)) / 10 + 2;
+        const std::int64_t points = PointsUpTo(levelOf(top));
         if (points > kMaxTablePoints) {
             add(levelOf(top), top, LintKind::UnitRange,
                 std::to_string(points) + " точек, больше " + std::to_string(kMaxTablePoints));
@@ -152,6 +152,14 @@ private:
     }
 
     void lintTable() {
+        if (form_.Cut()) {
+            // The row past the last one stored, as the file numbers its records.
+            const int last = rows() - 1;
+            add(last >= 0 ? levelOf(last) + 10 : 0, last, LintKind::UnitRange,
+                "в файле больше " + std::to_string(kMaxTablePoints) + " записей, с записи " +
+                    std::to_string(kMaxTablePoints + 1) + " не прочитаны");
+            return;
+        }
         PARTAB table;
         if (!ConvertForm(form_, table)) {
             lintNoTable();

@@ -115,6 +115,11 @@ std::string Cp1251FromUtf8(std::string_view text) {
     return out;
 }
 
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
+    std::size_t j = i;
+    return nextCodePoint(text, j) < 0 ? 0 : j - i;
+}
+
 bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {

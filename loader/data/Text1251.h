@@ -14,6 +14,8 @@ std::string Utf8From1251(std::string_view bytes);
 std::string Cp1251FromUtf8(std::string_view text);
 // True when text is well-formed UTF-8 (no broken, overlong or surrogate sequences).
 bool IsUtf8(std::string_view text);
+// The length of the well-formed UTF-8 sequence at text[i], 0 where none starts there.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i);
 // UTF-8 text safe for a terminal: control characters (C0, DEL, C1) become "?".
 std::string PrintableText(std::string_view text);
 // A 1251 title as a terminal line shows it: decoded, control characters as "?".

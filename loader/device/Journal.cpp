@@ -15,6 +15,7 @@
 #include "loader/data/Text1251.h"
 #include "loader/device/Device.h"
 #include "loader/device/Slink.h"
+#include "protocol/SystemReason.h"
 
 namespace zemtab {
 
@@ -41,12 +42,8 @@ void field(std::string& line, const std::string& text) {
     line += text.empty() ? std::string("-") : PrintableText(text);
 }
 
-std::string reasonOf(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
 bool refuse(const std::string& path, const std::string& reason, std::string& warning) {
-    warning = "journal " + PrintableText(path) + " not written: " + reason;
+    warning = "журнал " + PrintableText(path) + " не записан: " + reason;
     return false;
 }
 
@@ -119,7 +116,7 @@ std::string JournalLine(const JournalEntry& entry, std::time_t when) {
 bool AppendJournal(const JournalEntry& entry, std::string& warning) {
     const std::string path = JournalPath();
     if (path.empty())
-        return refuse("(none)", std::string("neither ") + kJournalVariable + " nor HOME is set",
+        return refuse("(нет)", std::string("не заданы ни ") + kJournalVariable + ", ни HOME",
                       warning);
     return AppendJournalAt(path, entry, warning);
 }
@@ -130,12 +127,12 @@ bool AppendJournalAt(const std::string& path, const JournalEntry& entry, std::st
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directories(folder, ec);
-        if (ec) return refuse(path, ec.message(), warning);
+        if (ec) return refuse(path, sork::SystemReason(ec.value()), warning);
     }
     // Without waiting: a FIFO nobody reads fails at once instead of holding the operation.
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return refuse(path, reasonOf(errno), warning);
+    if (fd < 0) return refuse(path, sork::SystemReason(errno), warning);
     ssize_t n = 0;
     do {
         n = ::write(fd, line.data(), line.size());
@@ -146,7 +143,7 @@ bool AppendJournalAt(const std::string& path, const JournalEntry& entry, std::st
     if (error == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-    if (error != 0) return refuse(path, reasonOf(error), warning);
+    if (error != 0) return refuse(path, sork::SystemReason(error), warning);
     return true;
 }
 

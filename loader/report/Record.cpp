@@ -6,18 +6,22 @@
 #include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "loader/data/Convert.h"
 #include "loader/data/FormFile.h"
-#include "loader/data/Lint.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
-#include "loader/report/Vgraf.h"
+#include "loader/report/RecordGraph.h"
 #include "loader/report/VgrafPainter.h"
 #include "protocol/FileStore.h"
+#include "protocol/SystemReason.h"
 
 namespace zemtab {
 
@@ -33,6 +37,13 @@ constexpr qreal kFooterHeight = 16;
 // The values pages: this many level/volume column pairs side by side.
 constexpr int kColumnPairs = 4;
 constexpr qreal kPairGap = 14;
+// The label column of a table of facts.
+constexpr qreal kLabelWidth = 130;
+// A graph gets the rest of its table's page when that is at least this high, else a page of its
+// own.
+constexpr qreal kLeastGraph = 330;
+// The line a signature or a name is written on.
+const char* const kSignLine = "______________________________";
 
 // The writer's output collected in a string: the PDF engine writes in many small pieces, each of
 // which a QBuffer would handle at some length.
@@ -59,66 +70,177 @@ QFont fontOf(qreal points, bool bold = false) {
     return f;
 }
 
-std::string madeText(std::time_t made) {
+std::string timeText(std::time_t made, const char* format) {
     std::tm local{};
     if (localtime_r(&made, &local) == nullptr) return "?";
     char text[32];
-    const std::size_t n = std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local);
+    const std::size_t n = std::strftime(text, sizeof text, format, &local);
     return std::string(text, n);
 }
 
-// What the pages are made of, worked out before the first is drawn, so that each knows M.
-struct TablePages {
-    int form;
-    int valuePages;  // pages of level/volume columns after the graph page
+std::string madeText(std::time_t made) {
+    return timeText(made, "%d.%m.%Y %H:%M:%S");
+}
+
+// What a page shows, kept until every page is laid out, so that each knows M.
+using Draw = std::function<void(QPainter&)>;
+
+// Lays content out from the top of a page down, starting a new page where the next piece does
+// not fit.
+class Flow {
+public:
+    Flow(qreal left, qreal right, qreal top, qreal bottom, QPaintDevice& device)
+        : left_(left), right_(right), top_(top), bottom_(bottom), device_(device) {}
+
+    qreal Left() const { return left_; }
+    qreal Width() const { return right_ - left_; }
+    qreal Top() const { return top_; }
+    qreal Bottom() const { return bottom_; }
+    qreal Room() const { return pages_.empty() ? 0 : bottom_ - y_; }
+    QPaintDevice& Device() { return device_; }
+
+    void NewPage() {
+        pages_.emplace_back();
+        y_ = top_;
+    }
+    // The top of a piece of height h: here when it fits, else on a new page (a piece taller than
+    // a page goes on a page of its own).
+    qreal Take(qreal h) {
+        if (pages_.empty() || (y_ + h > bottom_ && y_ > top_)) NewPage();
+        const qreal at = y_;
+        y_ += h;
+        return at;
+    }
+    void Skip(qreal h) { y_ = std::min(bottom_, y_ + h); }
+    void Add(Draw draw) { pages_.back().push_back(std::move(draw)); }
+
+    // The text wrapped to width in font: between words where it can, anywhere in a word too long
+    // for a line, never losing a character.
+    std::vector<QString> Wrapped(const QString& text, const QFont& font, qreal width) {
+        std::vector<QString> lines;
+        QTextLayout layout(text, font, &device_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.push_back(text.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    // A path wrapped after its "/" only, so that no line end reads as part of a name; a name too
+    // long for a line is broken where the line ends.
+    std::vector<QString> WrappedPath(const QString& path, const QFont& font, qreal width) {
+        const QFontMetricsF m(font, &device_);
+        std::vector<QString> lines(1);
+        auto put = [&](const QString& piece) {
+            if (!lines.back().isEmpty() && m.horizontalAdvance(lines.back() + piece) > width)
+                lines.emplace_back();
+            for (const QChar c : piece) {
+                if (!lines.back().isEmpty() && m.horizontalAdvance(lines.back() + c) > width)
+                    lines.emplace_back();
+                lines.back() += c;
+            }
+        };
+        QString piece;
+        for (const QChar c : path) {
+            piece += c;
+            if (c == '/') {
+                put(piece);
+                piece.clear();
+            }
+        }
+        put(piece);
+        return lines;
+    }
+
+    // The lines one under the other at x, the label beside the first.
+    void Paragraph(const std::vector<QString>& lines, const QFont& font, qreal x, qreal width,
+                   const QString& label = {}, const QFont& labelFont = {}) {
+        const qreal height = QFontMetricsF(font, &device_).lineSpacing();
+        bool first = true;
+        for (const QString& part : lines) {
+            const qreal y = Take(height);
+            if (first && !label.isEmpty()) {
+                const qreal left = left_;
+                Add([=](QPainter& p) {
+                    p.setFont(labelFont);
+                    p.drawText(QRectF(left, y, x - left, height), Qt::AlignLeft | Qt::AlignVCenter,
+                               label);
+                });
+            }
+            first = false;
+            Add([=](QPainter& p) {
+                p.setFont(font);
+                p.drawText(QRectF(x, y, width, height),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, part);
+            });
+        }
+        if (first) Take(height);  // an empty text keeps its line
+    }
+    void Paragraph(const QString& text, const QFont& font, qreal x, qreal width,
+                   const QString& label = {}, const QFont& labelFont = {}) {
+        Paragraph(Wrapped(text, font, width), font, x, width, label, labelFont);
+    }
+
+    // A label and its value wrapped in the value column (as a path when it is one).
+    void Fact(const QString& label, const QString& value, bool path = false) {
+        const QFont font = fontOf(10);
+        const qreal width = Width() - kLabelWidth;
+        Paragraph(path ? WrappedPath(value, font, width) : Wrapped(value, font, width), font,
+                  left_ + kLabelWidth, width, label, font);
+    }
+
+    std::vector<std::vector<Draw>>& Pages() { return pages_; }
+
+private:
+    qreal left_, right_, top_, bottom_;
+    QPaintDevice& device_;
+    qreal y_ = 0;
+    std::vector<std::vector<Draw>> pages_;
 };
 
-class Pages {
+// The page's header line and footer.
+class Frame {
 public:
-    Pages(QPdfWriter& writer, const RecordHeading& heading)
-        : painter_(&writer),
-          writer_(writer),
-          width_(writer.width()),
-          height_(writer.height()),
-          source_(qs(PrintableText(heading.source))),
+    Frame(qreal width, qreal height, const RecordHeading& heading)
+        : width_(width),
+          height_(height),
+          source_(qs(PrintableText(headerSource(heading)))),
           made_(qs("Отчёт от " + madeText(heading.made))),
           program_(qs(PrintableText(heading.program) + " " + kLoaderVersion)) {}
 
-    bool Active() const { return painter_.isActive(); }
-    QPainter& Painter() { return painter_; }
-    qreal Left() const { return kMarginX; }
-    qreal Right() const { return width_ - kMarginX; }
-    qreal Top() const { return kMarginTop + kHeaderHeight; }
-    qreal Bottom() const { return height_ - kMarginBottom - kFooterHeight; }
-    int Width() const { return width_; }
-
-    // Ends the page before (if any) and draws the header and the footer of page `number`.
-    void Begin(int number, int total) {
-        if (number > 1) writer_.newPage();
-        painter_.setPen(Qt::black);
-        painter_.setFont(fontOf(8));
-        const QRectF line(Left(), kMarginTop, Right() - Left(), 12);
-        const QFontMetricsF m(painter_.font());
-        // The source gives way to the other two when the line is short of room.
+    void Draw(QPainter& p, int number, int total) const {
+        p.setPen(Qt::black);
+        p.setFont(fontOf(8));
+        const QRectF line(kMarginX, kMarginTop, width_ - 2 * kMarginX, 12);
+        const QFontMetricsF m(p.font());
+        // The source's file name gives way to the other two when the line is short of room: its
+        // whole path is on the first page.
         const qreal room = line.width() - m.horizontalAdvance(made_) -
                            m.horizontalAdvance(program_) - 2 * m.horizontalAdvance("  ");
-        painter_.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                          m.elidedText(source_, Qt::ElideMiddle, std::max<qreal>(room / 2, 40)));
-        painter_.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, made_);
-        painter_.drawText(line, Qt::AlignRight | Qt::AlignVCenter, program_);
-        painter_.drawLine(QPointF(Left(), kMarginTop + 14), QPointF(Right(), kMarginTop + 14));
-        const QRectF foot(Left(), height_ - kMarginBottom - 10, Right() - Left(), 10);
-        painter_.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter,
-                          QString("стр. %1 из %2").arg(number).arg(total));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                   m.elidedText(source_, Qt::ElideMiddle, std::max<qreal>(room / 2, 40)));
+        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, made_);
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, program_);
+        p.drawLine(QPointF(kMarginX, kMarginTop + 14), QPointF(width_ - kMarginX, kMarginTop + 14));
+        const QRectF foot(kMarginX, height_ - kMarginBottom - 10, width_ - 2 * kMarginX, 10);
+        p.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter,
+                   QString("стр. %1 из %2").arg(number).arg(total));
     }
 
-    void End() { painter_.end(); }
-
 private:
-    QPainter painter_;
-    QPdfWriter& writer_;
-    int width_;
-    int height_;
+    static std::string headerSource(const RecordHeading& heading) {
+        if (heading.unit) return "блок " + heading.unit->version;
+        const std::string name = std::filesystem::path(heading.source).filename().string();
+        return name.empty() ? heading.source : name;
+    }
+
+    qreal width_;
+    qreal height_;
     QString source_;
     QString made_;
     QString program_;
@@ -126,18 +248,19 @@ private:
 
 // The rows of level/volume pairs one values page holds.
 struct ValuesLayout {
-    qreal headTop, columnsTop, lineSpacing;
+    qreal columnsTop, lineSpacing;
     int rows;
 
     int PerPage() const { return rows * kColumnPairs; }
 };
 
-ValuesLayout valuesLayout(const Pages& pages, QPaintDevice& device) {
+ValuesLayout valuesLayout(const Flow& flow, QPaintDevice& device) {
     ValuesLayout l{};
-    l.headTop = pages.Top();
-    l.columnsTop = l.headTop + 34;
+    l.columnsTop = flow.Top() + 34;
     l.lineSpacing = QFontMetricsF(fontOf(9), &device).lineSpacing();
-    l.rows = std::max(1, static_cast<int>((pages.Bottom() - l.columnsTop) / l.lineSpacing));
+    // A line at the foot for the note on the step beyond the last measured level.
+    l.rows = std::max(
+        1, static_cast<int>((flow.Bottom() - l.columnsTop - l.lineSpacing) / l.lineSpacing));
     return l;
 }
 
@@ -171,71 +294,195 @@ private:
     bool tabular_ = true;
 };
 
-QString tableName(const RecordTable& t) {
-    return QString("Канал %1   %2").arg(t.channel).arg(qs(t.title));
+std::string crcText(const TableDataCrc& crc) {
+    return crc.crc ? CrcText(*crc.crc) : std::string();
 }
 
-void drawFirstPage(Pages& pages, const RecordTable& t, const FORMA& form) {
-    QPainter& p = pages.Painter();
-    const qreal left = pages.Left();
-    const qreal width = pages.Right() - left;
-    qreal y = pages.Top();
-    p.setPen(Qt::black);
-    p.setFont(fontOf(13, true));
-    p.drawText(QRectF(left, y, width, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(p.font()).elidedText(tableName(t), Qt::ElideRight, width));
-    y += 28;
+QString levelsText(const RecordTable& t) {
+    if (!t.measuredMm) return QString("0 … %1 мм").arg(t.lastLevelMm);
+    return QString(
+               "0 … %1 мм; %2 мм — шаг за последним измеренным уровнем, объём по "
+               "продолжению последнего отрезка")
+        .arg(*t.measuredMm)
+        .arg(t.lastLevelMm);
+}
 
-    const QString none = "—";
-    const std::pair<QString, QString> facts[] = {
-        {"Канал", QString::number(t.channel)},
-        {"Заголовок", qs(t.title)},
-        {"Контроль", qs(t.mark)},
-        {"Точек", t.converts ? QString::number(t.points) : none},
-        {"Уровни", t.converts ? QString("0 … %1 мм").arg(t.lastLevelMm) : none},
-        {"Наибольший объём", t.converts ? QString("%1 л").arg(t.largestVolume) : none},
-        {"Замечаний", QString::number(t.findings)},
-    };
-    p.setFont(fontOf(10));
-    const QFontMetricsF m(p.font());
-    const qreal labelWidth = 130;
-    for (const auto& [label, value] : facts) {
-        p.drawText(QRectF(left, y, labelWidth, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
-        p.drawText(QRectF(left + labelWidth, y, width - labelWidth, 15),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   m.elidedText(value, Qt::ElideRight, width - labelWidth));
-        y += 15;
+QString findingText(const LintFinding& f) {
+    const QString where =
+        f.levelMm == kNoLevel ? QString("без уровня") : QString("уровень %1 мм").arg(f.levelMm);
+    return where + ": " + qs(f.text);
+}
+
+QString unitText(const RecordUnit& u) {
+    QString text = qs(PrintableText(u.version));
+    text = text.trimmed().isEmpty() ? QString("версия не известна") : "версия " + text.trimmed();
+    if (u.row) text += QString(", строка %1 таблицы версий блоков").arg(*u.row);
+    text += ", порт " + qs(PrintableText(u.port));
+    if (!u.device.empty() && u.device != u.port) text += " (" + qs(PrintableText(u.device)) + ")";
+    return text;
+}
+
+// The first page: where the tables come from, the CRC, the list of tables and the block to sign.
+void layOutSummary(Flow& flow, const RecordHeading& heading, const std::vector<RecordTable>& tables,
+                   const TableDataCrc& crc) {
+    flow.NewPage();
+    const qreal left = flow.Left();
+    const qreal width = flow.Width();
+    flow.Paragraph("Градуировочные таблицы", fontOf(14, true), left, width);
+    flow.Skip(8);
+    if (heading.unit) {
+        flow.Fact("Источник", "прочитано из блока");
+        flow.Fact("Блок", unitText(*heading.unit));
+    } else {
+        flow.Fact("Файл", qs(PrintableText(heading.source)), true);
     }
-    y += 10;
+    flow.Fact("Составлен", qs(madeText(heading.made)));
+    flow.Fact("Таблиц", QString::number(tables.size()));
+    QString crcLine;
+    if (heading.unit) {
+        const std::optional<std::uint32_t> read = heading.unit->crc;
+        crcLine = read ? qs(CrcText(*read)) + " — данных, прочитанных из блока"
+                       : QString("— (блок не передал данных таблиц)");
+        if (read && crc.crc && *crc.crc != *read)
+            crcLine += "; запись этих таблиц передала бы " + qs(crcText(crc));
+    } else if (crc.crc) {
+        crcLine = qs(crcText(crc)) + QString(
+                                         " — как журнал записывает запись этого файла "
+                                         "(кодировка %1, %2 байт)")
+                                         .arg(crc.coding)
+                                         .arg(crc.bytes);
+    } else {
+        crcLine = "— (файл не может быть записан в блок как есть)";
+    }
+    flow.Fact("CRC-32 данных таблиц", crcLine);
+    flow.Skip(10);
+
+    // The tables one per row: channel, mark, points, findings, title wrapped.
+    const QFont bold = fontOf(9, true);
+    const QFont plain = fontOf(9);
+    const qreal columns[] = {0, 45, 100, 145, 210};
+    const QString heads[] = {"Канал", "Контроль", "Точек", "Замечаний", "Заголовок"};
+    const qreal headHeight = QFontMetricsF(bold, &flow.Device()).lineSpacing();
+    const qreal headY = flow.Take(headHeight + 3);
+    flow.Add([=](QPainter& p) {
+        p.setFont(bold);
+        for (int i = 0; i < 5; ++i)
+            p.drawText(QRectF(left + columns[i], headY, 100, headHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, heads[i]);
+        p.drawLine(QPointF(left, headY + headHeight + 1),
+                   QPointF(left + width, headY + headHeight + 1));
+    });
+    const qreal rowHeight = QFontMetricsF(plain, &flow.Device()).lineSpacing();
+    for (const RecordTable& t : tables) {
+        // The row's figures beside the title's first line.
+        if (flow.Room() < rowHeight) flow.NewPage();
+        const qreal y = flow.Take(0);
+        const QString cells[] = {QString::number(t.channel), qs(t.mark).trimmed(),
+                                 t.converts ? QString::number(t.points) : QString("—"),
+                                 QString::number(t.findings.size())};
+        flow.Add([=](QPainter& p) {
+            p.setFont(plain);
+            for (int i = 0; i < 4; ++i)
+                p.drawText(QRectF(left + columns[i], y, 60, rowHeight),
+                           Qt::AlignLeft | Qt::AlignVCenter, cells[i]);
+        });
+        flow.Paragraph(qs(t.title), plain, left + columns[4], width - columns[4]);
+    }
+    flow.Skip(24);
+
+    // The block to sign, kept together.
+    const QFont font = fontOf(10);
+    const QFont small = fontOf(7);
+    const qreal line = QFontMetricsF(font, &flow.Device()).lineSpacing();
+    const qreal smallLine = QFontMetricsF(small, &flow.Device()).lineSpacing();
+    const qreal blockHeight = 4 * (line + smallLine + 10) + line;
+    if (flow.Room() < blockHeight) flow.NewPage();
+    const qreal mid = left + kLabelWidth + (width - kLabelWidth) / 2;
+    for (const char* who : {"Выполнил", "Проверил"}) {
+        const qreal y = flow.Take(line + smallLine + 10);
+        flow.Add([=](QPainter& p) {
+            p.setFont(font);
+            p.drawText(QRectF(left, y, kLabelWidth, line), Qt::AlignLeft | Qt::AlignBottom, who);
+            p.drawText(QRectF(left + kLabelWidth, y, mid - left - kLabelWidth - 10, line),
+                       Qt::AlignLeft | Qt::AlignBottom, kSignLine);
+            p.drawText(QRectF(mid, y, left + width - mid, line), Qt::AlignLeft | Qt::AlignBottom,
+                       kSignLine);
+            p.setFont(small);
+            p.drawText(QRectF(left + kLabelWidth, y + line, 120, smallLine),
+                       Qt::AlignLeft | Qt::AlignTop, "(подпись)");
+            p.drawText(QRectF(mid, y + line, 160, smallLine), Qt::AlignLeft | Qt::AlignTop,
+                       "(фамилия, инициалы)");
+        });
+    }
+    flow.Fact("Дата", qs(timeText(heading.made, "%d.%m.%Y")));
+    flow.Skip(6);
+    if (heading.unit) {
+        flow.Fact("Блок", unitText(*heading.unit));
+    } else {
+        const qreal y = flow.Take(line + smallLine + 4);
+        flow.Add([=](QPainter& p) {
+            p.setFont(font);
+            p.drawText(QRectF(left, y, kLabelWidth, line), Qt::AlignLeft | Qt::AlignBottom, "Блок");
+            p.drawText(QRectF(left + kLabelWidth, y, width - kLabelWidth, line),
+                       Qt::AlignLeft | Qt::AlignBottom, kSignLine);
+            p.setFont(small);
+            p.drawText(QRectF(left + kLabelWidth, y + line, 200, smallLine),
+                       Qt::AlignLeft | Qt::AlignTop, "(версия, заводской номер)");
+        });
+    }
+}
+
+// A table's figures, its findings and its graph.
+void layOutTable(Flow& flow, const RecordTable& t, const PARTAB& values) {
+    flow.NewPage();
+    const qreal left = flow.Left();
+    const qreal width = flow.Width();
+    flow.Paragraph(QString("Канал %1   %2").arg(t.channel).arg(qs(t.title)), fontOf(13, true), left,
+                   width);
+    flow.Skip(8);
+    const QString none = "—";
+    flow.Fact("Канал", QString::number(t.channel));
+    flow.Fact("Заголовок", qs(t.title));
+    flow.Fact("Контроль", qs(t.mark));
+    flow.Fact("Точек", t.converts ? QString::number(t.points) : none);
+    flow.Fact("Уровни", t.converts ? levelsText(t) : none);
+    flow.Fact("Наибольший объём", t.converts ? QString("%1 л").arg(t.largestVolume) : none);
+    flow.Fact("Замечаний", QString::number(t.findings.size()));
+    for (const LintFinding& f : t.findings)
+        flow.Paragraph(findingText(f), fontOf(9), left + kLabelWidth + 10,
+                       width - kLabelWidth - 10);
+    flow.Skip(10);
 
     if (!t.converts) {
-        p.drawText(QRectF(left, y, width, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                   "Таблица не преобразуется: нет графика и значений.");
+        flow.Paragraph("Таблица не преобразуется: нет графика и значений.", fontOf(10), left,
+                       width);
         return;
     }
-    // The editor's graph, drawn by the same code at the size of the rest of the page. Its own
-    // frame keeps 40 units free at the left and the right for the axis labels.
-    const QRect area(static_cast<int>(left) - 20, static_cast<int>(y), static_cast<int>(width) + 40,
-                     static_cast<int>(pages.Bottom() - y));
-    ui::PageCanvas canvas(p, area);
-    ui::VGRAF graph(canvas);
-    graph.LoadTable(form);
-    graph.FullView();
+    if (flow.Room() < kLeastGraph) flow.NewPage();
+    const qreal top = flow.Take(flow.Room());
+    const QRect area(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                     static_cast<int>(flow.Bottom() - top));
+    const int measured = t.measuredMm ? t.points - 1 : t.points;
+    flow.Add([area, &values, measured](QPainter& p) {
+        ui::PageCanvas canvas(p, area);
+        ui::DrawRecordGraph(canvas, values, measured);
+    });
 }
 
-void drawValuesPage(Pages& pages, const ValuesLayout& l, const RecordTable& t, const PARTAB& table,
-                    int first) {
-    QPainter& p = pages.Painter();
-    const qreal left = pages.Left();
-    const qreal width = pages.Right() - left;
+void drawValuesPage(QPainter& p, const Flow& flow, const ValuesLayout& l, const RecordTable& t,
+                    const PARTAB& table, int first) {
+    const qreal left = flow.Left();
+    const qreal width = flow.Width();
     const int last = std::min(table.Points(), first + l.PerPage()) - 1;
     p.setPen(Qt::black);
     p.setFont(fontOf(10, true));
-    const QString head =
-        tableName(t) +
-        QString("   — точки %1 … %2 из %3").arg(first + 1).arg(last + 1).arg(t.points);
-    p.drawText(QRectF(left, l.headTop, width, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(p.font()).elidedText(head, Qt::ElideMiddle, width));
+    // The title is whole on the table's first page.
+    const QString head = QString("Канал %1 — точки %2 … %3 из %4")
+                             .arg(t.channel)
+                             .arg(first + 1)
+                             .arg(last + 1)
+                             .arg(t.points);
+    p.drawText(QRectF(left, flow.Top(), width, 16), Qt::AlignLeft | Qt::AlignVCenter, head);
 
     const qreal pairWidth = (width - (kColumnPairs - 1) * kPairGap) / kColumnPairs;
     const qreal levelWidth = pairWidth * 0.5;
@@ -258,11 +505,37 @@ void drawValuesPage(Pages& pages, const ValuesLayout& l, const RecordTable& t, c
             numbers.Right(x + levelWidth, top, l.lineSpacing, 10 * static_cast<qint64>(k));
             numbers.Right(x + pairWidth, top, l.lineSpacing, table.Value(k));
         }
+        if (t.measuredMm && to == t.points - 1) {
+            // The point beyond the last measured level, and below the columns what it is.
+            const qreal top = l.columnsTop + (to - from) * l.lineSpacing;
+            p.drawText(QRectF(x + pairWidth + 1, top, kPairGap - 1, l.lineSpacing),
+                       Qt::AlignLeft | Qt::AlignVCenter, "*");
+            p.setFont(fontOf(8));
+            p.drawText(QRectF(left, flow.Bottom() - l.lineSpacing, width, l.lineSpacing),
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       QString("* %1 мм — шаг за последним измеренным уровнем %2 мм")
+                           .arg(t.lastLevelMm)
+                           .arg(*t.measuredMm));
+        }
     }
 }
 
+// The last level of a form whose levels are given (kind 4), in millimetres as the conversion
+// takes it; none for generated levels or a level that is no number.
+std::optional<std::int64_t> measuredLevel(const FORMA& form) {
+    if (form.Kind() != 4) return std::nullopt;
+    std::optional<std::int64_t> highest;
+    const TFormList& levels = form.LevelColumn();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const auto level = ParseInteger(levels.Cell(i));
+        if (!level) return std::nullopt;
+        highest = std::max<std::int64_t>(highest.value_or(*level / 10), *level / 10);
+    }
+    return highest;
+}
+
 // The figures of every table, and in group the resampled tables they come from.
-std::vector<RecordTable> recordTables(const FDATA& forms, GROUPTAB& group) {
+std::vector<RecordTable> recordTables(const FDATA& forms, GROUPTAB& group, bool& writable) {
     FDATA converted;
     converted.Assign(forms);
     BuildGroup(converted, group);
@@ -271,6 +544,7 @@ std::vector<RecordTable> recordTables(const FDATA& forms, GROUPTAB& group) {
     FDATA checked;
     checked.Assign(forms);
     CheckForms(checked);
+    writable = checked.Count() > 0;
     std::vector<RecordTable> tables;
     for (int i = 0; i < checked.Count(); ++i) {
         const FORMA& form = checked.Form(i);
@@ -280,13 +554,16 @@ std::vector<RecordTable> recordTables(const FDATA& forms, GROUPTAB& group) {
         t.mark = CheckMark(form);
         // A "-" table cannot go into a unit: it gets no graph and no values.
         t.converts = form.Converted();
+        writable = writable && t.converts;
         const PARTAB& table = group.Table(i);
         t.points = table.Points();
         t.lastLevelMm = t.points > 0 ? 10 * static_cast<std::int64_t>(t.points - 1) : 0;
+        if (const auto measured = measuredLevel(form); measured && *measured < t.lastLevelMm)
+            t.measuredMm = measured;
         for (int k = 0; k < t.points; ++k)
             t.largestVolume =
                 k == 0 ? table.Value(0) : std::max<std::int64_t>(t.largestVolume, table.Value(k));
-        t.findings = LintForm(form, t.channel).size();
+        t.findings = LintForm(form, t.channel);
         tables.push_back(std::move(t));
     }
     return tables;
@@ -296,12 +573,23 @@ std::vector<RecordTable> recordTables(const FDATA& forms, GROUPTAB& group) {
 
 std::vector<RecordTable> RecordTables(const FDATA& forms) {
     GROUPTAB group;
-    return recordTables(forms, group);
+    bool writable = false;
+    return recordTables(forms, group, writable);
+}
+
+TableDataCrc RecordCrc(const FDATA& forms) {
+    GROUPTAB group;
+    bool writable = false;
+    recordTables(forms, group, writable);
+    return writable ? WrittenTableCrc(group) : TableDataCrc{};
 }
 
 std::string RecordPdf(const FDATA& forms, const RecordHeading& heading) {
     GROUPTAB group;
-    const std::vector<RecordTable> tables = recordTables(forms, group);
+    bool writable = false;
+    const std::vector<RecordTable> tables = recordTables(forms, group, writable);
+    // The group a write sends is the one the check passes: the same tables, built the same way.
+    const TableDataCrc crc = writable ? WrittenTableCrc(group) : TableDataCrc{};
 
     StringDevice out;
     out.open(QIODevice::WriteOnly);
@@ -314,38 +602,48 @@ std::string RecordPdf(const FDATA& forms, const RecordHeading& heading) {
         writer.setTitle(qs("Градуировочные таблицы: " + PrintableText(heading.source)));
         writer.setCreator(qs(PrintableText(heading.program) + " " + kLoaderVersion));
 
-        Pages pages(writer, heading);
-        if (!pages.Active()) return {};
-        const ValuesLayout values = valuesLayout(pages, writer);
-        std::vector<TablePages> plan;
-        int total = 0;
+        QPainter painter(&writer);
+        if (!painter.isActive()) return {};
+        Flow flow(kMarginX, writer.width() - kMarginX, kMarginTop + kHeaderHeight,
+                  writer.height() - kMarginBottom - kFooterHeight, writer);
+        layOutSummary(flow, heading, tables, crc);
+        const ValuesLayout values = valuesLayout(flow, writer);
         for (std::size_t i = 0; i < tables.size(); ++i) {
-            const int points = tables[i].converts ? tables[i].points : 0;
-            const int valuePages = (points + values.PerPage() - 1) / values.PerPage();
-            plan.push_back({static_cast<int>(i), valuePages});
-            total += 1 + valuePages;
-        }
-        int number = 0;
-        for (const TablePages& t : plan) {
-            const RecordTable& table = tables[static_cast<std::size_t>(t.form)];
-            pages.Begin(++number, total);
-            drawFirstPage(pages, table, forms.Form(t.form));
-            for (int v = 0; v < t.valuePages; ++v) {
-                pages.Begin(++number, total);
-                drawValuesPage(pages, values, table, group.Table(t.form), v * values.PerPage());
+            const RecordTable& t = tables[i];
+            const PARTAB& table = group.Table(static_cast<int>(i));
+            layOutTable(flow, t, table);
+            if (!t.converts) continue;
+            for (int first = 0; first < t.points; first += values.PerPage()) {
+                flow.NewPage();
+                flow.Add([&flow, &values, &t, &table, first](QPainter& p) {
+                    drawValuesPage(p, flow, values, t, table, first);
+                });
             }
         }
-        pages.End();
+
+        const Frame frame(writer.width(), writer.height(), heading);
+        auto& pages = flow.Pages();
+        const int total = static_cast<int>(pages.size());
+        for (int n = 0; n < total; ++n) {
+            if (n > 0) writer.newPage();
+            frame.Draw(painter, n + 1, total);
+            painter.setPen(Qt::black);
+            for (const Draw& draw : pages[static_cast<std::size_t>(n)]) draw(painter);
+            // A page's drawings go once it is drawn: the values pages' closures hold little, the
+            // rest may hold long texts.
+            pages[static_cast<std::size_t>(n)] = {};
+        }
+        painter.end();
     }
     return std::move(out.bytes);
 }
 
 bool WriteRecord(const FDATA& forms, const RecordHeading& heading, const std::string& path) {
     const std::string pdf = RecordPdf(forms, heading);
-    std::string reason = "the record could not be drawn";
+    std::string reason = "отчёт не удалось построить";
     if (!pdf.empty()) {
         if (sork::ReplaceFile(path, pdf)) return true;
-        reason = std::strerror(errno);
+        reason = sork::SystemReason(errno);
     }
     CurrentPrompt().MessageDetailed({kCannotWrite, PrintableText(path) + ": " + reason});
     return false;

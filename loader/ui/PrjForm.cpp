@@ -450,6 +450,9 @@ void TPrjForm::ReadForm() {
 
 void TPrjForm::OpenForm(const std::string& path) {
     if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
+        // How a spreadsheet table was read ("см → мм ×10"), before it is taken anywhere.
+        const std::string& note = importer_->Project().Forms().ReadingNote();
+        if (!note.empty()) CurrentPrompt().Message(note);
         if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
     }
     Refresh();

@@ -4,7 +4,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "protocol/FileStore.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
 
@@ -134,19 +134,15 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFile) {
     const fs::path p = dir / "tank.fs";
     const std::string old(5000, 'o');
     WriteFile(p, old);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1000, 1000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const bool ok = sork::ReplaceFile(p, std::string(3000, 'n'));
-        _exit(ok ? 10 : (errno == EFBIG ? 0 : 11));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: reported as written, 11: another errno";
+        if (sork::ReplaceFile(p, std::string(3000, 'n'))) return "reported as written";
+        if (errno != EFBIG) return "another errno";
+        return "";
+    });
+    EXPECT_EQ(failed, "");
     EXPECT_EQ(ReadFile(p), old);
     EXPECT_EQ(namesIn(dir.Path()), std::vector<std::string>{"tank.fs"});
 }
@@ -171,18 +167,17 @@ TEST(ReplaceFile, RefusesAFileTheUserMayNotWrite) {
         ASSERT_EQ(chmod((dir / c.name).c_str(), c.mode), 0);
         if (c.ownedByUser) kit::test::GiveToUnprivileged(dir / c.name);
     }
-    const int result = kit::test::AsUnprivileged([&] {
-        int step = 10;
+    const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
         for (const Case& c : cases) {
             errno = 0;
             const bool written = sork::ReplaceFile(dir / c.name, "new");
-            if (written != c.writes) return step;
-            if (!c.writes && errno != EACCES) return step + 1;
-            step += 10;
+            if (written != c.writes)
+                return std::string(c.name) + (written ? ": written" : ": refused");
+            if (!c.writes && errno != EACCES) return std::string(c.name) + ": another errno";
         }
-        return 0;
+        return "";
     });
-    EXPECT_EQ(result, 0) << "tens: the case; +0 written or refused wrongly, +1 another errno";
+    EXPECT_EQ(failed, "");
     EXPECT_EQ(ReadFile(dir / "readonly.fs"), "old");
     EXPECT_EQ(modeOf(dir / "readonly.fs"), 0444u);
     EXPECT_EQ(ReadFile(dir / "others.fs"), "old");
@@ -196,31 +191,26 @@ TEST(ReplaceFile, RefusesAReadOnlyFileSystem) {
     TempDir dir;
     const fs::path mountPoint = dir / "ro";
     fs::create_directory(mountPoint);
-    constexpr int kNoNamespace = 77;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    constexpr const char* kNoNamespace = "no mount namespace";
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
         const int flags = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
         if (unshare(flags) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
-            _exit(kNoNamespace);
+            return kNoNamespace;
         WriteFile(mountPoint / "tank.fs", "old");
         if (mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            _exit(kNoNamespace);
+            return kNoNamespace;
         errno = 0;
-        if (sork::ReplaceFile(mountPoint / "tank.fs", "new")) _exit(10);
-        if (errno != EROFS) _exit(11);
-        if (ReadFile(mountPoint / "tank.fs") != "old") _exit(12);
-        if (sork::ReplaceFile(mountPoint / "other.fs", "new") || errno != EROFS) _exit(13);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoNamespace)
+        if (sork::ReplaceFile(mountPoint / "tank.fs", "new")) return "written";
+        if (errno != EROFS) return "another errno";
+        if (ReadFile(mountPoint / "tank.fs") != "old") return "old file changed";
+        if (sork::ReplaceFile(mountPoint / "other.fs", "new") || errno != EROFS)
+            return "new file made";
+        return "";
+    });
+    if (failed == kNoNamespace)
         GTEST_SKIP() << "no mount namespace for a read-only file system here";
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "10: written, 11: another errno, 12: old file changed, 13: new file made";
+    EXPECT_EQ(failed, "");
 }
 
 // A file with more than one name: every name still shows one file, with the new contents, its
@@ -266,18 +256,13 @@ TEST(ReplaceFile, FailedCopyLeavesAHardLinkedFileUntouched) {
     const std::string old(5000, 'o');
     WriteFile(p, old);
     fs::create_hard_link(p, dir / "other.fs");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1000, 1000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(sork::ReplaceFile(p, std::string(3000, 'n')) ? 10 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "reported as written";
+        return sork::ReplaceFile(p, std::string(3000, 'n')) ? "reported as written" : "";
+    });
+    EXPECT_EQ(failed, "");
     EXPECT_EQ(ReadFile(p), old);
     EXPECT_EQ(ReadFile(dir / "other.fs"), old);
     EXPECT_EQ(fs::hard_link_count(p), 2u);

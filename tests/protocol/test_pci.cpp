@@ -27,6 +27,7 @@
 #include "tests/support/ScriptedPeer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnitBlockSteps.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -315,7 +316,8 @@ TEST_F(PciOnPty, LineSettingsBeforeOpenAreBackAfterClose) {
     EXPECT_EQ(StateOf(line.SlavePath()), before);
 }
 
-using kit::test::InChild;
+using kit::test::FailedStepAsUnprivileged;
+using kit::test::FailedStepInChild;
 
 TEST(Pci, TheProgramsOwnTerminalIsNoPort) {
     // A loader started from a terminal and pointed at it, as /dev/tty or by its own name: the
@@ -323,25 +325,22 @@ TEST(Pci, TheProgramsOwnTerminalIsNoPort) {
     kit::test::PtyPair terminal;
     MakeCooked(terminal.SlavePath());
     const LineState before = StateOf(terminal.SlavePath());
-    const int result = InChild([&] {
-        if (setsid() < 0) return 10;
+    const std::string failed = FailedStepInChild([&]() -> std::string {
+        if (setsid() < 0) return "a session of its own";
         const int fd = ::open(terminal.SlavePath().c_str(), O_RDWR);
-        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return 11;
-        int step = 20;
+        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return "the controlling terminal";
         for (const std::string& path : {std::string("/dev/tty"), terminal.SlavePath()}) {
             sork::PCI pci;
             pci.SetDevicePath(path);
-            if (pci.Open() != sork::kOpenNoPort) return step;
+            if (pci.Open() != sork::kOpenNoPort) return path + ": opened";
             if (pci.OpenFailure().find("терминал самой программы") == std::string::npos)
-                return step + 1;
-            if (pci.WriteByte(0x41) || pci.IsOpen()) return step + 2;
-            if (!(StateOf(terminal.SlavePath()) == before)) return step + 3;
-            step += 10;
+                return path + ": another cause, " + pci.OpenFailure();
+            if (pci.WriteByte(0x41) || pci.IsOpen()) return path + ": a byte went out";
+            if (!(StateOf(terminal.SlavePath()) == before)) return path + ": settings changed";
         }
-        return 0;
+        return "";
     });
-    EXPECT_EQ(result, 0) << "10, 11: no controlling terminal; 20-23 /dev/tty, 30-33 its name: "
-                            "opened, no cause, a byte went out, settings changed";
+    EXPECT_EQ(failed, "");
     EXPECT_EQ(StateOf(terminal.SlavePath()), before);
     EXPECT_EQ(terminal.Drain(50), Bytes{});
 }
@@ -397,16 +396,15 @@ TEST(Pci, OpenFailureNamesItsCause) {
     // owner may use.
     ASSERT_EQ(chmod(free.SlavePath().c_str(), 0600), 0);
     const std::string permission = "нет доступа (пользователь в группе dialout?)";
-    const int result = InChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
-        if (geteuid() == 0) return 11;
+    const std::string failed = FailedStepAsUnprivileged([&]() -> std::string {
         sork::PCI pci;
         pci.SetDevicePath(free.SlavePath());
-        if (pci.Open() != sork::kOpenNoPort) return 20;
-        return pci.OpenFailure() == permission ? 0 : 21;
+        if (pci.Open() != sork::kOpenNoPort) return "opened";
+        if (pci.OpenFailure() != permission) return "another cause: " + pci.OpenFailure();
+        return "";
     });
-    if (geteuid() != 0 && result == 20) GTEST_SKIP() << "the line's owner is this user";
-    EXPECT_EQ(result, 0) << "10, 11: root not given up; 20: opened; 21: another cause";
+    if (geteuid() != 0 && failed == "opened") GTEST_SKIP() << "the line's owner is this user";
+    EXPECT_EQ(failed, "");
 }
 
 TEST_F(PciOnPty, LineErrorsAreMarkedWithEveryParity) {

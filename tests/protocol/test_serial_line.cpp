@@ -42,7 +42,7 @@ long MsSince(Clock::time_point start) {
 // The Сорк line as kordo and the loader's default set it.
 const sork::LineSettings kSork{9600, 8, sork::Parity::Even, false, true};
 
-using kit::test::InChild;
+using kit::test::FailedStepInChild;
 
 termios ModesOf(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -88,29 +88,31 @@ TEST(SerialLine, TheProgramsOwnTerminalIsNeverTaken) {
     kit::test::PtyPair output;
     const termios before = MakeCooked(terminal.SlavePath());
     const termios outputBefore = MakeCooked(output.SlavePath());
-    const int result = InChild([&] {
-        if (setsid() < 0) return 10;
+    const std::string failed = FailedStepInChild([&]() -> std::string {
+        if (setsid() < 0) return "a session of its own";
         const int fd = ::open(terminal.SlavePath().c_str(), O_RDWR);
-        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return 11;
+        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return "the controlling terminal";
         const int out = ::open(output.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) return 12;
-        int step = 20;
-        for (const std::string& path :
-             {terminal.SlavePath(), std::string("/dev/tty"), output.SlavePath()}) {
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) return "standard output";
+        const struct {
+            std::string path;
+            const char* what;
+        } own[] = {{terminal.SlavePath(), "the controlling terminal"},
+                   {"/dev/tty", "/dev/tty"},
+                   {output.SlavePath(), "standard output"}};
+        for (const auto& o : own) {
             SerialLine line;
-            if (line.Open(path)) return step;
-            if (line.Fault() != LineFault::OwnTerminal || line.IsOpen()) return step + 1;
-            step += 10;
+            if (line.Open(o.path)) return std::string(o.what) + " taken";
+            if (line.Fault() != LineFault::OwnTerminal || line.IsOpen())
+                return std::string(o.what) + ": another fault";
         }
         // Another terminal is taken as a line as before.
         kit::test::PtyPair other;
         SerialLine line;
-        if (!line.Open(other.SlavePath()) || !line.Apply(kSork)) return 50;
-        return 0;
+        if (!line.Open(other.SlavePath()) || !line.Apply(kSork)) return "an unrelated line refused";
+        return "";
     });
-    EXPECT_EQ(result, 0) << "10-12: set-up; 20-21 the controlling terminal, 30-31 /dev/tty, "
-                            "40-41 standard output: taken, other fault; 50: an "
-                            "unrelated line refused";
+    EXPECT_EQ(failed, "");
     EXPECT_TRUE(SameModes(ModesOf(terminal.SlavePath()), before));
     EXPECT_TRUE(SameModes(ModesOf(output.SlavePath()), outputBefore));
     EXPECT_EQ(output.Drain(50), Bytes{});

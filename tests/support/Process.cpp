@@ -101,4 +101,29 @@ int InChild(const std::function<int()>& body, int timeoutMs) {
     return -1;
 }
 
+std::string FailedStepInChild(const Steps& steps, int timeoutMs) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe to the child";
+    const int code = InChild(
+        [&] {
+            close(fds[0]);
+            const std::string failed = steps();
+            // A step's name is far shorter than a pipe holds: the write does not wait.
+            const ssize_t ignored = write(fds[1], failed.data(), failed.size());
+            (void)ignored;
+            return failed.empty() ? 0 : 1;
+        },
+        timeoutMs);
+    close(fds[1]);
+    std::string failed;
+    char buf[256];
+    for (ssize_t n = 0; (n = read(fds[0], buf, sizeof buf)) > 0;) failed.append(buf, buf + n);
+    close(fds[0]);
+    if (code == 0 && failed.empty()) return "";
+    if (code == 1 && !failed.empty()) return failed;
+    if (code == -1)
+        return "the child was ended by a signal or ran past " + std::to_string(timeoutMs) + " ms";
+    return "the child exited with " + std::to_string(code);
+}
+
 }  // namespace kit::test

@@ -31,4 +31,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 // normally, or was killed for running past timeoutMs.
 int InChild(const std::function<int()>& body, int timeoutMs = 20000);
 
+// A check of several steps: the name of the step that failed, empty when every step held.
+using Steps = std::function<std::string()>;
+
+// Runs steps in a child process of its own and gives back the name of the step that failed, ""
+// when every step held; when the child could not say, how it ended.
+std::string FailedStepInChild(const Steps& steps, int timeoutMs = 20000);
+
 }  // namespace kit::test

@@ -9,7 +9,15 @@ namespace kit::test {
 
 namespace {
 
-constexpr int kCannotDrop = 125;
+// Root's rights given up for good, where this process has them.
+bool GiveRootUp() {
+    if (::geteuid() == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
+            ::setuid(kUnprivilegedId) != 0)
+            return false;
+    }
+    return ::geteuid() != 0 && ::setuid(0) != 0;
+}
 
 }  // namespace
 
@@ -18,19 +26,9 @@ void GiveToUnprivileged(const std::filesystem::path& path) {
     static_cast<void>(::chown(path.c_str(), kUnprivilegedId, kUnprivilegedId));
 }
 
-int AsUnprivileged(const std::function<int()>& body, int timeoutMs) {
-    const int code = InChild(
-        [&body] {
-            if (::geteuid() == 0) {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
-                    ::setuid(kUnprivilegedId) != 0)
-                    return kCannotDrop;
-            }
-            if (::geteuid() == 0 || ::setuid(0) == 0) return kCannotDrop;
-            return body();
-        },
-        timeoutMs);
-    return code == kCannotDrop ? -1 : code;
+std::string FailedStepAsUnprivileged(const Steps& steps, int timeoutMs) {
+    return FailedStepInChild([&steps] { return GiveRootUp() ? steps() : "giving root up"; },
+                             timeoutMs);
 }
 
 }  // namespace kit::test

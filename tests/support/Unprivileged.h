@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
+#include <string>
+
+#include "tests/support/Process.h"
 
 namespace kit::test {
 
@@ -11,12 +13,13 @@ namespace kit::test {
 inline constexpr unsigned kUnprivilegedId = 65534;
 
 // Hands path (a test's own folder or file) to the unprivileged user when this process is root,
-// so that the child of AsUnprivileged may work in it; does nothing otherwise.
+// so that the child of FailedStepAsUnprivileged may work in it; does nothing otherwise.
 void GiveToUnprivileged(const std::filesystem::path& path);
 
-// Runs body in a child process that is not root (uid and gid 65534 when this process is root,
-// this process's own user otherwise) and returns what body returned; -1 when the child could not
-// give root up, ended by a signal or ran longer than timeoutMs.
-int AsUnprivileged(const std::function<int()>& body, int timeoutMs = 20000);
+// Runs a check of steps (Process.h) in a child process that is not root (uid and gid 65534 when
+// this process is root, this process's own user otherwise) and gives back the name of the step
+// that failed, "" when every step held; "giving root up" when the child could not, and how the
+// child ended when it could not say.
+std::string FailedStepAsUnprivileged(const Steps& steps, int timeoutMs = 20000);
 
 }  // namespace kit::test

@@ -95,6 +95,24 @@ TEST_F(ControlTest, InputLineShowsTextSelectionArrowsAndCursor) {
     EXPECT_EQ(terminal.cursor(), (TPoint{x + 1, y}));
 }
 
+// A text longer than the line, scrolled to its end and then typed over: what was typed shows
+// from the line's start, never behind the left arrow.
+TEST_F(ControlTest, TypingOverAScrolledTextShowsWhatWasTyped) {
+    auto* line = add(new TInputLine(TRect(2, 2, 8, 3), 20));
+    const int x = 7, y = 5;
+    line->setText("65535.000000");
+    line->selectAll(true);
+    EXPECT_EQ(text(x, y, 6), "◄0000 ");
+    type(line, "7");
+    EXPECT_EQ(text(x, y, 6), " 7    ");
+    EXPECT_EQ(line->cursor, (TPoint{2, 0}));
+    type(line, "12345");
+    EXPECT_EQ(text(x, y, 6), "◄2345 ");
+    send(line, TEvent::key(kbBack));
+    send(line, TEvent::key(kbBack));
+    EXPECT_EQ(text(x, y, 6), " 7123 ");
+}
+
 TEST_F(ControlTest, ListBoxInTwoColumns) {
     // Items of 5 characters, two columns of 10 rows: width 2 × 5 + 3.
     auto* list = new TStringCollection;

@@ -1,11 +1,15 @@
 // What curses delivers, key by key, and the toolkit event it becomes.
 #include <curses.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "tests/support/Pty.h"
 #include "tui/Keys.h"
 #include "tui/platform/CursesKeys.h"
 
@@ -90,6 +94,173 @@ TEST(CursesKeys, OnlyTheEscCharacterIsAPrefix) {
     EXPECT_FALSE(IsEscPrefix(code(27)));  // a key code of the same number is another key
     EXPECT_FALSE(IsEscPrefix(ch(U'[')));
     EXPECT_FALSE(IsEscPrefix(code(KEY_F(1))));
+}
+
+// The keys of the sequences terminals send, whatever their description lists, and what each
+// becomes: every sequence is one key or nothing, never text.
+// Where no description lists the sequence the reader decodes it as the table says; some
+// descriptions give the same sequence a meaning of their own (rxvt's "ESC O A" is Ctrl+Shift+Up,
+// vt100's keypad sends function keys), which curses then applies, so under every description
+// only the keys marked the same everywhere are checked by name, and each other sequence is one
+// key or nothing.
+enum Terms { Same, OneKey, ReaderOnly };
+struct SequenceCase {
+    const char* bytes;
+    const char* expected;
+    Terms terms = OneKey;
+};
+const SequenceCase kSequences[] = {
+    // Home and End as PuTTY, vt220, rxvt, xterm and the Linux console send them.
+    {"\033[1~", "key 0x4700 ch 0 state 0x0", Same},
+    {"\033[4~", "key 0x4F00 ch 0 state 0x0", Same},
+    {"\033[7~", "key 0x4700 ch 0 state 0x0", Same},
+    {"\033[8~", "key 0x4F00 ch 0 state 0x0", Same},
+    {"\033[H", "key 0x4700 ch 0 state 0x0", Same},
+    {"\033[F", "key 0x4F00 ch 0 state 0x0", Same},
+    {"\033OH", "key 0x4700 ch 0 state 0x0"},
+    {"\033OF", "key 0x4F00 ch 0 state 0x0"},
+    // The editing and cursor keys in both modes.
+    {"\033[2~", "key 0x5200 ch 0 state 0x0", Same},
+    {"\033[3~", "key 0x5300 ch 0 state 0x0", Same},
+    {"\033[5~", "key 0x4900 ch 0 state 0x0", Same},
+    {"\033[6~", "key 0x5100 ch 0 state 0x0", Same},
+    {"\033[A", "key 0x4800 ch 0 state 0x0"},
+    {"\033OA", "key 0x4800 ch 0 state 0x0"},
+    {"\033[D", "key 0x4B00 ch 0 state 0x0"},
+    {"\033OC", "key 0x4D00 ch 0 state 0x0"},
+    // Function keys: vt220 and PuTTY, xterm, the Linux console.
+    {"\033[11~", "key 0x3B00 ch 0 state 0x0", Same},
+    {"\033OP", "key 0x3B00 ch 0 state 0x0"},
+    {"\033[[A", "key 0x3B00 ch 0 state 0x0"},
+    {"\033[[E", "key 0x3F00 ch 0 state 0x0"},
+    {"\033[21~", "key 0x4400 ch 0 state 0x0"},
+    {"\033[24~", "key 0x8600 ch 0 state 0x0"},
+    // xterm's modifiers and rxvt's.
+    {"\033[1;5D", "key 0x7300 ch 0 state 0x0", Same},
+    {"\033[1;5H", "key 0x7700 ch 0 state 0x0"},
+    {"\033[1;2C", "key 0x4D00 ch 0 state 0x3"},
+    {"\033[3;5~", "key 0x5300 ch 0 state 0x4"},
+    {"\033[1;2P", "key 0x5400 ch 0 state 0x0"},
+    {"\033[7^", "key 0x7700 ch 0 state 0x0"},
+    {"\033[8$", "key 0x4F00 ch 0 state 0x3"},
+    {"\033Od", "key 0x7300 ch 0 state 0x0"},
+    {"\033[Z", "key 0x0F00 ch 0 state 0x0"},
+    // The keypad in application mode types its characters.
+    {"\033Ow", "key 0x0837 ch 55 state 0x0"},
+    {"\033On", "key 0x342E ch 46 state 0x0"},
+    // Sequences naming no key: dropped whole.
+    {"\033[200~", "none"},
+    {"\033[99~", "none"},
+    {"\033[?1;2c", "none"},
+    {"\033[<0;3;4M", "none", ReaderOnly},  // curses takes it as the mouse
+    {"\033[I", "none"},
+    {"\033[2A", "none"},
+};
+
+std::vector<std::string> eventsOf(PendingKeys keys) {
+    std::vector<std::string> out;
+    while (!keys.empty()) out.push_back(shown(TakeKey(keys)));
+    return out;
+}
+
+PendingKeys charsOf(const std::string& bytes) {
+    PendingKeys keys;
+    for (const char c : bytes) keys.push_back(ch(static_cast<unsigned char>(c)));
+    return keys;
+}
+
+TEST(CursesKeys, EscapeSequencesCursesLeftAreOneKeyOrNothing) {
+    for (const SequenceCase& c : kSequences)
+        EXPECT_EQ(eventsOf(charsOf(c.bytes)), std::vector<std::string>{c.expected}) << c.bytes + 1;
+    // Home typed between 7 and 9 leaves "79" with the cursor moved, never "71~9".
+    EXPECT_EQ(eventsOf(charsOf("7\033[1~9")),
+              (std::vector<std::string>{"key 0x0837 ch 55 state 0x0", "key 0x4700 ch 0 state 0x0",
+                                        "key 0x0A39 ch 57 state 0x0"}));
+    // Alt with a letter, and with "[" or "O" alone (the Options menu's Alt+O), stay what they
+    // were; Esc before a key curses knew leaves that key its own.
+    EXPECT_EQ(eventsOf(charsOf("\033O")), std::vector<std::string>{"key 0x1800 ch 0 state 0x8"});
+    EXPECT_EQ(eventsOf(charsOf("\033x")), std::vector<std::string>{"key 0x2D00 ch 0 state 0x8"});
+    EXPECT_EQ(eventsOf({ch(27), code(KEY_UP)}),
+              (std::vector<std::string>{"key 0x011B ch 0 state 0x0", "key 0x4800 ch 0 state 0x0"}));
+    // Esc Esc and a sequence is Alt with its key.
+    EXPECT_EQ(eventsOf(charsOf("\033\033[D")),
+              std::vector<std::string>{"key 0x4B00 ch 0 state 0x8"});
+}
+
+TEST(CursesKeys, AnUnfinishedSequenceIsWaitedFor) {
+    EXPECT_TRUE(EscapeSequenceUnfinished(charsOf("\033[")));
+    EXPECT_TRUE(EscapeSequenceUnfinished(charsOf("\033[1")));
+    EXPECT_TRUE(EscapeSequenceUnfinished(charsOf("\033[1;5")));
+    EXPECT_TRUE(EscapeSequenceUnfinished(charsOf("\033O")));
+    EXPECT_FALSE(EscapeSequenceUnfinished(charsOf("\033[1~")));
+    EXPECT_FALSE(EscapeSequenceUnfinished(charsOf("\033")));
+    EXPECT_FALSE(EscapeSequenceUnfinished(charsOf("\033x")));
+    EXPECT_FALSE(EscapeSequenceUnfinished(charsOf("7\033[")));
+}
+
+TEST(CursesKeys, CursesNamesOfModifiedKeysAreTheirSequences) {
+    EXPECT_EQ(ExtendedKeySequence("kLFT5"), U"[1;5D");
+    EXPECT_EQ(ExtendedKeySequence("kDC3"), U"[3;3~");
+    EXPECT_EQ(ExtendedKeySequence("kUP"), U"[1;2A");
+    EXPECT_EQ(ExtendedKeySequence("kUP9"), U"");
+    EXPECT_EQ(ExtendedKeySequence("kxIN"), U"");
+}
+
+// The same sequences through curses itself under the descriptions of common terminals: what the
+// description lists curses decodes, the rest the reader does, and both give the same key.
+TEST(CursesKeys, EverySequenceIsItsKeyUnderEveryTerminalDescription) {
+    for (const char* term : {"xterm-256color", "vt100", "vt220", "rxvt", "putty", "linux", "screen",
+                             "tmux-256color"}) {
+        kit::test::PtyPair pty;
+        FILE* terminal = std::fopen(pty.SlavePath().c_str(), "r+");
+        ASSERT_NE(terminal, nullptr);
+        SCREEN* screen = newterm(term, terminal, terminal);
+        ASSERT_NE(screen, nullptr) << term;
+        SCREEN* previous = set_term(screen);
+        raw();
+        noecho();
+        keypad(stdscr, TRUE);
+        nodelay(stdscr, TRUE);
+        set_escdelay(25);
+        static_cast<void>(pty.Drain(20));  // what curses wrote to set the terminal up
+        CursesKeyReader reader(fileno(terminal));
+        const auto next = [&reader] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (std::chrono::steady_clock::now() < until) {
+                TEvent e;
+                const CursesKeyReader::Got got = reader.read(e);
+                if (got == CursesKeyReader::Got::Event) return shown(e);
+                if (got == CursesKeyReader::Got::Skipped) return std::string("none");
+                if (got == CursesKeyReader::Got::Mouse) {
+                    MEVENT m;
+                    static_cast<void>(getmouse(&m));
+                    return std::string("none");
+                }
+                usleep(1000);
+            }
+            return std::string("nothing came");
+        };
+        for (const SequenceCase& c : kSequences) {
+            if (c.terms == ReaderOnly) continue;
+            // A character after each, so that a dropped sequence shows as nothing before it.
+            const std::string bytes = std::string(c.bytes) + "z";
+            pty.Write(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            std::string got = next();
+            if (got != "key 0x2C7A ch 122 state 0x0") {
+                if (c.terms == Same) {
+                    EXPECT_EQ(got, c.expected) << term << ": " << c.bytes + 1;
+                }
+                got = next();
+            } else if (c.terms == Same) {
+                EXPECT_STREQ("none", c.expected) << term << ": " << c.bytes + 1;
+            }
+            EXPECT_EQ(got, "key 0x2C7A ch 122 state 0x0") << term << ": " << c.bytes + 1;
+        }
+        endwin();
+        set_term(previous);
+        delscreen(screen);
+        std::fclose(terminal);
+    }
 }
 
 }  // namespace

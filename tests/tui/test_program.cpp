@@ -178,6 +178,96 @@ TEST_F(ProgramTest, ArrowsMoveBetweenSubmenusAndLettersChooseItems) {
     }
 }
 
+TEST_F(ProgramTest, EachKindOfKeyInAnOpenMenu) {
+    // File's box: Open, Save, a separator line, Exit. Each case starts from a new program, so no
+    // menu remembers the item used last.
+    const struct {
+        const char* what;
+        std::vector<TEvent> keys;
+        std::vector<ushort> commands;
+    } cases[] = {
+        {"Down skips the separator and wraps",
+         {TEvent::key(kbAltF), TEvent::key(kbDown), TEvent::key(kbDown), TEvent::key(kbDown),
+          TEvent::key(kbEnter)},
+         {cmOpen}},
+        {"End takes the last item, Up skips the separator",
+         {TEvent::key(kbAltF), TEvent::key(kbEnd), TEvent::key(kbUp), TEvent::key(kbEnter)},
+         {cmSave}},
+        {"Home takes the first item",
+         {TEvent::key(kbAltF), TEvent::key(kbDown), TEvent::key(kbHome), TEvent::key(kbEnter)},
+         {cmOpen}},
+        {"Ctrl+X is Down",
+         {TEvent::key(kbAltF), TEvent::key(kbCtrlX), TEvent::key(kbEnter)},
+         {cmSave}},
+        {"Left in a box wraps the bar to its last submenu",
+         {TEvent::key(kbAltF), TEvent::key(kbLeft), TEvent::key(kbEnter)},
+         {cmAbout}},
+        {"Alt and another submenu's letter opens that submenu",
+         {TEvent::key(kbAltF), TEvent::key(0, U'б', kbAltShift), TEvent::key(kbEnter)},
+         {cmAbout}},
+        {"Alt and the open submenu's letter leaves the box as it is",
+         {TEvent::key(kbAltF), TEvent::key(kbAltF), TEvent::key(kbDown), TEvent::key(kbEnter)},
+         {cmSave}},
+        {"the hot key of another submenu's item chooses it",
+         {TEvent::key(0, U'б', kbAltShift), TEvent::key(kbF3)},
+         {cmOpen}},
+        {"a letter no item has does nothing",
+         {TEvent::key(kbAltF), TEvent::key(keyCodeOf('q'), U'q'), TEvent::key(kbEnter)},
+         {cmOpen}},
+        {"Esc on the bar alone closes it",
+         {TEvent::key(kbF10), TEvent::key(kbEsc), TEvent::key(kbF3)},
+         {cmOpen}},
+        {"Enter on the bar opens the box, Enter there chooses",
+         {TEvent::key(kbF10), TEvent::key(kbEnter), TEvent::key(kbEnter)},
+         {cmOpen}},
+        {"Right on the bar moves to the next submenu",
+         {TEvent::key(kbF10), TEvent::key(kbRight), TEvent::key(kbDown), TEvent::key(kbEnter)},
+         {cmAbout}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        app = std::make_unique<RecordingApp>();
+        for (const TEvent& k : c.keys) terminal.push(k);
+        runInput();
+        EXPECT_EQ(rec().commands, c.commands);
+        EXPECT_FALSE(TProgram::menuBar->isActive());
+    }
+}
+
+TEST_F(ProgramTest, TheMouseOutsideTheMenusClosesThemAndADragFollowsTheBar) {
+    terminal.pushKey(kbAltF);
+    terminal.pushMouse(evMouseDown, 40, 12);  // on the desktop
+    terminal.pushMouse(evMouseUp, 40, 12, 0);
+    terminal.pushKey(kbF3);
+    runInput();
+    EXPECT_EQ(rec().commands, std::vector<ushort>{cmOpen});
+    EXPECT_FALSE(TProgram::menuBar->isActive());
+
+    // Pressed on "File", dragged along the bar to "Бокс" and down its box, let go on "About".
+    rec().commands.clear();
+    terminal.pushMouse(evMouseDown, 3, 0);
+    terminal.pushMouse(evMouseMove, 9, 0);
+    terminal.pushMouse(evMouseMove, 10, 2);
+    terminal.pushMouse(evMouseUp, 10, 2, 0);
+    runInput();
+    EXPECT_EQ(rec().commands, std::vector<ushort>{cmAbout});
+}
+
+TEST_F(ProgramTest, AMenuOfSeparatorLinesAloneTakesEveryKeyAndChoosesNothing) {
+    // Every move skips separator lines; where nothing else is, the highlight stays put.
+    TMenuItem& lines = newLine();
+    lines.append(&newLine());
+    TMenu menu(lines);
+    auto* box = new TMenuBox(TRect(10, 5, 30, 9), &menu, nullptr);
+    for (ushort k : {kbDown, kbUp, kbEnd, kbHome, kbRight, kbLeft, kbEnter, kbEsc})
+        terminal.pushKey(k);
+    TGroup* desk = TProgram::deskTop;
+    EXPECT_EQ(desk->execView(box), 0);
+    delete box;
+    EXPECT_TRUE(rec().commands.empty());
+}
+
 TEST_F(ProgramTest, AltXInAModalDialogEndsItAndEveryOneBelowAndQuits) {
     // A dialog run from a dialog; Alt-X on the status line while the inner one runs.
     std::vector<ushort> ended;

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "protocol/Bytes.h"
+#include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 #include "unitsim/Line.h"
 
@@ -123,35 +120,23 @@ TEST(UnitLine, DeviceGetsItsSettingsBackOnClose) {
 TEST(UnitLine, TheProgramsOwnTerminalIsRefused) {
     kit::test::PtyPair terminal;
     const termios before = MakeCooked(terminal.SlavePath());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setsid() < 0) _exit(10);
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
+        if (setsid() < 0) return "a session of its own";
         const int fd = ::open(terminal.SlavePath().c_str(), O_RDWR);
-        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) _exit(11);
-        int step = 20;
+        if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) return "the controlling terminal";
         for (const std::string& path : {std::string("/dev/tty"), terminal.SlavePath()}) {
             unitsim::Options options;
             options.device = path;
             unitsim::OpenLine line = unitsim::OpenDevice(options);
-            if (line.fd >= 0) _exit(step);
+            if (line.fd >= 0) return path + ": opened";
             if (line.error != path + ": the program's own terminal, not a serial line")
-                _exit(step + 1);
-            if (!SameModes(ModesOf(terminal.SlavePath()), before)) _exit(step + 2);
-            step += 10;
+                return path + ": another message, " + line.error;
+            if (!SameModes(ModesOf(terminal.SlavePath()), before))
+                return path + ": settings changed";
         }
-        _exit(0);
-    }
-    int status = -1;
-    for (int waited = 0; waited < 500 && waitpid(child, &status, WNOHANG) != child; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!WIFEXITED(status)) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: no controlling terminal; 20-22 /dev/tty, 30-32 "
-                                         "its name: opened, other message, settings changed";
+        return "";
+    });
+    EXPECT_EQ(failed, "");
     EXPECT_TRUE(SameModes(ModesOf(terminal.SlavePath()), before));
 }
 

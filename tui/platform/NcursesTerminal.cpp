@@ -58,7 +58,6 @@ public:
     ushort startupMode() const override { return colors_ ? smCO80 : smMono; }
 
 private:
-    bool readKey(TEvent& event);
     bool mouseEvent(TEvent& event);
     attr_t cursesAttr(uchar attr, short& pair);
     static wchar_t shown(char32_t c);
@@ -80,6 +79,7 @@ private:
     int lastWidth_ = 0;
     int lastHeight_ = 0;
     std::deque<TEvent> queued_;
+    CursesKeyReader keys_{STDIN_FILENO};
     std::chrono::steady_clock::time_point lastPress_;
     TPoint lastPressAt_{-1, -1};
 };
@@ -129,6 +129,7 @@ bool NcursesTerminal::start() {
     last_.clear();
     lastWidth_ = lastHeight_ = 0;
     inputEnded_ = false;
+    keys_.clear();
     EndSignals::SetFarewell(farewell());
     return true;
 }
@@ -287,29 +288,6 @@ bool NcursesTerminal::mouseEvent(TEvent& event) {
     return true;
 }
 
-bool NcursesTerminal::readKey(TEvent& event) {
-    wint_t wch = 0;
-    const int r = wget_wch(stdscr, &wch);
-    if (r == ERR) return false;
-    const CursesKey key{r == KEY_CODE_YES, static_cast<std::uint32_t>(wch)};
-    if (key.keyCode && wch == KEY_RESIZE) {
-        resized_ = true;
-        return false;
-    }
-    if (key.keyCode && wch == KEY_MOUSE) return mouseEvent(event);
-    std::optional<CursesKey> next;
-    if (IsEscPrefix(key)) {
-        // Esc alone, or the prefix of an Alt combination when another key follows at once.
-        wint_t after = 0;
-        const int r2 = wget_wch(stdscr, &after);
-        if (r2 != ERR) next = CursesKey{r2 == KEY_CODE_YES, static_cast<std::uint32_t>(after)};
-    }
-    const std::optional<TEvent> e = TranslateCursesKey(key, next);
-    if (!e) return false;
-    event = *e;
-    return true;
-}
-
 bool NcursesTerminal::poll(TEvent& event) {
     if (screen_ == nullptr) return false;
     if (!queued_.empty()) {
@@ -317,21 +295,34 @@ bool NcursesTerminal::poll(TEvent& event) {
         queued_.pop_front();
         return true;
     }
-    // Input that is not an event (a resize, an unknown key) is skipped.
-    for (int tries = 0; tries < 16; ++tries) {
+    // Input that is not an event (a resize, an unknown key, a sequence naming no key) is
+    // skipped; input that stays readable but gives nothing has ended (a closed pipe, /dev/null).
+    int empty = 0;
+    for (int taken = 0; taken < 256 && empty < 16; ++taken) {
         TEvent e;
-        if (readKey(e)) {
-            inputEnded_ = false;
-            event = e;
-            return true;
+        switch (keys_.read(e)) {
+            case CursesKeyReader::Got::Event:
+                inputEnded_ = false;
+                event = e;
+                return true;
+            case CursesKeyReader::Got::Mouse:
+                if (mouseEvent(e)) {
+                    inputEnded_ = false;
+                    event = e;
+                    return true;
+                }
+                break;
+            case CursesKeyReader::Got::Resize: resized_ = true; return false;
+            case CursesKeyReader::Got::Skipped: break;
+            case CursesKeyReader::Got::Nothing: {
+                struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+                if (::poll(&p, 1, 0) <= 0) return false;
+                ++empty;
+                break;
+            }
         }
-        if (resized_) return false;
-        // readKey returned false either for no input or for input it skipped.
-        struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0) return false;
     }
-    // The input stays readable but gives nothing: it has ended (a closed pipe, /dev/null).
-    inputEnded_ = true;
+    if (empty >= 16) inputEnded_ = true;
     return false;
 }
 

@@ -5,19 +5,18 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "dispatcher/link/ReportFile.h"
 #include "dispatcher/link/SlaveExchange.h"
 #include "tests/dispatcher/widgets/ViewFixture.h"
+#include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
@@ -33,15 +32,6 @@ public:
     bool Accept(const sork::CMD_ENTRY&, std::uint8_t&, std::uint8_t&) override { return false; }
     int Answer(const sork::CMD_ENTRY&, std::uint8_t, sork::Bytes&) override { return 0; }
 };
-
-// Runs body in a child process and gives its exit code (-1 when it did not exit).
-int inChild(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child == 0) _exit(body());
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 class ReportFile : public test::ViewFixture {
 protected:
@@ -138,16 +128,18 @@ TEST_F(ReportFile, ARecordCutByAFileSizeLimitIsTakenBackOff) {
     fs::current_path(dir_.Path());
     const std::string first = ReportRecord(" 14", " 00 E0");
     ASSERT_TRUE(AppendRecord(kReportFile, first).Written());
-    const int result = inChild([&] {
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{first.size() + 10, first.size() + 10};
         setrlimit(RLIMIT_FSIZE, &limit);
         const ReportOutcome outcome =
             AppendRecord(kReportFile, ReportRecord(" 11", " 00 01 02 03"));
-        if (outcome.Written()) return 10;
-        return outcome.failure == ReportFailure::NotWhole && outcome.error == EFBIG ? 0 : 11;
+        if (outcome.Written()) return "reported as written";
+        if (outcome.failure != ReportFailure::NotWhole || outcome.error != EFBIG)
+            return "another failure";
+        return "";
     });
-    EXPECT_EQ(result, 0) << "10: reported as written, 11: another failure";
+    EXPECT_EQ(failed, "");
     EXPECT_EQ(kit::test::ReadFile(kReportFile), first);
 }
 
@@ -160,15 +152,15 @@ TEST_F(ReportFile, AFolderThatCannotBeWrittenIsNamedInTheWindow) {
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     fs::current_path(folder);
-    const int result = inChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
-        if (geteuid() == 0) return 11;
+    const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
         exchange(0);
-        if (access(kReportFile, F_OK) == 0) return 20;
-        return countsRow() == "     1 * 22   Отчёт не записан: нет доступа" ? 0 : 21;
+        if (access(kReportFile, F_OK) == 0) return "written";
+        if (countsRow() != "     1 * 22   Отчёт не записан: нет доступа") return "no warning";
+        return "";
     });
-    if (geteuid() != 0 && result == 20) GTEST_SKIP() << "this user may write into the folder";
-    EXPECT_EQ(result, 0) << "10, 11: root not given up; 20: written; 21: no warning";
+    if (geteuid() != 0 && failed == "written")
+        GTEST_SKIP() << "this user may write into the folder";
+    EXPECT_EQ(failed, "");
 }
 
 // A symbolic link named sork.rep is not followed, whoever made it and wherever it points: the
@@ -179,8 +171,9 @@ TEST_F(ReportFile, ALinkNamedLikeTheReportIsNotWrittenThrough) {
     kit::test::GiveToUnprivileged(folder);
     fs::current_path(folder);
     const std::string warning = "     1 * 22   Отчёт не записан: символическая ссылка";
-    // What each case leaves: 0 when the link's target is as it was and the window names the link.
-    const auto check = [&](const fs::path& target, bool targetExists) {
+    // What each case leaves: "" when the link's target is as it was and the window names the
+    // link, else what went wrong.
+    const auto check = [&](const fs::path& target, bool targetExists) -> std::string {
         std::error_code ignored;
         fs::remove(kReportFile, ignored);
         if (targetExists) {
@@ -190,21 +183,23 @@ TEST_F(ReportFile, ALinkNamedLikeTheReportIsNotWrittenThrough) {
         }
         fs::create_symlink(target, kReportFile);
         exchange(0);
-        if (countsRow() != warning) return 1;
-        if (!fs::is_symlink(kReportFile)) return 2;
-        if (targetExists) return kit::test::ReadFile(target) == "kept\n" ? 0 : 3;
-        return fs::exists(target) ? 4 : 0;
+        if (countsRow() != warning) return "no warning";
+        if (!fs::is_symlink(kReportFile)) return "link replaced";
+        if (targetExists && kit::test::ReadFile(target) != "kept\n") return "target written";
+        if (!targetExists && fs::exists(target)) return "target created";
+        return "";
     };
-    EXPECT_EQ(check(dir_ / "other.txt", true), 0) << "root, a link to a file";
-    EXPECT_EQ(check(dir_ / "made-by-link", false), 0) << "root, a dangling link";
+    EXPECT_EQ(check(dir_ / "other.txt", true), "") << "root, a link to a file";
+    EXPECT_EQ(check(dir_ / "made-by-link", false), "") << "root, a dangling link";
     // The user's own folder, named from within (the folders above are not the user's).
-    const int result = kit::test::AsUnprivileged([&] {
-        if (const int r = check("own.txt", true)) return 10 + r;
-        if (const int r = check("dangling", false)) return 20 + r;
-        return 0;
+    const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
+        if (const std::string f = check("own.txt", true); !f.empty())
+            return "a link to a file: " + f;
+        if (const std::string f = check("dangling", false); !f.empty())
+            return "a dangling link: " + f;
+        return "";
     });
-    EXPECT_EQ(result, 0) << "1x: a link to a file, 2x: a dangling link; "
-                            "x1: no warning, x2: link replaced, x3: target written, x4: created";
+    EXPECT_EQ(failed, "");
 }
 
 // Reasons the system gives are worded in Russian in the counts row, each as what it is.

@@ -383,6 +383,38 @@ TEST(KordoInTmux, AltXInTheColorsDialogTakesNoColour) {
     EXPECT_EQ(files[0], files[1]);
 }
 
+// Home, End and Delete as PuTTY and vt220-like terminals send them, under descriptions that do
+// not list them: the keys edit the number, none of their bytes is typed into it. 7, Home, 9, End,
+// 5, Home, Delete leaves 75 (the old reading typed "71~94~5H3~", stored as 71).
+TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
+    for (const std::string term : {"xterm-256color", "vt100"}) {
+        SCOPED_TRACE(term);
+        kit::test::TempDir dir;
+        kit::test::TmuxSession session("env TERM=" + term +
+                                           " SORK_COM1=" + ShellQuoted((dir / "no-port").string()) +
+                                           " " + ShellQuoted(kordo) + "; sleep 30",
+                                       dir.Path());
+        ASSERT_TRUE(session.WaitForText("Сервер (Сорк)")) << session.Screen();
+        session.Keys("Down Enter");
+        ASSERT_TRUE(session.WaitForText("ДАННЫЕ КАНАЛА")) << session.Screen();
+        session.Keys("Right Right Enter");  // the level's edit popup
+        ASSERT_TRUE(session.WaitForText("↓")) << session.Screen();
+        session.Keys("7");
+        session.Send({"-H", "1b", "5b", "31", "7e"});  // Home
+        session.Keys("9");
+        session.Send({"-H", "1b", "5b", "34", "7e"});  // End
+        session.Keys("5");
+        session.Send({"-H", "1b", "5b", "48"});        // Home, as xterm's normal mode sends it
+        session.Send({"-H", "1b", "5b", "33", "7e"});  // Delete
+        session.Keys("Enter");
+        EXPECT_TRUE(session.WaitFor([](const std::string& s) {
+            return s.find("│Уровень      │ 75.0 ") != std::string::npos;
+        })) << session.Screen();
+    }
+}
+
 TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();

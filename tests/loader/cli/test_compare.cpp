@@ -39,18 +39,18 @@ TEST(Compare, NamesEachDifferenceAndExitsAsCmp) {
     } const cases[] = {
         {"same", kUnitTables, 0, "OKEY\n"},
         {"a value", "# one\r\n| 0 10 26 45 70\r\n# two\r\n| 5 300 700\r\n", 1,
-         kDiffer + "1\tfirst difference at 20 mm: unit 25, project 26\n"},
+         kDiffer + "1\tпервое расхождение на 20 мм: в БВ 25, в проекте 26\n"},
         {"the first of several values", "# one\r\n| 0 10 25 45 70\r\n# two\r\n| 5 301 702\r\n", 1,
-         kDiffer + "2\tfirst difference at 10 mm: unit 300, project 301\n"},
+         kDiffer + "2\tпервое расхождение на 10 мм: в БВ 300, в проекте 301\n"},
         {"point counts", "# one\r\n| 0 10 25 45 70 95\r\n# two\r\n| 5 300 700\r\n", 1,
-         kDiffer + "1\tunit 5 points, project 6 points\n"},
+         kDiffer + "1\tв БВ точек 5, в проекте 6\n"},
         {"a table the unit lacks", std::string(kUnitTables) + "# three\r\n| 1 2\r\n", 1,
-         kDiffer + "3\tno table in the unit\n"},
+         kDiffer + "3\tв БВ нет таблицы\n"},
         {"a table the project lacks", "# one\r\n| 0 10 25 45 70\r\n", 1,
-         kDiffer + "2\tno table in the project\n"},
+         kDiffer + "2\tв проекте нет таблицы\n"},
         {"both tables", "# one\r\n| 1 10 25 45 70\r\n# two\r\n| 5 300\r\n", 1,
-         kDiffer + "1\tfirst difference at 0 mm: unit 0, project 1\n2\tunit 3 points, project 2 "
-                   "points\n"},
+         kDiffer + "1\tпервое расхождение на 0 мм: в БВ 0, в проекте 1\n2\tв БВ точек 3, в проекте "
+                   "2\n"},
     };
     for (const Case& c : cases) {
         kit::test::WriteFile(dir / "project.fs", c.project);

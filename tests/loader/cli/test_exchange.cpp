@@ -120,7 +120,7 @@ TEST_F(ExchangeCli, SettingsTheLineRefusesFailTheExchange) {
     const ProcessResult r = Cli(Link({"--data-bits", "4", "--code", "0x14", "--length", "1"}));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "status 6\nanswer\n");
-    EXPECT_NE(r.err.find("result 3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("результат 3"), std::string::npos) << r.err;
 }
 
 TEST(ExchangeCliUsage, ControlCharactersOfTheCommandLineNeverReachTheTerminal) {

@@ -107,7 +107,7 @@ TEST_F(FormCommands, ConvertReportsTablesThatFail) {
     const ProcessResult r = cli({"convert", path});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "# good\n0\t0\n10\t10\n20\t20\n# bad\n");
-    EXPECT_EQ(r.err, "zemtab-cli: table 2 does not convert\n");
+    EXPECT_EQ(r.err, "zemtab-cli: таблица 2 не преобразуется\n");
 }
 
 TEST_F(FormCommands, ImportKeepsTitleBytesAndWritesKindOne) {
@@ -128,7 +128,7 @@ TEST_F(FormCommands, ImportRefusesTablesThatDoNotConvert) {
     const std::string path = file("k.fs", "# a\r\n| 0 1\r\n# b\r\n| 0 99999999999\r\n");
     const ProcessResult r = cli({"import", path, (dir / "out.fs").string()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "zemtab-cli: table 2 does not convert\n");
+    EXPECT_EQ(r.err, "zemtab-cli: таблица 2 не преобразуется\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
 }
 
@@ -139,7 +139,7 @@ TEST_F(FormCommands, ImportRefusesVolumesBelowZero) {
     const ProcessResult r = cli({"import", path, (dir / "out.fs").string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zemtab-cli: table 2 has volumes below 0, which a form file cannot hold\n");
+    EXPECT_EQ(r.err, "zemtab-cli: таблица 2: объёмы ниже 0, их не вмещает файл формы\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
 }
 
@@ -180,8 +180,9 @@ TEST_F(FormCommands, BadInputGetsItsMessage) {
         {(dir / "folder.fs").string(), unread((dir / "folder.fs").string(), "это каталог")},
         {fifo, unread(fifo, "не обычный файл")},
         {file("h.fs", "# header without data\r\n"), " Ошибка формы! \n"},
-        {file("b.fs2", binary), "zemtab-cli: " + (dir / "b.fs2").string() + " holds no table\n"},
-        {file("e.fs", ""), "zemtab-cli: " + (dir / "e.fs").string() + " holds no table\n"},
+        {file("b.fs2", binary),
+         "zemtab-cli: " + (dir / "b.fs2").string() + ": в файле нет таблиц\n"},
+        {file("e.fs", ""), "zemtab-cli: " + (dir / "e.fs").string() + ": в файле нет таблиц\n"},
     };
     for (const Case& c : cases) {
         for (const char* command : {"check", "convert"}) {
@@ -208,13 +209,18 @@ TEST_F(FormCommands, HugeLineAndBinaryAfterHeader) {
     const ProcessResult r = cli({"check", file("big.fs", text(65535))});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "1\tOK \t655340\t1\tbig");
-    // One point more, and no unit can hold the table: the file is refused as it is read.
+    // One point more, and no unit can hold the table: the file still opens, that table marked
+    // "-" with its rows past the limit not stored, the table beside it as it is; lint names the
+    // row.
     const ProcessResult over = cli({"check", file("over.fs", text(65536))});
-    EXPECT_EQ(over.exitCode, 1);
-    EXPECT_EQ(over.out, "");
-    EXPECT_EQ(over.err,
-              "Файл испорчен!\nКанал 1 «big»: больше 65535 записей, столько не вмещает ни одна "
-              "таблица БВ\n");
+    EXPECT_EQ(over.exitCode, 0) << over.err;
+    EXPECT_EQ(over.out, "1\t-\t655340\t1\tbig\n2\tOK \t10\t6\tbin\n");
+    EXPECT_EQ(over.err, "");
+    const ProcessResult lint = cli({"lint", (dir / "over.fs").string()});
+    EXPECT_EQ(lint.exitCode, 1);
+    EXPECT_NE(lint.out.find("1\t655350\tв файле больше 65535 записей, с записи 65536 не прочитаны"),
+              std::string::npos)
+        << lint.out;
 }
 
 TEST_F(FormCommands, OutputThatCannotBeWrittenFails) {
@@ -236,7 +242,9 @@ TEST_F(FormCommands, OutputThatCannotBeWrittenFails) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << args[0];
         EXPECT_EQ(WEXITSTATUS(status), 1) << args[0];
-        EXPECT_EQ(ReadFile(errPath), "zemtab-cli: standard output cannot be written\n") << args[0];
+        EXPECT_EQ(ReadFile(errPath),
+                  "zemtab-cli: стандартный вывод не записан: нет места на устройстве\n")
+            << args[0];
     }
 }
 
@@ -316,8 +324,9 @@ TEST_F(FormCommands, ImportNeverReplacesAFileItWasNotGiven) {
     ProcessResult r = cli({"import", source, source});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zemtab-cli: " + source + " would be saved as " + tankFs +
-                         ", which exists; give " + tankFs + " as OUT to replace it\n");
+    EXPECT_EQ(r.err, "zemtab-cli: " + source + " записался бы как " + tankFs +
+                         ", а такой файл уже есть; чтобы заменить его, укажите OUT " + tankFs +
+                         "\n");
     EXPECT_EQ(ReadFile(tankFs), "# kept\r\n| 1 2 3\r\n");
 
     // Named as OUT, it is replaced.
@@ -339,7 +348,7 @@ TEST_F(FormCommands, ImportNeverReplacesAFileItWasNotGiven) {
 
     r = cli({"import", source, ""});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err.rfind("zemtab-cli: OUT is empty\nusage: zemtab-cli import FILE OUT\n", 0), 0u)
+    EXPECT_EQ(r.err.rfind("zemtab-cli: OUT пуст\nusage: zemtab-cli import FILE OUT\n", 0), 0u)
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / ".fs"));
 }
@@ -357,8 +366,8 @@ TEST_F(FormCommands, TableTheUnitCannotHold) {
     r = cli({"import", path, (dir / "out.fs").string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
-              "zemtab-cli: table 2 does not fit the unit: a first value or difference beyond 16 "
-              "bits, or more than 65535 points\n");
+              "zemtab-cli: таблица 2 не помещается в БВ: первое значение или разность шире 16 бит, "
+              "или больше 65535 точек\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
 }
 
@@ -368,8 +377,8 @@ TEST_F(FormCommands, TablesPastTheSixteenthAreNamed) {
         std::string err;
     } const cases[] = {
         {16, ""},
-        {17, ": table 17 is left out; a file holds 16 at most\n"},
-        {20, ": tables 17 to 20 are left out; a file holds 16 at most\n"},
+        {17, ": таблица 17 не прочитана: файл держит не больше 16\n"},
+        {20, ": таблицы с 17 по 20 не прочитаны: файл держит не больше 16\n"},
     };
     for (const Case& c : cases) {
         std::string text;
@@ -447,20 +456,47 @@ TEST_F(FormCommands, CsvTables) {
     EXPECT_EQ(ReadFile(dir / "main.fs"),
               "\r\n\r\n# " + kTitle1251 + "\r\n\r\n|       0    300    700   1100");
 
+    // Every command that reads a CSV says how it read it.
+    EXPECT_EQ(r.err, "zemtab-cli: " + csv +
+                         ": уровни мм, объёмы м3 → л ×1000; 3 строки, уровни 0 … 20 мм; без "
+                         "округления\n");
+
     r = cli({"convert", csv, "--csv"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Уровень, мм;Объём, л\n0;0\n10;300\n20;700\n30;1100\n");
-    // What it writes reads back as the same points.
-    const std::string back = file("back.csv", r.out);
-    r = cli({"convert", "--csv", back});
-    EXPECT_EQ(r.out.rfind("Уровень, мм;Объём, л\n0;0\n10;300\n20;700\n30;1100\n", 0), 0u) << r.out;
+    const std::string exported = "# " + kTitleUtf8 +
+                                 "\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;300\n20;700\n"
+                                 "30;1100;шаг за последним уровнем\n";
+    EXPECT_EQ(r.out, exported);
+    // What it writes reads back as the same table, however often it goes round, and through
+    // import as well; read back it is the unit's table as it is, with no step of its own.
+    const std::string same = "# " + kTitleUtf8 +
+                             "\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;300\n20;700\n"
+                             "30;1100\n";
+    r = cli({"convert", "--csv", file("back.csv", r.out)});
+    EXPECT_EQ(r.out, same);
+    r = cli({"convert", "--csv", file("again.csv", r.out)});
+    EXPECT_EQ(r.out, same);
+    r = cli({"import", (dir / "again.csv").string(), (dir / "again.fs").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    r = cli({"convert", "--csv", (dir / "again.fs").string()});
+    EXPECT_EQ(r.out, same);
 
     // Several tables: one after the other, each under its title.
     const std::string two = file("two.fs", "# a\r\n| 0 1\r\n# b\r\n| 0 2\r\n");
     r = cli({"convert", "--csv", two});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
-              "# a\nУровень, мм;Объём, л\n0;0\n10;1\n\n# b\nУровень, мм;Объём, л\n0;0\n10;2\n");
+              "# a\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;1\n\n# b\nУровень, мм;Объём, "
+              "л;точки таблицы БВ\n0;0\n10;2\n");
+    // --channel N: one table of several; a channel the file has not is refused.
+    r = cli({"convert", "--csv", "--channel", "2", two});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "# b\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;2\n");
+    r = cli({"convert", "--csv", "--channel", "3", two});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "zemtab-cli: " + two + ": канала 3 нет, таблиц в файле 2\n");
+    r = cli({"convert", "--csv", "--channel", "0", two});
+    EXPECT_EQ(r.exitCode, 2);
 
     r = cli({"lint", file("falls.csv", "0;0\n1;50\n2;40\n")});
     EXPECT_EQ(r.exitCode, 1);
@@ -472,7 +508,7 @@ TEST_F(FormCommands, CsvRefusalsWriteNothing) {
         std::string path;
         std::string err;
     } const cases[] = {
-        {file("bak.csv", "L;V\n0;0\n100;12,3,4\n"), ":3: \"12,3,4\" не число\n"},
+        {file("bak.csv", "H;V\n0;0\n100;12,3,4\n"), ":3: \"12,3,4\" не число\n"},
         {file("one.csv", "0;0\n"), ": меньше двух строк данных\n"},
         {file("twice.csv", "0;0\n5;1\n5;2\n"),
          ":3: уровень \"5\" уже в строке 2 с другим объёмом\n"},

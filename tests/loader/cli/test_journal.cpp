@@ -169,14 +169,14 @@ TEST(Journal, AJournalThatCannotBeWrittenOnlyWarns) {
     ProcessResult r = cli({"write", kSample, "--port", unit.Path()}, env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\n");
-    EXPECT_NE(r.err.find("zemtab-cli: journal " + (dir / "blocker" / "journal.tsv").string() +
-                         " not written: "),
+    EXPECT_NE(r.err.find("zemtab-cli: журнал " + (dir / "blocker" / "journal.tsv").string() +
+                         " не записан: "),
               std::string::npos)
         << r.err;
     r = cli({"compare", kSample, "--port", unit.Path()}, env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\nOKEY\n");
-    EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("не записан"), std::string::npos) << r.err;
 }
 
 TEST(Journal, DefaultPlaceFollowsXdgDataHome) {
@@ -237,7 +237,7 @@ TEST(Journal, Command) {
     // A folder is no journal.
     r = cli({"journal"}, {{"ZEMTAB_JOURNAL", dir.Path().string()}});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("not read"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("не прочитан"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
     r = ::cli({"compare", kSample}, unit.Path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out,
-              "570 \tГотов\nГрадуировки Ортаны отличны от проекта !\n1\tno table in the unit\n"
-              "2\tno table in the unit\n3\tno table in the unit\n4\tno table in the unit\n");
+              "570 \tГотов\nГрадуировки Ортаны отличны от проекта !\n1\tв БВ нет таблицы\n"
+              "2\tв БВ нет таблицы\n3\tв БВ нет таблицы\n4\tв БВ нет таблицы\n");
 
     const std::string none = (dir / "none.fs").string();
     r = ::cli({"read", none}, unit.Path());
@@ -181,13 +181,13 @@ TEST(UnitCommands, NoUnitOnTheLine) {
     EXPECT_NE(r.err.find("Ошибка связи " + missing + ": нет такого устройства\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("not opened: нет такого устройства (result 1)"), std::string::npos)
+    EXPECT_NE(r.err.find("не открыт: нет такого устройства (результат 1)"), std::string::npos)
         << r.err;
 
     // A port path with control characters reaches the terminal without them.
     const ProcessResult odd = cli({"identify"}, missing + "\x1b[31m", {"--timeout", "200"});
     EXPECT_EQ(odd.exitCode, 1);
-    EXPECT_NE(odd.err.find("not opened"), std::string::npos) << odd.err;
+    EXPECT_NE(odd.err.find("не открыт"), std::string::npos) << odd.err;
     EXPECT_EQ(odd.err.find('\x1b'), std::string::npos) << odd.err;
 }
 
@@ -223,7 +223,7 @@ TEST(UnitCommands, APortThatIsTheProgramsOwnOutputIsRefused) {
     EXPECT_EQ(std::string(seen.begin(), seen.end()), "?\tОшибка связи\n");
     const std::string said = kit::test::ReadFile(errPath);
     EXPECT_NE(
-        said.find("not opened: терминал самой программы, а не последовательная линия (result 1)"),
+        said.find("не открыт: терминал самой программы, а не последовательная линия (результат 1)"),
         std::string::npos)
         << said;
 }
@@ -257,8 +257,8 @@ TEST(UnitCommands, UnitsimFilledFromAFormFile) {
     again.Stop();
     UnitProcess cleared({"--row", "15", "--image", image});
     EXPECT_EQ(cli({"compare", kSample}, cleared.Path()).out,
-              "3253 \tГотов\nГрадуировки Ортаны отличны от проекта !\n1\tno table in the unit\n"
-              "2\tno table in the unit\n3\tno table in the unit\n4\tno table in the unit\n");
+              "3253 \tГотов\nГрадуировки Ортаны отличны от проекта !\n1\tв БВ нет таблицы\n"
+              "2\tв БВ нет таблицы\n3\tв БВ нет таблицы\n4\tв БВ нет таблицы\n");
 }
 
 // The areas unitsim keeps in its image: after an 8-byte mark and the row, the configuration
@@ -342,7 +342,7 @@ TEST(UnitCommands, ReadRefusesVolumesBelowZero) {
     const std::string out = (dir / "unit.fs").string();
     const ProcessResult r = cli({"read", out}, unit.Path());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("table 1 has volumes below 0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("таблица 1: объёмы ниже 0"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -382,9 +382,9 @@ TEST(UnitCommands, ReadRefusesTablesAProjectCannotLoad) {
         int dataLength;
         const char* message;
     } const cases[] = {
-        {"table 1 skipped", 2, 3, "00 00 05 00 01 00 00", 7, "table 1 has 0 points"},
-        {"one point", 1, 1, "05 00 00", 3, "table 1 has 1 point,"},
-        {"no point", 1, 0, "00 00", 2, "table 1 has 0 points"},
+        {"table 1 skipped", 2, 3, "00 00 05 00 01 00 00", 7, "таблица 1: точек 0,"},
+        {"one point", 1, 1, "05 00 00", 3, "таблица 1: точек 1,"},
+        {"no point", 1, 0, "00 00", 2, "таблица 1: точек 0,"},
     };
     for (const Case& c : cases) {
         kit::test::TempDir dir;
@@ -408,7 +408,7 @@ TEST(UnitCommands, ReadNeverReplacesAFileItWasNotGiven) {
     ProcessResult r = cli({"read", (dir / "unit.f1").string()}, unit.Path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("which exists"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("а такой файл уже есть"), std::string::npos) << r.err;
     EXPECT_EQ(kit::test::ReadFile(dir / "unit.fs"), "kept");
     r = cli({"read", ""}, unit.Path());
     EXPECT_EQ(r.exitCode, 2);
@@ -449,7 +449,7 @@ TEST(UnitCommands, LostOutputFails) {
         ASSERT_TRUE(WIFEXITED(status)) << args[0];
         // compare, as cmp: a verdict that never reached its reader is trouble, not a difference.
         EXPECT_EQ(WEXITSTATUS(status), args[0] == "compare" ? 2 : 1) << args[0];
-        EXPECT_NE(kit::test::ReadFile(errPath).find("standard output cannot be written"),
+        EXPECT_NE(kit::test::ReadFile(errPath).find("стандартный вывод не записан"),
                   std::string::npos)
             << args[0];
     }

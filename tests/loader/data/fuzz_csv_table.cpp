@@ -1,10 +1,12 @@
-// libFuzzer target: any bytes as a CSV table, through the reader, the check pass and the lint;
-// an accepted table is a kind-4 form of two or more records in rising order that converts, and the
-// CSV written from its numeric table reads back with the same points.
+// libFuzzer target: any bytes as a CSV file, through the reader, the check pass and the lint; an
+// accepted table is a form of two or more records in rising order that converts, and the CSV
+// written from the set's tables reads back, however often it goes round, as the same tables point
+// for point with the same titles.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "loader/data/Convert.h"
 #include "loader/data/CsvTable.h"
@@ -13,36 +15,63 @@
 
 using namespace zemtab;
 
+namespace {
+
+bool sameTables(const FDATA& a, const GROUPTAB& ga, const FDATA& b, const GROUPTAB& gb) {
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        if (a.Form(i).Title() != b.Form(i).Title()) return false;
+        if (ga.Table(i).Points() != gb.Table(i).Points()) return false;
+        for (int j = 0; j < ga.Table(i).Points(); ++j) {
+            if (ga.Table(i).Value(j) != gb.Table(i).Value(j)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    FORMA form;
+    FDATA forms;
+    std::vector<CsvReading> readings;
     std::string error;
-    if (!ParseCsvTable(bytes, "f.csv", form, error)) {
-        // A refusal names the file, and never shows a control character.
-        if (error.rfind("f.csv:", 0) != 0 || PrintableText(error) != error) std::abort();
+    if (!ParseCsvTables(bytes, "f.csv", forms, readings, error)) {
+        // A refusal names the file, never shows a control character, and stays short.
+        if (error.rfind("f.csv:", 0) != 0 || PrintableText(error) != error || error.size() > 600)
+            std::abort();
         return 0;
     }
-    if (form.Kind() != 4 || form.Rows() < 2) std::abort();
-    std::int32_t previous = -1;
-    for (int i = 0; i < form.Rows(); ++i) {
-        const auto level = ParseInteger(form.Level(i));
-        if (!level || *level <= previous || !ParseInteger(form.Volume(i))) std::abort();
-        previous = *level;
+    if (forms.Count() < 1 || static_cast<std::size_t>(forms.Count()) != readings.size())
+        std::abort();
+    (void)CsvReadingText("f.csv", readings);
+    for (int t = 0; t < forms.Count(); ++t) {
+        const FORMA& form = forms.Form(t);
+        if (form.Rows() < 2) std::abort();
+        std::int32_t previous = -1;
+        for (int i = 0; i < form.Rows(); ++i) {
+            const auto level = ParseInteger(form.Level(i));
+            const auto volume = ParseInteger(form.Volume(i));
+            if (!level || *level <= previous || !volume || *volume < 0) std::abort();
+            previous = *level;
+        }
+        (void)DisplayText(form.Title());
+        PARTAB table;
+        if (!ConvertForm(form, table) || table.Points() > kMaxTablePoints) std::abort();
+        (void)LintForm(form, t + 1);
     }
-    (void)DisplayText(form.Title());
 
-    PARTAB table;
-    if (!ConvertForm(form, table) || table.Points() > kMaxTablePoints) std::abort();
-    (void)LintForm(form, 1);
-
-    // Read back, the table gains a point beyond its last level, as every kind-4 form does.
-    if (table.Points() >= kMaxTablePoints) return 0;
-    FORMA back;
-    if (!ParseCsvTable(CsvTableText(table), "t.csv", back, error)) std::abort();
-    PARTAB again;
-    if (!ConvertForm(back, again) || again.Points() != table.Points() + 1) std::abort();
-    for (int i = 0; i < table.Points(); ++i) {
-        if (again.Value(i) != table.Value(i)) std::abort();
+    // Exported and read back, twice: the same tables.
+    GROUPTAB group;
+    BuildGroup(forms, group);
+    std::string text = CsvFormsText(forms, group);
+    for (int round = 0; round < 2; ++round) {
+        FDATA back;
+        if (!ParseCsvTables(text, "t.csv", back, readings, error)) std::abort();
+        GROUPTAB again;
+        BuildGroup(back, again);
+        if (!sameTables(forms, group, back, again)) std::abort();
+        text = CsvFormsText(back, again);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "loader/data/Convert.h"
 #include "loader/data/FormCell.h"
 #include "loader/data/FormFile.h"
 #include "loader/data/Prompt.h"
@@ -89,7 +90,7 @@ TEST(FormCells, ReadsBackAsTheReaderGivesIt) {
         {4, Level, "?5", false},
         {4, Level, "+5", false},
         {4, Level, "6553399", true},   // the last level a table of the unit reaches
-        {4, Level, "6553400", false},  // the reader refuses the whole file
+        {4, Level, "6553400", false},  // no table of a unit reaches it: the writer refuses it
         {4, Level, "-99999999999", true},
         {4, Volume, "1234", true},
         {4, Volume, "-7", true},
@@ -107,7 +108,9 @@ TEST(FormCells, ReadsBackAsTheReaderGivesIt) {
         const std::string what = "kind " + std::to_string(c.kind) +
                                  (c.column == Level ? " level «" : " volume «") + c.text + "»";
         EXPECT_EQ(CellReadsBack(c.kind, c.column, 1, c.text), c.readsBack) << what;
-        // The rule agrees with the writer and the reader themselves.
+        // The rule agrees with the writer and the reader themselves; a level beyond every table
+        // the reader takes (the form opens marked), the writer does not.
+        if (c.kind == 4 && c.column == Level && !KindFourLevelWithinTable(c.text)) continue;
         EXPECT_EQ(comesBack(withCell(c.kind, c.column, c.text), c.kind), c.readsBack) << what;
     }
     // A kind without a layout of its own is written as kind 1.
@@ -305,49 +308,53 @@ TEST_F(FormCellFiles, WriterRefusesFormsTheReaderWouldRefuse) {
 }
 
 // 65535 rows, the most the unit's directory counts, for the generated kinds; for kind 4 a level
-// up to which the table would have more points. Refused as the reader meets the row, with the
-// form named; the set is left empty.
-TEST_F(FormCellFiles, ReaderRefusesFormsNoUnitCanHold) {
+// up to which the table would have more points. The file opens: a generated-level form keeps its
+// first 65535 rows and is marked as cut, a kind-4 form keeps its levels; either does not convert
+// ("-"), and the forms beside it are read as they are.
+TEST_F(FormCellFiles, FormsNoUnitCanHoldOpenMarked) {
     const auto rows = [](int n, const char* lead, const char* cell, int perLine) {
         std::string t;
         for (int i = 0; i < n; ++i) t += (i % perLine == 0 ? std::string("\n") + lead : " ") + cell;
         return t;
     };
-    const std::string tooMany = "больше 65535 записей, столько не вмещает ни одна таблица БВ";
-    const std::string tooHigh =
-        "уровень от 6553400 (мм*10), таблица БВ до него длиннее 65535 точек";
     struct Case {
         const char* name;
         std::string text;
-        std::string refusal;  // empty: read
+        std::string marks;  // of the forms after the check
     } const cases[] = {
-        {"k1.fs", "# a" + rows(65535, "|", "1", 10), ""},
-        {"k1.fs", "# a" + rows(65536, "|", "1", 10), "Канал 1 «a»: " + tooMany},
-        {"k1.fs", "# a" + rows(65536, "|", "1", 70000), "Канал 1 «a»: " + tooMany},  // one line
-        {"k1.fs", "# a" + rows(3, "|", "1", 10) + "\n# b" + rows(65536, "|", "1", 10),
-         "Канал 2 «b»: " + tooMany},
-        {"k2.fs1", "# a" + rows(65535, "", "0.5", 1), ""},
-        {"k2.fs1", "# a" + rows(65536, "", "0.5", 1), "Канал 1 «a»: " + tooMany},
-        {"k3.fs2", "# a" + rows(65536, "", "1", 100), "Канал 1 «a»: " + tooMany},
-        {"k4.f1", "# a\n| 0 0\n| 6553399 5", ""},
-        {"k4.f1", "# a\n| 0 0\n| 6553400 5", "Канал 1 «a»: " + tooHigh},
-        {"k4.f1", "# a\n| 0 0\n| 99999999999999999999 5", "Канал 1 «a»: " + tooHigh},
-        {"k4.f1", "# a\n| -99999999999 0\n| 10 5", ""},      // below 0: no points, and no number
-        {"k4.f1", "# a" + rows(70000, "| ", "5 1", 1), ""},  // many rows at one level
+        {"k1.fs", "# a" + rows(65535, "|", "1", 10), "OK "},
+        {"k1.fs", "# a" + rows(65536, "|", "1", 10), "-"},
+        {"k1.fs", "# a" + rows(65536, "|", "1", 70000), "-"},  // one line
+        {"k1.fs", "# a" + rows(3, "|", "1", 10) + "\n# b" + rows(65536, "|", "1", 10), "OK -"},
+        {"k1.fs", "# a" + rows(65536, "|", "1", 10) + "\n# b" + rows(3, "|", "1", 10), "-OK "},
+        {"k2.fs1", "# a" + rows(65535, "", "0.5", 1), "OK "},
+        {"k2.fs1", "# a" + rows(65536, "", "0.5", 1), "-"},
+        {"k3.fs2", "# a" + rows(65536, "", "1", 100), "-"},
+        {"k4.f1", "# a\n| 0 0\n| 6553399 5", "OK "},
+        {"k4.f1", "# a\n| 0 0\n| 6553400 5", "-"},
+        {"k4.f1", "# a\n| 0 0\n| 99999999999999999999 5", "-"},
+        {"k4.f1", "# a\n| -99999999999 0\n| 10 5", "-"},        // below 0: no points, and no number
+        {"k4.f1", "# a" + rows(70000, "| ", "5 1", 1), "OK "},  // many rows at one level
     };
     for (const Case& c : cases) {
         prompt.shown.clear();
-        prompt.details.clear();
         WriteFile(dir / c.name, c.text);
         FDATA set;
-        EXPECT_EQ(set.Read(path(c.name)), c.refusal.empty()) << c.name << " " << c.text.size();
-        if (c.refusal.empty()) {
-            EXPECT_TRUE(prompt.shown.empty()) << c.name;
-            EXPECT_GT(set.Count(), 0) << c.name;
-        } else {
-            EXPECT_EQ(prompt.shown, (std::vector<std::string>{"Файл испорчен!"})) << c.name;
-            EXPECT_EQ(prompt.details, (std::vector<std::string>{c.refusal})) << c.name;
-            EXPECT_EQ(set.Count(), 0) << c.name;
+        EXPECT_TRUE(set.Read(path(c.name))) << c.name << " " << c.text.size();
+        EXPECT_TRUE(prompt.shown.empty()) << c.name;
+        set.Check();
+        std::string marks;
+        for (int i = 0; i < set.Count(); ++i) {
+            marks += CheckMark(set.Form(i));
+            if (set.Form(i).Generated()) {
+                EXPECT_LE(set.Form(i).Rows(), kMaxTablePoints) << c.name;
+            }
+        }
+        EXPECT_EQ(marks, c.marks) << c.name << " " << c.text.size();
+        // A cut form is not written back: its rows past the limit would be lost.
+        if (set.Count() > 0 && set.Form(0).Cut()) {
+            std::string out = path("out.fs");
+            EXPECT_FALSE(set.Write(out)) << c.name;
         }
     }
 }

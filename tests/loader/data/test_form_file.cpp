@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "loader/data/FormFile.h"
 #include "loader/data/Prompt.h"
 #include "protocol/FileStore.h"
+#include "tests/support/Process.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
@@ -266,16 +266,18 @@ TEST_F(FormFileIo, ReadOnlyFileIsRefused) {
     ASSERT_EQ(chmod(p.c_str(), 0444), 0);
     kit::test::GiveToUnprivileged(dir.Path());
     kit::test::GiveToUnprivileged(p);
-    const int result = kit::test::AsUnprivileged([&] {
+    const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
         ScriptedPrompt quiet;
         PromptGuard inChild(quiet);
         FDATA set;
         set.AppendForm();
         std::string again = path("tank.txt");
-        if (set.Write(again)) return 10;
-        return quiet.shown == std::vector<std::string>{"Невозможно записать файл!"} ? 0 : 11;
+        if (set.Write(again)) return "reported as written";
+        if (quiet.shown != std::vector<std::string>{"Невозможно записать файл!"})
+            return "no message";
+        return "";
     });
-    EXPECT_EQ(result, 0) << "10: reported as written, 11: no message";
+    EXPECT_EQ(failed, "");
     EXPECT_EQ(ReadFile(p), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
@@ -294,9 +296,7 @@ TEST_F(FormFileIo, FailedWriteKeepsTheOldFile) {
     const std::string before = ReadFile(p);
     ASSERT_GT(before.size(), 2000u);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1000, 1000};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -306,14 +306,12 @@ TEST_F(FormFileIo, FailedWriteKeepsTheOldFile) {
         bigger.Assign(old);
         bigger.Form(0).AppendRow({}, "99999");
         std::string again = p;
-        const bool ok = bigger.Write(again);
-        const bool told = quiet.shown == std::vector<std::string>{"Невозможно записать файл!"};
-        _exit(ok ? 10 : (told ? 0 : 11));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: reported as written, 11: no message";
+        if (bigger.Write(again)) return "reported as written";
+        if (quiet.shown != std::vector<std::string>{"Невозможно записать файл!"})
+            return "no message";
+        return "";
+    });
+    EXPECT_EQ(failed, "");
     EXPECT_EQ(ReadFile(p), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
@@ -330,22 +328,19 @@ TEST_F(FormFileIo, FileTooBigForMemoryIsBroken) {
         for (int i = 0; i < 16 << 20; ++i) text += "|1\n";
         WriteFile(dir / "dense.f1", text);
     }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    // The reader must end normally: a child that did not is named so.
+    const std::string failed = kit::test::FailedStepInChild([&]() -> std::string {
         const rlimit limit{128 << 20, 128 << 20};
         setrlimit(RLIMIT_AS, &limit);
         ScriptedPrompt quiet;
         PromptGuard inChild(quiet);
         FDATA set;
-        const bool ok = set.Read(path("dense.f1"));
-        const bool told = quiet.shown == std::vector<std::string>{"Файл испорчен!"};
-        _exit(ok ? 10 : (told && set.Count() == 0 ? 0 : 11));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the reader did not end normally";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: read whole, 11: no message or a set left";
+        if (set.Read(path("dense.f1"))) return "read whole";
+        if (quiet.shown != std::vector<std::string>{"Файл испорчен!"}) return "no message";
+        if (set.Count() != 0) return "a set left";
+        return "";
+    });
+    EXPECT_EQ(failed, "");
 }
 #endif
 

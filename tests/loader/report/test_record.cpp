@@ -1,6 +1,7 @@
 // The calibration record: its figures per table, its text read back from the PDF with pdftotext
-// (Cyrillic, the header and page lines, every level/volume pair of the values pages), a page
-// rendered with pdftoppm and looked at, and a file that cannot be written.
+// (Cyrillic, the header and page lines, the first page's list, CRC and block to sign, each
+// table's findings, long titles and paths whole, every level/volume pair of the values pages), a
+// table's page rendered with pdftoppm and looked at, and a file that cannot be written.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "loader/data/Lint.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
+#include "loader/device/TableCrc.h"
 #include "loader/report/Record.h"
 #include "tests/support/Process.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -117,17 +119,17 @@ TEST(Record, FiguresPerTable) {
     EXPECT_EQ(tables[0].points, 700);
     EXPECT_EQ(tables[0].lastLevelMm, 6990);
     EXPECT_EQ(tables[0].largestVolume, 35LL * 699 + 699 * 699 / 40);
-    EXPECT_EQ(tables[0].findings, 0u);
+    EXPECT_EQ(tables[0].findings.size(), 0u);
     // Kind 4: 300 mm is the last level, so 32 points reaching 310 mm.
     EXPECT_EQ(tables[1].points, 32);
     EXPECT_EQ(tables[1].lastLevelMm, 310);
     EXPECT_EQ(tables[1].largestVolume, 1605);  // the last segment extended to 310 mm
-    EXPECT_EQ(tables[1].findings, LintForm(forms.Form(1), 2).size());
-    EXPECT_GT(tables[1].findings, 0u);
+    EXPECT_EQ(tables[1].findings.size(), LintForm(forms.Form(1), 2).size());
+    EXPECT_GT(tables[1].findings.size(), 0u);
     EXPECT_EQ(tables[2].mark, "-");
     EXPECT_FALSE(tables[2].converts);
-    EXPECT_EQ(tables[2].findings, LintForm(forms.Form(2), 3).size());
-    EXPECT_GT(tables[2].findings, 0u);
+    EXPECT_EQ(tables[2].findings.size(), LintForm(forms.Form(2), 3).size());
+    EXPECT_GT(tables[2].findings.size(), 0u);
 
     // A table that converts but that the unit cannot hold (a first value beyond 16 bits) is "-"
     // as the check shows it.
@@ -140,16 +142,24 @@ TEST(Record, FiguresPerTable) {
     EXPECT_EQ(one[0].points, 3);
 }
 
+// Text with its blanks and line ends taken out, so that a wrapped text is found whole.
+std::string packed(const std::string& text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' && c != '\n' && c != '\t') out += c;
+    return out;
+}
+
 TEST(Record, TextReadsBack) {
     TempDir dir;
     const std::string pdf = writeSample(dir);
     const auto text = poppler("pdftotext", {"-layout", pdf, "-"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     const std::vector<std::string> pages = pagesOf(text.out);
-    // Table 1: its page and 700 points in columns; table 2: its page and one values page;
-    // table 3 ("-"): its page alone.
+    // The first page; table 1: its page and 700 points in columns; table 2: its page and one
+    // values page; table 3 ("-"): its page alone.
     const std::size_t total = pages.size();
-    ASSERT_GE(total, 5u);
+    ASSERT_GE(total, 6u);
     for (std::size_t n = 0; n < total; ++n) {
         SCOPED_TRACE(n + 1);
         const std::string& page = pages[n];
@@ -159,17 +169,60 @@ TEST(Record, TextReadsBack) {
         EXPECT_NE(page.find("стр. " + std::to_string(n + 1) + " из " + std::to_string(total)),
                   std::string::npos);
     }
-    EXPECT_NE(pages[0].find("Канал 1"), std::string::npos);
-    EXPECT_NE(pages[0].find("Резервуар №1"), std::string::npos);
-    EXPECT_NE(pages[0].find("Наибольший объём"), std::string::npos);
-    EXPECT_NE(pages[0].find("0 … 6990 мм"), std::string::npos);
-    EXPECT_NE(pages[0].find("V(L)"), std::string::npos);  // the graph's own labels
-    EXPECT_NE(pages[0].find("ddV(L)"), std::string::npos);
+    // The first page: the tables in a list, no CRC for a set a write refuses, the block to sign.
+    const std::string first = pages[0];
+    EXPECT_NE(first.find("Градуировочные таблицы"), std::string::npos);
+    EXPECT_NE(first.find("CRC-32 данных таблиц"), std::string::npos);
+    EXPECT_NE(first.find("файл не может быть записан в блок как есть"), std::string::npos);
+    for (const char* title : {"Резервуар №1", "Ёмкость 2", "bad"})
+        EXPECT_NE(first.find(title), std::string::npos) << title;
+    for (const char* sign :
+         {"Выполнил", "Проверил", "(подпись)", "(фамилия, инициалы)", "Дата", "Блок"})
+        EXPECT_NE(first.find(sign), std::string::npos) << sign;
+    EXPECT_NE(packed(first).find("Дата20.12.2026"), std::string::npos);
+
+    EXPECT_NE(pages[1].find("Канал 1"), std::string::npos);
+    EXPECT_NE(pages[1].find("Резервуар №1"), std::string::npos);
+    EXPECT_NE(pages[1].find("Наибольший объём"), std::string::npos);
+    EXPECT_NE(pages[1].find("0 … 6990 мм"), std::string::npos);
+    EXPECT_NE(pages[1].find("V(L)"), std::string::npos);  // the graph's own labels
+    EXPECT_NE(pages[1].find("ddV(L)"), std::string::npos);
+    EXPECT_NE(pages[1].find("L, мм"), std::string::npos);
     EXPECT_NE(pages[total - 1].find("Канал 3"), std::string::npos);
     EXPECT_NE(pages[total - 1].find("Контроль"), std::string::npos);
 
-    // Every level/volume pair of the resampled tables is on the values pages, and nothing else.
+    // Each finding of tables 2 and 3 on its table's page, with its level.
     FDATA forms = sampleForms();
+    for (int t : {1, 2}) {
+        const auto page = std::find_if(pages.begin(), pages.end(), [&](const std::string& p) {
+            return p.find("Канал " + std::to_string(t + 1) + "   ") != std::string::npos;
+        });
+        ASSERT_NE(page, pages.end());
+        const std::vector<LintFinding> findings = LintForm(forms.Form(t), t + 1);
+        ASSERT_FALSE(findings.empty());
+        for (const LintFinding& f : findings) {
+            const std::string where = f.levelMm == kNoLevel
+                                          ? std::string("без уровня")
+                                          : "уровень " + std::to_string(f.levelMm) + " мм";
+            EXPECT_NE(packed(*page).find(packed(where + ": " + f.text)), std::string::npos)
+                << f.text << "\n"
+                << *page;
+        }
+    }
+    // The kind-4 table ends at 300 mm: the point at 310 mm is the step beyond, said so in its
+    // levels and at its values.
+    const auto table2 = std::find_if(pages.begin(), pages.end(), [](const std::string& p) {
+        return p.find("Канал 2   ") != std::string::npos;
+    });
+    ASSERT_NE(table2, pages.end());
+    EXPECT_NE(packed(*table2).find(packed("0 … 300 мм; 310 мм — шаг за последним измеренным")),
+              std::string::npos)
+        << *table2;
+    EXPECT_NE(table2[1].find("* 310 мм — шаг за последним измеренным уровнем 300 мм"),
+              std::string::npos)
+        << table2[1];
+
+    // Every level/volume pair of the resampled tables is on the values pages, and nothing else.
     GROUPTAB group;
     BuildGroup(forms, group);
     std::map<int, std::map<long long, long long>> seen;  // table -> level -> volume
@@ -197,20 +250,68 @@ TEST(Record, TextReadsBack) {
     }
 }
 
-// The first page at 50 dots per inch: the header's rule, the black V(L) curve and its axes across
-// the page, the red ddV curve and limit lines, and white margins.
-TEST(Record, FirstPageLooksLikeTheEditorsGraph) {
+// A title and a source path far longer than a line come back whole (wrapped, never cut with
+// "…"): the title in the list, in the table's heading and as its "Заголовок"; the path on the
+// first page. A set that a write takes carries the CRC of its table data.
+TEST(Record, LongTitlesAndPathsComeWhole) {
+    std::string title;
+    for (int i = 1; title.size() < 300; ++i)
+        title += "Резервуар" + std::to_string(i) + " горизонтальный подземный ";
+    title += "конец";
+    std::string path = "/площадка/";
+    while (path.size() < 250) path += "очень-длинная-папка-без-пробелов/";
+    path += "проект с пробелами в имени.fs";
+    FDATA forms;
+    *forms.OpenForm(1) = kind1(Cp1251FromUtf8(title), {0, 10, 25, 45, 70});
+    TempDir dir;
+    const std::string pdf = (dir / "long.pdf").string();
+    {
+        ScriptedPrompt prompt;
+        PromptGuard guard(prompt);
+        ASSERT_TRUE(WriteRecord(forms, {path, fixedTime(), "zemtab"}, pdf));
+    }
+    // In layout, so that pdftotext joins no line ending in a hyphen.
+    const auto text = poppler("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::vector<std::string> pages = pagesOf(text.out);
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_NE(packed(pages[0]).find(packed(path)), std::string::npos) << pages[0];
+    EXPECT_NE(packed(pages[0]).find(packed(title)), std::string::npos) << pages[0];
+    const std::string table = packed(pages[1]);
+    const std::size_t heading = table.find(packed("Канал 1 " + title));
+    ASSERT_NE(heading, std::string::npos) << pages[1];
+    EXPECT_NE(table.find(packed("Заголовок" + title)), std::string::npos) << pages[1];
+    for (const std::string& page : pages) {
+        // The only ellipses are those of the level ranges and the values pages' point ranges.
+        std::size_t at = 0;
+        while ((at = page.find("…", at)) != std::string::npos) {
+            EXPECT_TRUE(page.compare(at - 2, 2, "0 ") == 0 ||
+                        page.find("точки") != std::string::npos)
+                << page;
+            at += 1;
+        }
+    }
+    const TableDataCrc crc = RecordCrc(forms);
+    ASSERT_TRUE(crc.crc);
+    EXPECT_NE(pages[0].find(CrcText(*crc.crc) + " — как журнал записывает запись этого файла"),
+              std::string::npos)
+        << pages[0];
+}
+
+// The table's page at 50 dots per inch: the header's rule, the black V(L) plot and under it the
+// red ddV plot with its dashed limit lines, each in a frame across the page, and white margins.
+TEST(Record, TablePageShowsItsGraph) {
     TempDir dir;
     const std::string pdf = writeSample(dir);
     const std::string png = (dir / "page").string();
     const auto r = poppler("pdftoppm", {"-r", "50", "-png", pdf, png});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // Table 1 with three values pages, table 2 with one, table 3 alone.
+    // The first page, table 1 with three values pages, table 2 with one, table 3 alone.
     QImage page;
-    ASSERT_TRUE(page.load(QString::fromStdString(png + "-1.png")));
+    ASSERT_TRUE(page.load(QString::fromStdString(png + "-2.png")));
     QImage bad;
-    ASSERT_TRUE(bad.load(QString::fromStdString(png + "-7.png")));
-    EXPECT_FALSE(std::filesystem::exists(png + "-8.png"));
+    ASSERT_TRUE(bad.load(QString::fromStdString(png + "-8.png")));
+    EXPECT_FALSE(std::filesystem::exists(png + "-9.png"));
     // A4 portrait.
     EXPECT_NEAR(static_cast<double>(page.height()) / page.width(), 297.0 / 210.0, 0.01);
 
@@ -221,12 +322,10 @@ TEST(Record, FirstPageLooksLikeTheEditorsGraph) {
         if (red < 140 && green < 140 && blue < 140) return 'k';
         return '?';
     };
-    // The longest run of dark pixels on a row, as a share of the width: the L axis spans the
-    // graph, which spans the page.
-    double axis = 0;
-    int axisRow = -1;
-    std::vector<int> redLines;  // rows that red crosses for most of the width
-    int blackBelowFacts = 0;
+    // Rows dark for most of the width: the frames' top and bottom lines.
+    std::vector<int> frameRows;
+    std::vector<int> redRows;  // rows that red crosses for a third of the width: the limit lines
+    int blackInV = 0;
     for (int y = 0; y < page.height(); ++y) {
         int run = 0;
         int best = 0;
@@ -236,20 +335,23 @@ TEST(Record, FirstPageLooksLikeTheEditorsGraph) {
             run = k == 'k' ? run + 1 : 0;
             best = std::max(best, run);
             red += k == 'r' ? 1 : 0;
-            if (k == 'k' && y > page.height() / 3) ++blackBelowFacts;
+            if (k == 'k' && y > page.height() / 4 && y < page.height() / 2) ++blackInV;
         }
-        if (static_cast<double>(best) / page.width() > axis) {
-            axis = static_cast<double>(best) / page.width();
-            axisRow = y;
-        }
-        if (red > page.width() / 3) redLines.push_back(y);
+        if (best > page.width() * 7 / 10 && (frameRows.empty() || y > frameRows.back() + 1))
+            frameRows.push_back(y);
+        if (red > page.width() / 3 && (redRows.empty() || y > redRows.back() + 1))
+            redRows.push_back(y);
     }
-    EXPECT_GT(axis, 0.75);                      // the L axis, across the page
-    EXPECT_GT(axisRow, page.height() * 3 / 4);  // at the foot of the graph
-    // ddV: the dashed limit lines 128 and -128 far apart, and the curve between them.
-    ASSERT_GE(redLines.size(), 3u);
-    EXPECT_GT(redLines.back() - redLines.front(), page.height() / 2);
-    EXPECT_GT(blackBelowFacts, page.height());  // the V(L) curve and the V axis
+    // The top and bottom of each plot (the header's thin rule is grey at this size).
+    ASSERT_EQ(frameRows.size(), 4u);
+    EXPECT_LT(frameRows[0], page.height() / 3);
+    EXPECT_GT(frameRows[3], page.height() * 8 / 10);
+    // The limit lines inside the ddV plot, far apart, and the flat curve between them.
+    ASSERT_EQ(redRows.size(), 3u);
+    EXPECT_GT(redRows.front(), frameRows[2]);
+    EXPECT_LT(redRows.back(), frameRows[3]);
+    EXPECT_GT(redRows.back() - redRows.front(), (frameRows[3] - frameRows[2]) / 2);
+    EXPECT_GT(blackInV, page.height() / 4);  // the V(L) curve
     // Nothing in the outer margin.
     const int edge = page.width() / 40;
     for (int y = 0; y < page.height(); ++y) {

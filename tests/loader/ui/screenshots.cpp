@@ -209,9 +209,9 @@ int main(int argc, char** argv) {
         zemtab::ui::QtPrompt prompt;
         shootNextModal("box-compare-differs");
         prompt.MessageDetailed({"Градуировки Ортаны отличны от проекта !",
-                                "1\tfirst difference at 20 mm: unit 25, project 26\n"
-                                "2\tunit 597 points, project 598 points\n"
-                                "3\tno table in the unit\n"});
+                                "1\tпервое расхождение на 20 мм: в БВ 25, в проекте 26\n"
+                                "2\tв БВ точек 597, в проекте 598\n"
+                                "3\tв БВ нет таблицы\n"});
     }
     messageBox(
         "Внимание !\nЧтобы записанный проект стал активным,\nнеобходимо переключить питание "

@@ -172,23 +172,22 @@ private slots:
         QCOMPARE(::chmod(cfg.c_str(), 0), 0);
         ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
         const std::string reason = cfg + ": " + std::strerror(EACCES);
-        const int result = kit::test::AsUnprivileged([&] {
+        const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
             ScriptedPrompt prompt;
             PromptGuard guard(prompt);
             LinkSettings settings((dir / "zemtab").string());
             settings.Load();
-            if (prompt.shown != std::vector<std::string>{kSettingsUnreadable}) return 10;
-            if (prompt.details != std::vector<std::string>{reason}) return 11;
-            if (settings.timeoutMs != 2000 || settings.line.port != 0) return 12;
-            if (settings.FormsFolder() != dir.Path().string() + "/") return 13;
-            if (settings.Write() || prompt.shown.back() != kSettingsWriteFailed) return 14;
-            if (prompt.details.back() != reason) return 15;
-            return 0;
+            if (prompt.shown != std::vector<std::string>{kSettingsUnreadable}) return "message";
+            if (prompt.details != std::vector<std::string>{reason}) return "reason";
+            if (settings.timeoutMs != 2000 || settings.line.port != 0) return "default settings";
+            if (settings.FormsFolder() != dir.Path().string() + "/") return "default folder";
+            if (settings.Write() || prompt.shown.back() != kSettingsWriteFailed)
+                return "the later write's message";
+            if (prompt.details.back() != reason) return "the later write's reason";
+            return "";
         });
         ::unsetenv("ZEMTAB_CONFIG");
-        QVERIFY2(result == 0, qPrintable(QString("step %1: 10, 11 message and reason, 12, 13 "
-                                                 "defaults, 14, 15 the later write")
-                                             .arg(result)));
+        QCOMPARE(failed, std::string());
         QCOMPARE(::chmod(cfg.c_str(), 0600), 0);
         QCOMPARE(ReadFile(cfg), stored);
     }
@@ -206,21 +205,19 @@ private slots:
         QCOMPARE(::chmod(cfg.c_str(), 0444), 0);
         ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
         const std::string reason = cfg + ": " + std::strerror(EACCES);
-        const int result = kit::test::AsUnprivileged([&] {
+        const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
             ScriptedPrompt prompt;
             PromptGuard guard(prompt);
             LinkSettings settings((dir / "zemtab").string());
             settings.Load();
-            if (!prompt.shown.empty() || settings.line.port != 3) return 10;
-            if (settings.SetFormsFolder("/other/tank.fs")) return 11;
-            if (prompt.shown != std::vector<std::string>{kSettingsWriteFailed}) return 12;
-            if (prompt.details != std::vector<std::string>{reason}) return 13;
-            return 0;
+            if (!prompt.shown.empty() || settings.line.port != 3) return "not read";
+            if (settings.SetFormsFolder("/other/tank.fs")) return "written";
+            if (prompt.shown != std::vector<std::string>{kSettingsWriteFailed}) return "message";
+            if (prompt.details != std::vector<std::string>{reason}) return "reason";
+            return "";
         });
         ::unsetenv("ZEMTAB_CONFIG");
-        QVERIFY2(result == 0,
-                 qPrintable(QString("step %1: 10 not read, 11 written, 12, 13 message and reason")
-                                .arg(result)));
+        QCOMPARE(failed, std::string());
         QCOMPARE(ReadFile(cfg), stored);
     }
 

@@ -117,8 +117,8 @@ private slots:
         // The box keeps its text; the lines that name the differences are its detail.
         QCOMPARE(k.prompt.shown.back(), std::string("Градуировки Ортаны отличны от проекта !"));
         QCOMPARE(k.prompt.details.back(),
-                 std::string("1\tno table in the unit\n2\tno table in the unit\n"
-                             "3\tno table in the unit\n4\tno table in the unit\n"));
+                 std::string("1\tв БВ нет таблицы\n2\tв БВ нет таблицы\n"
+                             "3\tв БВ нет таблицы\n4\tв БВ нет таблицы\n"));
 
         // An empty unit: the read asks to save the modified project first, then finds nothing.
         k.EndLockOut();
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
         QCOMPARE(k.prompt.shown, Strings{});
         QTRY_VERIFY(memoLines(k).last().startsWith(
-            QString::fromStdString("journal " + journal + " not written: ")));
+            QString::fromStdString("журнал " + journal + " не записан: ")));
     }
 
     // A pseudo-terminal takes the master's bytes at once, so a block sent to the unit fills the
