@@ -16,6 +16,8 @@
 #include <cstring>
 #include <utility>
 
+#include "protocol/NetLine.h"
+
 namespace sork {
 
 namespace {
@@ -69,9 +71,13 @@ int MsLeft(Clock::time_point deadline) {
 }
 
 // True when fd is the program's own terminal: the session's controlling terminal (also when
-// opened as /dev/tty), or the device of its standard input, output or error. Raw settings on it
+// opened as /dev/tty), or the terminal of its standard input, output or error. Raw settings on it
 // would take the operator's terminal away, and the program's own output would go onto the line.
+// Only a terminal is one: a program started from the desktop has /dev/null there, and /dev/null
+// given as a line is no line at all (Apply says so).
 bool IsOwnTerminal(int fd) {
+    struct termios2 t {};
+    if (ioctl(fd, TCGETS2, &t) != 0) return false;
     pid_t session = 0;
     if (ioctl(fd, TIOCGSID, &session) == 0 && session == getsid(0)) return true;
     struct stat line {};
@@ -130,8 +136,16 @@ void DiscardInput(int fd) {
     ioctl(fd, TCFLSH, TCIFLUSH);
 }
 
+SerialLine::SerialLine() = default;
+
+SerialLine::~SerialLine() {
+    Close();
+}
+
 SerialLine::SerialLine(SerialLine&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      net_(std::move(other.net_)),
+      netWait_(other.netWait_),
       fault_(other.fault_),
       error_(other.error_),
       settings_(other.settings_),
@@ -142,6 +156,8 @@ SerialLine& SerialLine::operator=(SerialLine&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
+        net_ = std::move(other.net_);
+        netWait_ = other.netWait_;
         fault_ = other.fault_;
         error_ = other.error_;
         settings_ = other.settings_;
@@ -157,10 +173,40 @@ bool SerialLine::fail(LineFault fault, int error) {
     return false;
 }
 
+bool SerialLine::IsOpen() const {
+    return fd_ >= 0 || (net_ && net_->IsOpen());
+}
+
+int SerialLine::Descriptor() const {
+    return net_ ? net_->Descriptor() : fd_;
+}
+
+bool SerialLine::IsNetwork() const {
+    return net_ != nullptr;
+}
+
+int SerialLine::HangUpError() const {
+    return net_ ? net_->CloseReason() : 0;
+}
+
+bool SerialLine::HungUp() const {
+    return net_ && net_->Ended();
+}
+
 bool SerialLine::Open(const std::string& path) {
     Close();
     fault_ = LineFault::None;
     error_ = 0;
+    if (IsNetName(path)) {
+        const std::optional<NetAddress> address = ParseNetAddress(path);
+        if (!address) return fail(LineFault::BadAddress, EINVAL);
+        auto net = std::make_unique<NetLine>();
+        int error = 0;
+        if (!net->Open(*address, netWait_, error)) return fail(LineFault::Other, error);
+        net_ = std::move(net);
+        settings_ = {};
+        return true;
+    }
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail(FaultOf(errno), errno);
     if (IsOwnTerminal(fd)) {
@@ -184,6 +230,16 @@ bool SerialLine::Open(const std::string& path) {
 }
 
 bool SerialLine::Apply(const LineSettings& settings) {
+    if (net_) {
+        if (settings.dataBits < 5 || settings.dataBits > 8 || !IsKnown(settings.parity))
+            return fail(LineFault::Refused, EINVAL);
+        int error = 0;
+        if (!net_->Apply(settings, netWait_, error))
+            return fail(error == EPROTO ? LineFault::Refused : LineFault::Other, error);
+        settings_ = settings;
+        net_->DiscardInput(netWait_);
+        return true;
+    }
     if (fd_ < 0) return fail(LineFault::NotALine, EBADF);
     errno = 0;
     if (!ApplyLine(fd_, settings)) {
@@ -200,6 +256,7 @@ bool SerialLine::Apply(const LineSettings& settings) {
 }
 
 void SerialLine::Close() {
+    net_.reset();
     if (fd_ < 0) return;
     if (saved_.saved) {
         // Bytes still queued would leave at the old settings' rate once they are put back.
@@ -244,6 +301,7 @@ void SerialLine::awaitQueue(int ahead, std::chrono::milliseconds limit) const {
 
 LineInput SerialLine::Receive(std::uint8_t& byte, std::chrono::milliseconds wait) {
     byte = 0;
+    if (net_) return net_->Receive(byte, wait);
     if (fd_ < 0) return LineInput::HungUp;
     const Clock::time_point deadline = Clock::now() + wait;
     bool woken = false;  // the line has reported input since the last read
@@ -289,6 +347,7 @@ LineInput SerialLine::Receive(std::uint8_t& byte, std::chrono::milliseconds wait
 }
 
 bool SerialLine::Send(std::uint8_t byte, std::chrono::milliseconds wait) {
+    if (net_) return net_->Send(byte, wait);
     if (fd_ < 0) return false;
     const Clock::time_point deadline = Clock::now() + wait;
     awaitQueue(kQueuedAhead, wait);
@@ -307,6 +366,7 @@ bool SerialLine::Send(std::uint8_t byte, std::chrono::milliseconds wait) {
 }
 
 bool SerialLine::ByteReady() const {
+    if (net_) return net_->ByteReady();
     if (fd_ < 0) return false;
     pollfd p{fd_, POLLIN, 0};
     int r = 0;
@@ -317,6 +377,10 @@ bool SerialLine::ByteReady() const {
 }
 
 void SerialLine::DiscardInput() {
+    if (net_) {
+        net_->DiscardInput(netWait_);
+        return;
+    }
     if (fd_ < 0) return;
     sork::DiscardInput(fd_);
     marks_.Reset();

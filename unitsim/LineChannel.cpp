@@ -25,6 +25,17 @@ LineChannel::LineChannel(int fd, std::chrono::milliseconds byteTimeout)
     if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
 }
 
+void LineChannel::SetDescriptor(int fd) {
+    outgoing_.clear();
+    arriving_.clear();
+    fd_ = fd;
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    stalled_ = false;
+    hungUp_ = false;
+    lineFree_ = Clock::now();
+}
+
 void LineChannel::SetPacing(std::uint32_t baud, int frameBits) {
     paced_ = baud > 0;
     byteTime_ = paced_ ? std::chrono::nanoseconds(1'000'000'000LL * frameBits / baud)
@@ -85,6 +96,7 @@ void LineChannel::takeWaiting() {
         if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return;
         std::uint8_t buf[4096];
         const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n == 0) hungUp_ = true;
         if (n <= 0) return;
         for (ssize_t i = 0; i < n; ++i) {
             lineFree_ = std::max(Clock::now(), lineFree_) + byteTime_;
@@ -103,12 +115,20 @@ std::uint8_t LineChannel::ReadByte(sork::ReadStatus& status) {
         if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
         if (ready < 0 || (p.revents & POLLIN) == 0) {
             // A hung-up far end reads as a quiet line; the wait keeps it from spinning.
+            hungUp_ = ready > 0;
             std::this_thread::sleep_for(byteTimeout_);
             return 0;
         }
         if (!paced_) {
             std::uint8_t byte = 0;
-            if (::read(fd_, &byte, 1) != 1) return 0;
+            const ssize_t n = ::read(fd_, &byte, 1);
+            if (n == 0) {
+                // The end of a connection; a device's end reads so too once its far end has
+                // gone, and is waited on like a quiet line.
+                hungUp_ = true;
+                std::this_thread::sleep_for(byteTimeout_);
+            }
+            if (n != 1) return 0;
             ++received_;
             status = sork::ReadStatus::Ok;
             return byte;

@@ -67,6 +67,11 @@ const std::map<std::string, Setter>& valueOptions() {
              o.device = v;
              return !v.empty();
          }},
+        {"--listen",
+         [](const std::string& v, Options& o) {
+             o.listen = v;
+             return !v.empty();
+         }},
         {"--handshake",
          [](const std::string& v, Options& o) {
              if (v != "ready" && v != "confirm") return false;
@@ -181,6 +186,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         error = "--row N or --version A.B.C is needed";
         return false;
     }
+    if (!options.device.empty() && !options.listen.empty()) {
+        error = "--device and --listen exclude each other";
+        return false;
+    }
     return true;
 }
 
@@ -198,8 +207,8 @@ std::array<std::uint8_t, 3> VersionOf(const Options& options) {
 }
 
 const char* Usage() {
-    return "usage: unitsim (--row N | --version A.B.C) [--device PATH] [--handshake "
-           "ready|confirm]\n"
+    return "usage: unitsim (--row N | --version A.B.C) [--device PATH | --listen HOST:PORT]\n"
+           "               [--handshake ready|confirm]\n"
            "               [--memory BYTES] [--codings N] [--image FILE] [--load FILE]\n"
            "               [--silent-after N] [--bad-checksum CMD] [--status CMD:S] "
            "[--bad-handshake]\n"

@@ -23,10 +23,6 @@ constexpr int kExchangeRows = 6;
 constexpr int kCheckWidth = 4;    // "[X]" after the field's leading blank
 constexpr int kNumberWidth = 13;  // "65535.000000" after the leading blank
 
-const char* const kRowLabels[kRows] = {"Уровень",   "Объем",  "Вода",   "Темп.средн",
-                                       "Темп.1",    "Темп.2", "Темп.3", "Темп.головы",
-                                       "Плотность", "Масса",  "Код1",   "Код2"};
-
 // The range and display of a row's number field, as the device model's row table gives them.
 void formatRow(TRealField* field, int row) {
     const TDeviceModel::RowField f = TDeviceModel::FieldOf(row);
@@ -87,7 +83,7 @@ TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
     data->setCorner("ДАННЫЕ КАНАЛА", 0);
     data->addColumn("", kNumberWidth);
     data->addColumn("Ошибка", kCheckWidth);
-    for (const char* row : kRowLabels) data->addRow(row, 1);
+    for (int row = 0; row < kRows; ++row) data->addRow(TDeviceModel::RowName(row), 1);
     data->insertInto(this);
     for (int row = 0; row < kRows; ++row) {
         auto* value = new TRealField(data->cellRect(0, row));

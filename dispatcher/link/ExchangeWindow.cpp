@@ -113,9 +113,19 @@ void TExchangeWindow::ShowExchange(int status) {
                   static_cast<unsigned long>(requestLog.Total()),
                   static_cast<unsigned long>(answerLog.Total()));
     countRow->setText(counts + warning);
+    ShowLineGone();
 
     requestLog.Reset();
     answerLog.Reset();
+}
+
+void TExchangeWindow::ShowLineGone() {
+    if (!uart_.Gone()) return;
+    char counts[32];
+    std::snprintf(counts, sizeof counts, "%6lu * %lu",
+                  static_cast<unsigned long>(requestLog.Total()),
+                  static_cast<unsigned long>(answerLog.Total()));
+    countRow->setText(std::string(counts) + "   " + printable(uart_.GoneText()));
 }
 
 }  // namespace kordo

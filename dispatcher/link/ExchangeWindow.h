@@ -26,6 +26,8 @@ public:
     // resets the logs. status is the exchange's own status; when it is 0 the status named is the
     // first answer byte ("нет связи" without one).
     void ShowExchange(int status);
+    // The counts row says that the line's device has gone (Uart::GoneText), when it has.
+    void ShowLineGone();
 
     Uart& Line() { return uart_; }
 

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "dispatcher/widgets/TickTask.h"
+#include "protocol/NetLine.h"
+#include "protocol/Pci.h"
 #include "protocol/PortName.h"
+#include "protocol/SystemReason.h"
 
 namespace kordo {
 
@@ -44,8 +47,25 @@ int Uart::InitPort() {
         line_.Close();
         return 0;
     }
+    gone_ = false;
     line_.DiscardInput();
+    if (line_.HungUp()) lineGone();
     return 0;
+}
+
+void Uart::lineGone() {
+    if (line_.IsNetwork()) {
+        const int error = line_.HangUpError();
+        goneReason_ = error != 0 ? sork::SystemReason(error) : std::string(sork::kServerClosed);
+    } else {
+        goneReason_ = sork::kLineGone;
+    }
+    line_.Close();
+    gone_ = true;
+}
+
+std::string Uart::GoneText() const {
+    return gone_ ? sork::LineName(path_) + ": " + goneReason_ : std::string();
 }
 
 bool Uart::RxReady() {
@@ -55,7 +75,7 @@ bool Uart::RxReady() {
 void Uart::SendByte(std::uint8_t byte) {
     // After the wait the byte goes out regardless, as into a transmitter still busy; a full
     // queue then drops it.
-    line_.Send(byte, timeUntil(TickCount() + kSendWaitTicks));
+    if (!line_.Send(byte, timeUntil(TickCount() + kSendWaitTicks)) && line_.HungUp()) lineGone();
 }
 
 std::uint8_t Uart::RecvByte(RecvError& error) {
@@ -68,7 +88,8 @@ std::uint8_t Uart::RecvByte(RecvError& error) {
         case sork::LineInput::TimedOut: break;
         case sork::LineInput::HungUp:
             // No UART, or a line that never gives a byte again: the wait runs out as on a
-            // silent line.
+            // silent line, and a line that was open is let go until the next InitPort.
+            if (IsOpen()) lineGone();
             sleepUntil(deadline);
             break;
     }

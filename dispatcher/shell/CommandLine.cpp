@@ -34,7 +34,9 @@ bool isOption(const std::string& arg) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     std::int64_t override = -1;
-    for (const std::string& arg : args) {
+    bool model = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--help") {
             line.usage = true;
             line.help = true;
@@ -44,6 +46,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.version = true;
             return line;
         }
+        if (arg == "--serve") {
+            line.serve = true;
+            continue;
+        }
+        if (arg == "--model") {
+            model = true;
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                line.error = "после --model нужен файл модели";
+                return line;
+            }
+            line.modelFile = args[++i];
+            continue;
+        }
         if (!isOption(arg)) continue;
         const int letter = std::tolower(static_cast<unsigned char>(arg[1]));
         if (letter == '?' || letter == 'h') {
@@ -52,7 +67,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (letter == 'c') override = leadingNumber(std::string_view(arg).substr(2)) - 1;
     }
+    if (model && !line.serve) {
+        line.error = "--model только вместе с --serve";
+        return line;
+    }
     if (override > 3) {
+        if (line.serve) {
+            line.error = "порт --serve: /c1 ... /c4";
+            return line;
+        }
         line.usage = true;
         return line;
     }
@@ -67,6 +90,19 @@ const std::string& UsageText() {
         "Опции\t    :\n"
         "\t      cN (коммуник. канал),  N =  1,2,3,4 ;\n"
         "Опции по умолчанию :  /c1 \n";
+    return text;
+}
+
+const std::string& HelpText() {
+    static const std::string text =
+        UsageText() +
+        "\n"
+        "kordo --serve /cN [--model FILE]\n"
+        "\tсервер без экрана: отвечает на запросы по каналу N из модели (FILE: строки\n"
+        "\t\"канал название значение\", например \"1 Уровень 1234.5\"), каждый обмен\n"
+        "\tвыводит в формате sork.rep; кончает работу по SIGTERM или концу ввода.\n"
+        "kordo --version\n"
+        "\tпрограмма и её версия.\n";
     return text;
 }
 

@@ -64,6 +64,9 @@ void SLINK::finish() {
     // or that the operator stopped the operation.
     std::string detail = link_->PortFailure();
     if (detail.empty() && link_->Stopped()) detail = kStoppedDetail;
+    // A failure on the line names the line, so that a wrong device is told from a dead unit.
+    if (detail.empty() && resultText_ == std::string_view(kLinkFailureText))
+        detail = link_->LineName();
     CurrentPrompt().MessageDetailed({resultText_, detail});
 }
 

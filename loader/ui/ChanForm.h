@@ -43,6 +43,7 @@ public:
     void Stop() override { link_.Stop(); }
     bool Stopped() const override { return link_.Stopped(); }
     std::string PortFailure() const override { return link_.PortFailure(); }
+    std::string LineName() const override { return link_.LineName(); }
 
     // Adds text as the memo's last line; a full memo is emptied instead.
     void AddTraffic(const std::string& text);

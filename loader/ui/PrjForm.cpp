@@ -57,6 +57,8 @@ constexpr int kColumnWidths[kProjectColumns] = {41, 61, 68, 64, 99};
 constexpr int kGapAfterThird = 52;
 constexpr int kGapAfterFourth = 73;
 constexpr int kProgressTickMs = 50;
+// How long the project bar says where a record was written.
+constexpr int kReportMessageMs = 10000;
 
 const char* const kSavePrompt = "Сохранить проект?";
 const char* const kStopToClose = "Идёт операция с Ортаной. Остановить её и закрыть окно?";
@@ -473,13 +475,22 @@ bool TPrjForm::WriteForm() {
 void TPrjForm::WriteReport() {
     std::filesystem::path proposed(project_.Name());
     proposed.replace_extension(".pdf");
-    // The record is written under the name typed, so the replace question is about that file.
+    // The record is written under the name typed, with ".pdf" added when it lacks it, so the
+    // replace question is about that file.
     HintNextFileDialog(CurrentPrompt(),
                        {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
-                        proposed.string(), false, [](const std::string& typed) { return typed; }});
-    const std::string path = CurrentPrompt().ChooseFile("", kReportFilter, true);
+                        proposed.string(), false, RecordPath});
+    const std::string path = RecordPath(CurrentPrompt().ChooseFile("", kReportFilter, true));
     if (path.empty()) return;
-    WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path);
+    // Never over the project's own file, whatever name leads to it.
+    if (const std::string refused = RecordOutRefusal(path, project_.Name()); !refused.empty()) {
+        CurrentPrompt().MessageDetailed({kCannotWrite, refused});
+        return;
+    }
+    if (!WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path))
+        return;
+    // Said where it went, for the eye and for a screen reader alike.
+    ProjBar->showMessage(qt("Отчёт записан: " + PrintableText(path)), kReportMessageMs);
 }
 
 bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,

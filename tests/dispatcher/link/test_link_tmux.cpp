@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/Process.h"
+#include "tests/support/Ser2net.h"
 #include "tests/support/SocatPair.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmuxSession.h"
@@ -20,8 +21,8 @@ using kit::test::TmuxSession;
 constexpr const char* kReport = "sork.rep";
 
 // kordo on COM1, which is the given device; the menu that opens by itself picks a mode.
-std::string kordoOn(const std::filesystem::path& device) {
-    return "env SORK_COM1=" + kit::test::ShellQuoted(device.string()) + " " +
+std::string kordoOn(const std::string& device) {
+    return "env SORK_COM1=" + kit::test::ShellQuoted(device) + " " +
            kit::test::ShellQuoted(kit::test::BinaryPath("dispatcher/shell/kordo").string());
 }
 
@@ -184,6 +185,30 @@ TEST(LinkInTmux, ClientPollsTheServerOnEveryCommandAndSeesItsChanges) {
 
 // A file size limit (ulimit -f) reached in the middle of a record: the record is cut back off
 // and named as missing, and the server goes on serving, its terminal still its own.
+// The client's COM1 a network serial server in front of the server's line: ser2net's raw TCP
+// and RFC 2217 ports.
+TEST(LinkInTmux, ClientPollsThroughANetworkSerialServer) {
+    if (!TmuxSession::Available() || !kit::test::HaveSocat() || !kit::test::HaveSer2net())
+        GTEST_SKIP() << "needs tmux, socat and ser2net";
+    kit::test::TempDir dir;
+    kit::test::SocatPair line(dir.Path());
+    ASSERT_TRUE(line.Ready());
+    const TmuxSession server(kordoOn(line.A()), folderIn(dir, "server"));
+    startServer(server);
+    for (const bool rfc2217 : {false, true}) {
+        SCOPED_TRACE(rfc2217 ? "rfc2217" : "raw");
+        kit::test::Ser2net net(folderIn(dir, rfc2217 ? "rfc2217" : "raw"),
+                               std::filesystem::canonical(line.B()).string(), rfc2217);
+        ASSERT_FALSE(net.Url().empty());
+        const TmuxSession client(kordoOn(net.Url()), folderIn(dir, rfc2217 ? "c2" : "c1"));
+        ASSERT_TRUE(client.WaitForText("Клиент (Сорк)")) << client.Screen();
+        client.Keys("Enter");
+        ASSERT_TRUE(client.WaitForText("ПУСК (Ins)")) << client.Screen();
+        ClientOperator op(client);
+        EXPECT_TRUE(op.Run(0, "Проверка связи(кан.0)  ->  Данные готовы", "есть связь"));
+    }
+}
+
 TEST(LinkInTmux, AFileSizeLimitLeavesTheReportWholeAndTheServerRunning) {
     if (!TmuxSession::Available() || !kit::test::HaveSocat())
         GTEST_SKIP() << "needs tmux and socat";

@@ -415,20 +415,31 @@ TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
     }
 }
 
-TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
+// A terminal kordo cannot draw on is named with what it lacks, before anything is written to it.
+TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedNamingWhatItLacks) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
-    for (const std::string term : {"dumb", "vt52", "no-such-terminal"}) {
-        SCOPED_TRACE(term);
+    const struct {
+        const char* term;
+        const char* message;
+    } cases[] = {
+        {"dumb", "TERM=dumb: no cursor addressing, no reverse video"},
+        {"vt52", "TERM=vt52: no reverse video"},
+        {"no-such-terminal", "is TERM set to a known terminal?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
         kit::test::TempDir dir;
-        kit::test::TmuxSession session(
-            "env TERM=" + term + " " + ShellQuoted(kordo) + "; echo $? > exit.code; sleep 30",
-            dir.Path());
-        EXPECT_TRUE(
-            session.WaitForText("The terminal cannot be used: is TERM set to a known terminal?"))
+        kit::test::TmuxSession session("env TERM=" + std::string(c.term) + " " +
+                                           ShellQuoted(kordo) + "; echo $? > exit.code; sleep 30",
+                                       dir.Path());
+        EXPECT_TRUE(session.WaitForText("The terminal cannot be used: " + std::string(c.message)))
             << session.Screen();
         ASSERT_TRUE(waitForLines(dir / "exit.code")) << session.Screen();
         EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n");
+        // Nothing but the message came before it: no escape sequence of a terminal set up.
+        EXPECT_EQ(session.Rows()[0], "The terminal cannot be used: " + std::string(c.message))
+            << session.Screen();
     }
 }
 

@@ -30,10 +30,10 @@ struct Program {
 
 const Program kPrograms[] = {
     // zemtab's usage does not name --help itself, nor kordo's (the system's own text, which
-    // names its channel option alone, so not --version either).
+    // names its channel option alone; --serve and --version follow it).
     {"zemtab", "loader/ui/zemtab", "docs/man/zemtab.1", {"--help"}},
     {"zemtab_cli", "loader/cli/zemtab-cli", "docs/man/zemtab-cli.1", {}},
-    {"kordo", "dispatcher/shell/kordo", "docs/man/kordo.1", {"--help", "--version", "/?", "/h"}},
+    {"kordo", "dispatcher/shell/kordo", "docs/man/kordo.1", {"--help", "/?", "/h"}},
     {"unitsim", "unitsim/unitsim", "docs/man/unitsim.1", {}},
 };
 

@@ -166,7 +166,10 @@ TEST(UnitCommands, ResultTextsAndMessages) {
         UnitProcess unit(c.unit);
         const ProcessResult r = cli(c.command, unit.Path(), {"--timeout", "500"});
         EXPECT_EQ(r.out, c.out) << c.unit[1];
-        EXPECT_EQ(r.err, c.err) << c.unit[1];
+        // A failure on the line names the line below it.
+        const std::string err =
+            c.err == "Ошибка связи\n" ? "Ошибка связи " + unit.Path() + "\n" : c.err;
+        EXPECT_EQ(r.err, err) << c.unit[1];
         EXPECT_EQ(r.exitCode, c.exit) << c.unit[1];
     }
 }

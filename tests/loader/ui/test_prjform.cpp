@@ -394,6 +394,25 @@ private slots:
         QCOMPARE(hinted.hints.back().name, (k.dir / "tanks.pdf").string());
         QVERIFY(kit::test::ReadFile(pdf).rfind("%PDF-", 0) == 0);
         QCOMPARE(hinted.shown, Strings{""});  // the file choice alone
+        // Where it went is said in the project bar, which a screen reader reads.
+        QCOMPARE(main.findChild<QStatusBar*>("ProjBar")->currentMessage(),
+                 QString::fromStdString("Отчёт записан: " + pdf));
+        // A name typed without ".pdf" gets it, so that the project's own file, typed by mistake,
+        // stays as it was; a project whose file is named ".pdf" is never written over.
+        kit::test::WriteFile(k.dir / "tanks.fs", "project");
+        QCOMPARE(hinted.hints.back().finalName("typed"), std::string("typed.pdf"));
+        hinted.files = {(k.dir / "tanks.fs").string()};
+        report->trigger();
+        QCOMPARE(kit::test::ReadFile(k.dir / "tanks.fs"), std::string("project"));
+        QVERIFY(kit::test::ReadFile(k.dir / "tanks.fs.pdf").rfind("%PDF-", 0) == 0);
+        kit::test::WriteFile(k.dir / "old.pdf", "project");
+        main.Project().SetName((k.dir / "old.pdf").string());
+        hinted.files = {(k.dir / "." / "old.pdf").string()};
+        hinted.shown.clear();
+        report->trigger();
+        QCOMPARE(hinted.shown, (Strings{"", "Невозможно записать файл!"}));
+        QCOMPARE(kit::test::ReadFile(k.dir / "old.pdf"), std::string("project"));
+        main.Project().SetName((k.dir / "tanks.fs").string());
         // Cancelled: nothing written.
         std::filesystem::remove(pdf);
         report->trigger();

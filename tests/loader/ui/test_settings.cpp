@@ -446,6 +446,84 @@ private slots:
         QCOMPARE(onDisk, stored);
     }
 
+    void iniFileStandsBesideTheSettingsFile() {
+        QCOMPARE(LinkSettings::IniPath("/a/zemtab.cfg"), std::string("/a/zemtab.ini"));
+        QCOMPARE(LinkSettings::IniPath("/a/settings"), std::string("/a/settings.ini"));
+        QCOMPARE(LinkSettings::IniPath("/a.cfg/x"), std::string("/a.cfg/x.ini"));
+    }
+
+    // The device typed for COM2 is opened on OK, kept in the INI file beside the settings file
+    // (which keeps its 275 bytes), and is there again after a restart.
+    void theDeviceOfAPortIsChosenAndSurvivesARestart() {
+        Setup s;
+        kit::test::PtyPair line;
+        ::unsetenv("SORK_COM2");
+        s.open();
+        s.form->show();
+        s.form->findChild<QComboBox*>("NameBox")->setCurrentIndex(1);
+        auto* device = s.form->findChild<QComboBox*>("DeviceBox");
+        QVERIFY(device->isEnabled());
+        QCOMPARE(device->currentText(), QString("/dev/ttyS1"));
+        device->setEditText(QString::fromStdString(line.SlavePath()));
+        QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QVERIFY(s.form->isHidden());
+        QCOMPARE(ReadFile(s.cfg).size(), std::size_t{275});
+        QCOMPARE(ReadFile(s.cfg)[5], '\x01');
+        QVERIFY(s.traffic->Channel().IsOpen());
+        QCOMPARE(s.traffic->Channel().DevicePath(), line.SlavePath());
+        const std::string ini = ReadFile(s.dir / "zemtab.ini");
+        QVERIFY2(ini.find("[ports]\nCOM2=" + line.SlavePath()) != std::string::npos, ini.c_str());
+        QVERIFY(s.form->findChild<QComboBox*>("NameBox")->itemText(1).contains(
+            QString::fromStdString(line.SlavePath())));
+
+        s.form.reset();
+        s.traffic.reset();
+        s.open();
+        QCOMPARE(s.form->Choices().Chosen(1), line.SlavePath());
+        s.form->show();
+        QCOMPARE(s.form->findChild<QComboBox*>("NameBox")->currentIndex(), 1);
+        QCOMPARE(s.form->findChild<QComboBox*>("DeviceBox")->currentText(),
+                 QString::fromStdString(line.SlavePath()));
+        s.form->ApplyLink();
+        QCOMPARE(s.traffic->Channel().DevicePath(), line.SlavePath());
+    }
+
+    // SORK_COMn goes before any choice: the field shows it, takes nothing, and says why.
+    void theEnvironmentGoesFirstAndTheDialogSaysSo() {
+        Setup s;
+        s.open();
+        s.form->Choices().Choose(0, "/dev/ttyUSB7");
+        s.form->show();
+        auto* device = s.form->findChild<QComboBox*>("DeviceBox");
+        QVERIFY(!device->isEnabled());
+        QCOMPARE(device->currentText(), QString::fromStdString(s.spare.SlavePath()));
+        auto* note = s.form->findChild<QLabel*>("DeviceNote");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("задано в SORK_COM1"));
+        s.form->ApplyLink();
+        QCOMPARE(s.traffic->Channel().DevicePath(), s.spare.SlavePath());
+    }
+
+    // A network address that is none keeps the dialog open with the note saying what one is;
+    // a good one is taken as it is.
+    void aTypedNetworkAddressIsChecked() {
+        Setup s;
+        ::unsetenv("SORK_COM1");
+        s.open();
+        s.form->show();
+        auto* device = s.form->findChild<QComboBox*>("DeviceBox");
+        device->setEditText("socket://host-without-port");
+        QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QVERIFY(s.form->isVisible());
+        QCOMPARE(s.form->findChild<QLabel*>("DeviceNote")->text(),
+                 QString("адрес: socket://УЗЕЛ:ПОРТ или rfc2217://УЗЕЛ:ПОРТ"));
+        device->setEditText("rfc2217://127.0.0.1:1");
+        QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QVERIFY(s.form->isHidden());
+        QCOMPARE(s.form->Choices().Chosen(0), std::string("rfc2217://127.0.0.1:1"));
+        QCOMPARE(s.traffic->Channel().DevicePath(), std::string("rfc2217://127.0.0.1:1"));
+    }
+
     void cancelChangesNothing() {
         Setup s;
         WriteFile(s.cfg, record(0, {.port = 0, .baud = 7}, 700, "/f/"));
