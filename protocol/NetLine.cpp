@@ -164,7 +164,7 @@ bool NetLine::Open(const NetAddress& address, std::chrono::milliseconds wait, in
     input_.clear();
     answers_.clear();
     if (address.telnet) {
-        telnet_ = telnet_init(kTelopts, &NetLine::onEvent, 0, this);
+        telnet_ = telnet_init(kTelopts, &NetLine::OnEvent, 0, this);
         if (telnet_ == nullptr) {
             Close();
             error = ENOMEM;
@@ -196,12 +196,12 @@ void NetLine::Close() {
     answers_.clear();
 }
 
-void NetLine::ended(int error) {
+void NetLine::Ended(int error) {
     if (!ended_) closeError_ = error;
     ended_ = true;
 }
 
-void NetLine::onEvent(telnet_t*, telnet_event_t* event, void* self) {
+void NetLine::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
     auto& line = *static_cast<NetLine*>(self);
     switch (event->type) {
         case TELNET_EV_DATA: {
@@ -210,7 +210,7 @@ void NetLine::onEvent(telnet_t*, telnet_event_t* event, void* self) {
             break;
         }
         case TELNET_EV_SEND:
-            if (!line.writeAll(reinterpret_cast<const std::uint8_t*>(event->data.buffer),
+            if (!line.WriteAll(reinterpret_cast<const std::uint8_t*>(event->data.buffer),
                                event->data.size))
                 line.sendFailed_ = true;
             break;
@@ -228,16 +228,16 @@ void NetLine::onEvent(telnet_t*, telnet_event_t* event, void* self) {
         case TELNET_EV_WONT:
             if (event->neg.telopt == kComPortOption) line.comPortRefused_ = true;
             break;
-        case TELNET_EV_ERROR: line.ended(EPROTO); break;
+        case TELNET_EV_ERROR: line.Ended(EPROTO); break;
         default: break;
     }
 }
 
-bool NetLine::writeAll(const std::uint8_t* bytes, std::size_t n) {
-    return writeAll(bytes, n, sendDeadline_);
+bool NetLine::WriteAll(const std::uint8_t* bytes, std::size_t n) {
+    return WriteAll(bytes, n, sendDeadline_);
 }
 
-bool NetLine::writeAll(const std::uint8_t* bytes, std::size_t n, Clock::time_point deadline) {
+bool NetLine::WriteAll(const std::uint8_t* bytes, std::size_t n, Clock::time_point deadline) {
     if (fd_ < 0 || ended_) return false;
     std::size_t done = 0;
     while (done < n) {
@@ -248,31 +248,31 @@ bool NetLine::writeAll(const std::uint8_t* bytes, std::size_t n, Clock::time_poi
         }
         if (put < 0 && errno == EINTR) continue;
         if (put < 0 && errno != EAGAIN) {
-            ended(errno);
+            Ended(errno);
             return false;
         }
         const int left = MsLeft(deadline);
         if (left == 0) {
             // Part of a Telnet sequence gone out would leave the stream broken: the
             // connection is given up.
-            if (done > 0) ended(ETIMEDOUT);
+            if (done > 0) Ended(ETIMEDOUT);
             return false;
         }
         pollfd p{fd_, POLLOUT, 0};
         if (poll(&p, 1, left) < 0 && errno != EINTR) {
-            ended(errno);
+            Ended(errno);
             return false;
         }
     }
     return true;
 }
 
-bool NetLine::take(int waitMs) {
+bool NetLine::Take(int waitMs) {
     if (fd_ < 0 || ended_) return false;
     pollfd p{fd_, POLLIN, 0};
     const int r = poll(&p, 1, waitMs);
     if (r < 0 && errno != EINTR) {
-        ended(errno);
+        Ended(errno);
         return false;
     }
     if (r <= 0) return true;
@@ -283,11 +283,11 @@ bool NetLine::take(int waitMs) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && errno == EAGAIN) return true;
         if (got < 0) {
-            ended(errno);
+            Ended(errno);
             return false;
         }
         if (got == 0) {
-            ended(0);
+            Ended(0);
             return false;
         }
         if (telnet_ != nullptr) {
@@ -312,7 +312,7 @@ LineInput NetLine::Receive(std::uint8_t& byte, std::chrono::milliseconds wait) {
         }
         if (fd_ < 0 || ended_) return LineInput::HungUp;
         const int left = MsLeft(deadline);
-        take(left);
+        Take(left);
         if (input_.empty() && !ended_ && MsLeft(deadline) == 0) return LineInput::TimedOut;
     }
 }
@@ -320,7 +320,7 @@ LineInput NetLine::Receive(std::uint8_t& byte, std::chrono::milliseconds wait) {
 bool NetLine::Send(std::uint8_t byte, std::chrono::milliseconds wait) {
     if (fd_ < 0 || ended_) return false;
     const Clock::time_point deadline = Clock::now() + wait;
-    if (telnet_ == nullptr) return writeAll(&byte, 1, deadline);
+    if (telnet_ == nullptr) return WriteAll(&byte, 1, deadline);
     sendFailed_ = false;
     sendDeadline_ = deadline;
     // libtelnet doubles a 0xFF.
@@ -329,11 +329,11 @@ bool NetLine::Send(std::uint8_t byte, std::chrono::milliseconds wait) {
 }
 
 bool NetLine::ByteReady() {
-    if (input_.empty()) take(0);
+    if (input_.empty()) Take(0);
     return !input_.empty();
 }
 
-void NetLine::subnegotiate(std::uint8_t command, const std::vector<std::uint8_t>& value) {
+void NetLine::Subnegotiate(std::uint8_t command, const std::vector<std::uint8_t>& value) {
     std::vector<std::uint8_t> body;
     body.reserve(value.size() + 1);
     body.push_back(command);
@@ -354,7 +354,7 @@ std::optional<std::vector<std::uint8_t>> NetLine::awaitAnswer(std::uint8_t comma
             return value;
         }
         if (ended_ || comPortRefused_ || MsLeft(deadline) == 0) return std::nullopt;
-        take(MsLeft(deadline));
+        Take(MsLeft(deadline));
     }
 }
 
@@ -380,9 +380,9 @@ bool NetLine::Apply(const LineSettings& settings, std::chrono::milliseconds wait
         {kSetStopSize, {static_cast<std::uint8_t>(settings.twoStopBits ? 2 : 1)}},
         {kSetControl, {kNoFlowControl}},
     };
-    for (const auto& [command, value] : asked) subnegotiate(command, value);
-    subnegotiate(kSetControl, {kDtrOn});
-    subnegotiate(kSetControl, {kRtsOff});
+    for (const auto& [command, value] : asked) Subnegotiate(command, value);
+    Subnegotiate(kSetControl, {kDtrOn});
+    Subnegotiate(kSetControl, {kRtsOff});
     if (sendFailed_) {
         error = closeError_ != 0 ? closeError_ : ETIMEDOUT;
         return false;
@@ -429,13 +429,13 @@ bool NetLine::Apply(const LineSettings& settings, std::chrono::milliseconds wait
 
 void NetLine::DiscardInput(std::chrono::milliseconds wait) {
     if (fd_ < 0) return;
-    while (take(0) && !input_.empty()) input_.clear();
+    while (Take(0) && !input_.empty()) input_.clear();
     input_.clear();
     if (telnet_ == nullptr || !purgeAnswered_ || ended_) return;
     sendDeadline_ = Clock::now() + wait;
     std::erase_if(answers_,
                   [](const Answer& a) { return a.command == kPurgeData + kServerAnswer; });
-    subnegotiate(kPurgeData, {kPurgeReceived});
+    Subnegotiate(kPurgeData, {kPurgeReceived});
     // A server that does not answer a purge is not waited for again.
     if (!awaitAnswer(kPurgeData + kServerAnswer, Clock::now() + wait)) purgeAnswered_ = false;
     input_.clear();

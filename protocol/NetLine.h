@@ -58,7 +58,7 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
-    // Why the connection ended (0 for an orderly close by the server); only after Receive or
+    // Why the connection Ended (0 for an orderly close by the server); only after Receive or
     // Send said so.
     int CloseReason() const { return closeError_; }
     // True once the connection has ended.
@@ -83,18 +83,18 @@ private:
     };
     using Clock = std::chrono::steady_clock;
 
-    static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+    static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
     // Reads what the socket holds into the input (through the Telnet layer); waits up to waitMs
     // for it first. False once the connection has ended.
-    bool take(int waitMs);
+    bool Take(int waitMs);
     // Writes bytes to the socket, waiting for room up to the deadline.
-    bool writeAll(const std::uint8_t* bytes, std::size_t n);
-    bool writeAll(const std::uint8_t* bytes, std::size_t n, Clock::time_point deadline);
-    void subnegotiate(std::uint8_t command, const std::vector<std::uint8_t>& value);
+    bool WriteAll(const std::uint8_t* bytes, std::size_t n);
+    bool WriteAll(const std::uint8_t* bytes, std::size_t n, Clock::time_point deadline);
+    void Subnegotiate(std::uint8_t command, const std::vector<std::uint8_t>& value);
     // Waits up to the deadline for the server's answer to command; nullopt without one.
     std::optional<std::vector<std::uint8_t>> awaitAnswer(std::uint8_t command,
                                                          Clock::time_point deadline);
-    void ended(int error);
+    void Ended(int error);
 
     int fd_ = -1;
     telnet_t* telnet_ = nullptr;

@@ -57,7 +57,7 @@ int PCI::Open() {
         netOpenFailed_ = IsNetName(path);
         return kOpenNoPort;
     }
-    const int result = applySettings();
+    const int result = ApplySettings();
     if (result != kOpenOk) {
         Close();
         netOpenFailed_ = IsNetName(path);
@@ -68,7 +68,7 @@ int PCI::Open() {
     return kOpenOk;
 }
 
-int PCI::applySettings() {
+int PCI::ApplySettings() {
     const LineChoice& c = choice_;
     if (c.baud >= kRateTable.size() || c.dataBits >= kDataBitsTable.size() || !IsKnown(c.parity) ||
         c.stopBits > kStopTwo) {
@@ -93,13 +93,13 @@ void PCI::Close() {
     line_.Close();
 }
 
-void PCI::ensureOpen() {
+void PCI::EnsureOpen() {
     // A line that hung up waits for the next exchange; a server that could not be reached, for
     // the next Open or exchange.
     if (!line_.IsOpen() && !hungUp_ && !netOpenFailed_) Open();
 }
 
-void PCI::lineGone() {
+void PCI::LineGone() {
     if (line_.IsNetwork()) {
         const int error = line_.HangUpError();
         failure_ = error != 0 ? SystemReason(error) : std::string(kServerClosed);
@@ -111,7 +111,7 @@ void PCI::lineGone() {
 }
 
 std::uint8_t PCI::ReadByte(ReadStatus& status) {
-    ensureOpen();
+    EnsureOpen();
     std::uint8_t byte = 0;
     if (!line_.IsOpen()) {
         status = ReadStatus::Error;
@@ -123,17 +123,17 @@ std::uint8_t PCI::ReadByte(ReadStatus& status) {
         case LineInput::TimedOut: status = ReadStatus::Nothing; break;
         case LineInput::HungUp:
             status = ReadStatus::Error;
-            lineGone();
+            LineGone();
             break;
     }
     return byte;
 }
 
 bool PCI::WriteByte(std::uint8_t byte) {
-    ensureOpen();
+    EnsureOpen();
     if (!line_.IsOpen()) return false;
     if (line_.Send(byte, ByteWait())) return true;
-    if (line_.IsNetwork() && line_.HungUp()) lineGone();
+    if (line_.IsNetwork() && line_.HungUp()) LineGone();
     return false;
 }
 
@@ -141,7 +141,7 @@ void PCI::Purge() {
     // Each exchange begins here: a line that hung up or could not be reached is tried again.
     if (!line_.IsOpen()) Open();
     line_.DiscardInput();
-    if (line_.IsNetwork() && line_.HungUp()) lineGone();
+    if (line_.IsNetwork() && line_.HungUp()) LineGone();
 }
 
 bool PCI::ByteReady() {

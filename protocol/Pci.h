@@ -77,10 +77,10 @@ public:
     const LineChoice& Choice() const { return choice_; }
 
 private:
-    int applySettings();
-    void ensureOpen();
+    int ApplySettings();
+    void EnsureOpen();
     // The line hung up: it is let go, and the failure says why.
-    void lineGone();
+    void LineGone();
 
     SerialLine line_;
     std::string failure_;

@@ -1,14 +1,11 @@
 #include "protocol/SerialDevices.h"
 
-#include <fcntl.h>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -47,15 +44,11 @@ bool IsCharDevice(const std::string& path) {
     return ::stat(path.c_str(), &s) == 0 && S_ISCHR(s.st_mode);
 }
 
-// A UART answers behind a ttyS device: the driver knows its type. The device is opened without
-// waiting and without becoming a controlling terminal, its settings untouched.
-bool UartAnswers(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    serial_struct info{};
-    const bool known = ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
-    ::close(fd);
-    return known;
+// A UART answers behind the ttyS device of this name: its type in sysfs is not 0 (PORT_UNKNOWN).
+bool UartAnswers(const std::string& ttys, const std::string& name) {
+    std::ifstream type(ttys + "/" + name + "/type");
+    int number = 0;
+    return static_cast<bool>(type >> number) && number != 0;
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
@@ -65,7 +58,7 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 
 }  // namespace
 
-std::vector<std::string> SerialDevices(const std::string& root) {
+std::vector<std::string> SerialDevices(const std::string& root, const std::string& ttys) {
     namespace fs = std::filesystem;
     std::vector<std::string> found;
     std::error_code ec;
@@ -86,7 +79,7 @@ std::vector<std::string> SerialDevices(const std::string& root) {
                 continue;
             const std::string path = e.path().string();
             if (!IsCharDevice(path)) continue;
-            if (prefix == "ttyS" && !UartAnswers(path)) continue;
+            if (prefix == "ttyS" && !UartAnswers(ttys, name)) continue;
             group.push_back(path);
         }
         for (std::string& path : Sorted(std::move(group))) found.push_back(std::move(path));

@@ -113,8 +113,9 @@ public:
     // The system's reason why a line that Receive or Send found hung up ended: 0 where it has
     // none (a device gone, a server that closed the connection in order).
     int HangUpError() const;
-    // True when a network line's connection has ended (Receive then says HungUp once the bytes
-    // before it are taken). A device's hang-up shows in Receive alone.
+    // True when the far end has gone: a network line's connection has ended (Receive then says
+    // HungUp once the bytes before it are taken), or the device reports a hang-up or an error
+    // (a pseudo-terminal's other side closed, an adapter pulled out). Does not wait.
     bool HungUp() const;
     LineFault Fault() const { return fault_; }
     // The system's error number behind the last fault; 0 when it has none.
@@ -135,12 +136,12 @@ public:
 
 private:
     // Line time of n bytes in milliseconds at the applied settings.
-    std::uint32_t bytesTimeMs(std::uint32_t n) const;
+    std::uint32_t BytesTimeMs(std::uint32_t n) const;
     // Bytes written and not yet sent; 0 where the device does not say (a pseudo-terminal).
-    int queued() const;
+    int Queued() const;
     // Waits, at most limit, while more than ahead written bytes are still queued.
-    void awaitQueue(int ahead, std::chrono::milliseconds limit) const;
-    bool fail(LineFault fault, int error);
+    void AwaitQueue(int ahead, std::chrono::milliseconds limit) const;
+    bool Fail(LineFault fault, int error);
 
     // The kernel's termios2 as it gave it before Apply, to be put back on Close.
     struct Saved {

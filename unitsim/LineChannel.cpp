@@ -44,7 +44,7 @@ void LineChannel::SetPacing(std::uint32_t baud, int frameBits) {
 }
 
 // The byte in hand takes the line from when it is free (or now) for one byte time.
-void LineChannel::occupyLine() {
+void LineChannel::OccupyLine() {
     if (!paced_) return;
     const Clock::time_point start = std::max(Clock::now(), lineFree_);
     lineFree_ = start + byteTime_;
@@ -52,12 +52,12 @@ void LineChannel::occupyLine() {
 }
 
 bool LineChannel::WriteByte(std::uint8_t byte) {
-    if (stopping()) return true;
+    if (Stopping()) return true;
     ++sent_;
     if (silentAfter_ >= 0 && sent_ > silentAfter_) return true;
     outgoing_.push_back(byte);
     if (paced_) {
-        occupyLine();
+        OccupyLine();
         Flush();
     } else if (outgoing_.size() >= 4096) {
         Flush();
@@ -68,7 +68,7 @@ bool LineChannel::WriteByte(std::uint8_t byte) {
 void LineChannel::Flush() {
     std::size_t done = 0;
     int waited = 0;
-    while (done < outgoing_.size() && !stopping()) {
+    while (done < outgoing_.size() && !Stopping()) {
         const ssize_t n = ::write(fd_, outgoing_.data() + done, outgoing_.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
@@ -90,7 +90,7 @@ void LineChannel::Flush() {
     outgoing_.clear();
 }
 
-void LineChannel::takeWaiting() {
+void LineChannel::TakeWaiting() {
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return;
@@ -108,7 +108,7 @@ void LineChannel::takeWaiting() {
 std::uint8_t LineChannel::ReadByte(sork::ReadStatus& status) {
     Flush();
     status = sork::ReadStatus::Nothing;
-    if (stopping()) return 0;
+    if (Stopping()) return 0;
     if (arriving_.empty()) {
         pollfd p{fd_, POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(byteTimeout_.count()));
@@ -134,7 +134,7 @@ std::uint8_t LineChannel::ReadByte(sork::ReadStatus& status) {
             return byte;
         }
     }
-    if (paced_) takeWaiting();
+    if (paced_) TakeWaiting();
     if (arriving_.empty()) return 0;
     const Arriving next = arriving_.front();
     arriving_.pop_front();

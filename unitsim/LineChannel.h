@@ -60,12 +60,12 @@ private:
         std::uint8_t byte;
         Clock::time_point at;  // when its last bit has crossed the line
     };
-    void occupyLine();
+    void OccupyLine();
     // Takes what the far end has written so far; each byte arrives one byte time after the line
     // is free for it. The far end is never held up: a pseudo-terminal would take its bytes at
     // once anyway.
-    void takeWaiting();
-    bool stopping() const { return stop_ != nullptr && stop_->load(); }
+    void TakeWaiting();
+    bool Stopping() const { return stop_ != nullptr && stop_->load(); }
 
     int fd_;
     std::chrono::milliseconds byteTimeout_;

@@ -33,14 +33,18 @@ bool parseVersion(const std::string& text, std::array<std::uint8_t, 3>& out) {
     return true;
 }
 
-// --status CMD:S
+// --status CMD:S[:FROM]
 bool parseStatus(const std::string& text, Faults& faults) {
     const std::size_t colon = text.find(':');
-    long long cmd = 0, status = 0;
-    if (colon == std::string::npos || !number(text.substr(0, colon), 0, 255, cmd) ||
-        !number(text.substr(colon + 1), 0, 255, status))
+    if (colon == std::string::npos) return false;
+    const std::size_t second = text.find(':', colon + 1);
+    long long cmd = 0, status = 0, from = 1;
+    if (!number(text.substr(0, colon), 0, 255, cmd) ||
+        !number(text.substr(colon + 1, second - colon - 1), 0, 255, status) ||
+        (second != std::string::npos && !number(text.substr(second + 1), 1, 1000000, from)))
         return false;
     faults.status[static_cast<std::uint8_t>(cmd)] = static_cast<std::uint8_t>(status);
+    faults.statusFrom[static_cast<std::uint8_t>(cmd)] = static_cast<int>(from);
     return true;
 }
 
@@ -197,7 +201,7 @@ int ModelRow(const Options& options) {
     if (options.row >= 0) return options.row;
     const auto& d = *options.version;
     if (const auto row = RowOfVersion(d[0], d[1], d[2])) return *row;
-    const int number = d[0] * 1000 + d[1] * 100 + (d[2] < 9 ? 10 * d[2] : d[2]);
+    const int number = VersionNumber(d[0], d[1], d[2]);
     return number >= kFirstDirBlockVersion ? kNewestRow : kOldRowWithVersion;
 }
 
@@ -210,7 +214,7 @@ const char* Usage() {
     return "usage: unitsim (--row N | --version A.B.C) [--device PATH | --listen HOST:PORT]\n"
            "               [--handshake ready|confirm]\n"
            "               [--memory BYTES] [--codings N] [--image FILE] [--load FILE]\n"
-           "               [--silent-after N] [--bad-checksum CMD] [--status CMD:S] "
+           "               [--silent-after N] [--bad-checksum CMD] [--status CMD:S[:FROM]] "
            "[--bad-handshake]\n"
            "               [--pace] [--baud N] [--parity none|odd|even|mark|space] "
            "[--data-bits N] [--stop-bits 1|2]\n"

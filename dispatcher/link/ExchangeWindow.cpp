@@ -17,7 +17,6 @@ namespace kordo {
 namespace {
 
 constexpr int kWidth = 80;
-constexpr int kHeight = 6;
 // The label column and the rows beside it.
 constexpr int kRowsX = 11;
 constexpr int kRowsMargin = 12;
@@ -26,7 +25,7 @@ constexpr int kRowsMargin = 12;
 tui::TRect windowBounds() {
     int bottom = 23;
     if (tui::TProgram::deskTop != nullptr) bottom = tui::TProgram::deskTop->getExtent().b.y;
-    return tui::TRect(0, bottom - kHeight, kWidth, bottom);
+    return tui::TRect(0, bottom - kExchangeRows, kWidth, bottom);
 }
 
 std::uint16_t logCapacity() {

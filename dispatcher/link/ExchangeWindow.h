@@ -15,6 +15,10 @@
 
 namespace kordo {
 
+// The rows the exchange window takes at the bottom of the desktop, its frame included; the
+// windows above it keep out of them.
+constexpr int kExchangeRows = 6;
+
 class TExchangeWindow : public tui::TDialog {
 public:
     // The window stands on the six lines at the bottom of the desktop, 80 columns wide; it opens

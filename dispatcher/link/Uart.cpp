@@ -35,7 +35,11 @@ void sleepUntil(std::int32_t deadline) {
 }  // namespace
 
 Uart::Uart(int port, std::string devicePath)
-    : port_(port), path_(devicePath.empty() ? sork::PortDevice(port) : std::move(devicePath)) {}
+    : port_(port), path_(devicePath.empty() ? sork::PortDevice(port) : std::move(devicePath)) {
+    // A network serial server is given the wait of one receive to take the connection: the
+    // server window looks for a line that has gone from its tick.
+    line_.SetNetWait(std::chrono::milliseconds(kRecvWaitTicks * kTickMs));
+}
 
 void Uart::Close() {
     line_.Close();
@@ -69,7 +73,10 @@ std::string Uart::GoneText() const {
 }
 
 bool Uart::RxReady() {
-    return line_.ByteReady();
+    if (line_.ByteReady()) return true;
+    // A line that will never give a byte again is let go, for the next InitPort to find again.
+    if (IsOpen() && line_.HungUp()) lineGone();
+    return false;
 }
 
 void Uart::SendByte(std::uint8_t byte) {

@@ -59,7 +59,7 @@ public:
     // input. Returns 0, as the port's initialisation always does; IsOpen tells whether a line
     // is there.
     int InitPort();
-    // True when a received byte is waiting (does not wait).
+    // True when a received byte is waiting (does not wait). A line found hung up is let go.
     bool RxReady();
     // Waits until the transmitter can take the byte or 6 ticks have passed, then writes it in
     // either case.

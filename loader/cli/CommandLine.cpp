@@ -28,7 +28,7 @@ constexpr CommandLineOf kUsages[] = {
     {"lint", "lint FILE"},
     {"identify", "identify [LINK]"},
     {"clear", "clear [LINK]"},
-    {"write", "write FILE [--verify] [LINK]"},
+    {"write", "write FILE [--verify] [--no-backup] [LINK]"},
     {"read", "read OUT [LINK]"},
     {"compare", "compare FILE [LINK]"},
     {"exchange", "exchange [LINK] --code C --direction D --length N [--block] [--data HEX]"},

@@ -15,7 +15,7 @@ _zemtab_cli() {
 
     local commands="check convert import lint identify clear write read compare exchange report
         journal"
-    local link="--port --baud --parity --data-bits --stop-bits --timeout --trace"
+    local link="--port --baud --parity --data-bits --stop-bits --timeout --byte-wait --trace"
 
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -45,7 +45,7 @@ _zemtab_cli() {
             COMPREPLY=($(compgen -W "1200 2400 4800 9600 19200 38400 57600 115200" -- "$cur"))
             return
             ;;
-        --timeout | --code | --direction | --length | --data | --last)
+        --timeout | --byte-wait | --code | --direction | --length | --data | --last | --channel)
             return
             ;;
     esac
@@ -54,11 +54,11 @@ _zemtab_cli() {
     local forms="fs|fs1|fs2|f1|csv" options files=""
     case $command in
         check | lint) options="" files="@($forms)" ;;
-        convert) options="--csv" files="@($forms)" ;;
+        convert) options="--csv --channel" files="@($forms)" ;;
         import) options="" files="@($forms)" ;;
-        report) options="" files="@($forms|pdf)" ;;
+        report) options=$link files="@($forms|pdf)" ;;
         identify | clear) options=$link ;;
-        write) options="--verify $link" files="@($forms)" ;;
+        write) options="--verify --no-backup $link" files="@($forms)" ;;
         read | compare) options=$link files="@($forms)" ;;
         exchange) options="$link --code --direction --length --block --data" ;;
         journal) options="--last" ;;

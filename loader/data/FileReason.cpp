@@ -4,20 +4,13 @@
 
 #include "loader/data/Forma.h"
 #include "loader/data/Text1251.h"
-#include "protocol/FileStore.h"
 #include "protocol/SystemReason.h"
 
 namespace zemtab {
 
 std::string UnreadFileText(const std::string& path, int error) {
-    std::string reason;
-    if (error == EINVAL) {
-        reason = "не обычный файл";
-    } else if (error == EFBIG) {
-        reason = "файл больше " + std::to_string(sork::kMaxInputFile >> 20) + " МБ";
-    } else {
-        reason = sork::SystemReason(error);
-    }
+    // ReadRegularFile's word for a FIFO, a device or the like.
+    const std::string reason = error == EINVAL ? "не обычный файл" : sork::SystemReason(error);
     return PrintableText(path) + ": " + reason;
 }
 

@@ -7,7 +7,8 @@
 namespace zemtab {
 
 // "PATH: REASON" for a file ReadRegularFile refused with errno `error` (a missing file, one that
-// is not a regular file, one over the size cap, a read error). The path is printable.
+// is not a regular file, a read error). The path is printable. A file over the size cap has a
+// message of its own (UnreadableFileMessage, FormFile.h).
 std::string UnreadFileText(const std::string& path, int error);
 
 // "PATH: REASON" for a name whose extension names no kind of form.

@@ -144,6 +144,13 @@ void writeRows(std::string& out, const FORMA& form, int layout) {
 
 }  // namespace
 
+DetailedText UnreadableFileMessage(const std::string& path, int error) {
+    if (error != EFBIG) return {kBrokenFile, UnreadFileText(path, error)};
+    return {
+        PrintableText(path) + ": файл больше " + std::to_string(sork::kMaxInputFile >> 20) + " МБ",
+        {}};
+}
+
 int DetectKind(const std::string& path) {
     const std::size_t dot = extensionStart(path);
     if (dot == std::string::npos) return 0;
@@ -221,9 +228,10 @@ bool ReadFormFile(FDATA& forms, const std::string& path) {
     forms.Clear();
     // Only a regular file of sane size is read: a FIFO would wait for ever, and a device or a
     // huge file would be read into memory without end.
+    errno = 0;
     const std::optional<std::string> text = sork::ReadRegularFile(path);
     if (!text) {
-        CurrentPrompt().MessageDetailed({kBrokenFile, UnreadFileText(path, errno)});
+        CurrentPrompt().MessageDetailed(UnreadableFileMessage(path, errno));
         return false;
     }
     try {

@@ -28,6 +28,7 @@ bool Device::BlockRead(std::uint8_t command, std::uint8_t* destination, std::uin
 }
 
 bool Device::BlockWrite(std::uint8_t command, const std::uint8_t* source, std::uint32_t n) {
+    memoryWritten_ = true;
     if (!finish(link_->Transaction(LinkMode::Block, command, 0, source, n, sork::kDirToSlave)))
         return false;
     noteMoved(command, source, n);

@@ -49,6 +49,8 @@ constexpr qreal kLabelWidth = 130;
 // A graph gets the rest of its table's page when that is at least this high, else a page of its
 // own.
 constexpr qreal kLeastGraph = 330;
+// The graph places its figures to a quarter of a point: whole points show as steps in print.
+constexpr int kGraphUnitsPerPoint = 4;
 // The line a signature or a name is written on.
 const char* const kSignLine = "______________________________";
 const char* const kNoTables = "Градуировки объёма отсутствуют";
@@ -226,14 +228,13 @@ public:
         p.setFont(fontOf(8));
         const QRectF line(kMarginX, kMarginTop, width_ - 2 * kMarginX, 12);
         const QFontMetricsF m(p.font());
-        // The source's file name gives way to the other two when the line is short of room: its
-        // whole path is on the first page.
-        const qreal room = line.width() - m.horizontalAdvance(made_) -
-                           m.horizontalAdvance(program_) - 2 * m.horizontalAdvance("  ");
+        // The source's file name on the left, when and by what on the right; the name gives way
+        // only where it would run into them (its whole path is on the first page).
+        const QString right = made_ + "   " + program_;
+        const qreal room = line.width() - m.horizontalAdvance(right) - m.horizontalAdvance("    ");
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                   m.elidedText(source_, Qt::ElideMiddle, std::max<qreal>(room / 2, 40)));
-        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, made_);
-        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, program_);
+                   m.elidedText(source_, Qt::ElideMiddle, std::max<qreal>(room, 40)));
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, right);
         p.drawLine(QPointF(kMarginX, kMarginTop + 14), QPointF(width_ - kMarginX, kMarginTop + 14));
         const QRectF foot(kMarginX, height_ - kMarginBottom - 10, width_ - 2 * kMarginX, 10);
         p.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter,
@@ -503,7 +504,7 @@ void layOutTable(Flow& flow, const RecordTable& t, const PARTAB& values) {
                      static_cast<int>(flow.Bottom() - top));
     const int measured = t.measuredMm ? t.points - 1 : t.points;
     flow.Add([area, &values, measured](QPainter& p) {
-        ui::PageCanvas canvas(p, area);
+        ui::PageCanvas canvas(p, area, kGraphUnitsPerPoint);
         ui::DrawRecordGraph(canvas, values, measured);
     });
 }

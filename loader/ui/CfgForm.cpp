@@ -63,6 +63,7 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     DeviceBox->setInsertPolicy(QComboBox::NoInsert);
     DeviceBox->setFixedWidth(kFieldWidth);
     DeviceBox->setAccessibleName("Устройство порта");
+    DeviceBox->lineEdit()->setAccessibleName("Устройство порта");
     DeviceBox->setToolTip("путь устройства, socket://УЗЕЛ:ПОРТ или rfc2217://УЗЕЛ:ПОРТ");
     DeviceLabel->setBuddy(DeviceBox);
     DeviceNote->setObjectName("DeviceNote");
@@ -72,8 +73,8 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
         if (DeviceNote->text() == kBadAddress) DeviceNote->hide();
     });
     connect(NameBox, &QComboBox::currentIndexChanged, this, [this](int port) {
-        keepTypedDevice();
-        showDevice(port);
+        KeepTypedDevice();
+        ShowDevice(port);
     });
     TOLabel->setObjectName("TOLabel");
     TOEdit->setObjectName("TOEdit");
@@ -88,7 +89,7 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     // it is the field's description, which a screen reader says when the focus comes back there.
     TORangeLabel->setBuddy(TOEdit);
     TORangeLabel->hide();
-    connect(TOEdit, &QLineEdit::textEdited, this, [this] { showRange(false); });
+    connect(TOEdit, &QLineEdit::textEdited, this, [this] { ShowRange(false); });
     TrafCheckBox->setObjectName("TrafCheckBox");
     // The caption stands to the left of the box.
     TrafCheckBox->setLayoutDirection(Qt::RightToLeft);
@@ -126,11 +127,11 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     traffic_.SetApplyLink([this] { ApplyLink(); });
     settings_.Load();
     choices_.Load();
-    fillPortNames();
-    showTraffic();
+    FillPortNames();
+    ShowTraffic();
 }
 
-void TCfgForm::fillPortNames() {
+void TCfgForm::FillPortNames() {
     const QSignalBlocker quiet(NameBox);
     const int current = NameBox->currentIndex();
     NameBox->clear();
@@ -142,12 +143,12 @@ void TCfgForm::fillPortNames() {
     NameBox->setCurrentIndex(current);
 }
 
-void TCfgForm::keepTypedDevice() {
+void TCfgForm::KeepTypedDevice() {
     if (shownPort_ < 0 || shownPort_ >= sork::kPortCount || !DeviceBox->isEnabled()) return;
     typed_[static_cast<std::size_t>(shownPort_)] = DeviceBox->currentText().trimmed().toStdString();
 }
 
-void TCfgForm::showDevice(int port) {
+void TCfgForm::ShowDevice(int port) {
     shownPort_ = port;
     DeviceNote->hide();
     DeviceBox->clear();
@@ -198,29 +199,29 @@ void TCfgForm::ApplyLink() {
 }
 
 void TCfgForm::showEvent(QShowEvent* event) {
-    opening();
+    Opening();
     QDialog::showEvent(event);
 }
 
-void TCfgForm::opening() {
+void TCfgForm::Opening() {
     TrafCheckBox->setEnabled(false);
     for (int i = 0; i < sork::kPortCount; ++i)
         typed_[static_cast<std::size_t>(i)] = choices_.Chosen(i);
     shownPort_ = -1;
-    fillPortNames();
+    FillPortNames();
     {
         const QSignalBlocker quiet(NameBox);
         NameBox->setCurrentIndex(settings_.line.port < sork::kPortCount ? settings_.line.port : -1);
     }
-    showDevice(NameBox->currentIndex());
+    ShowDevice(NameBox->currentIndex());
     TOEdit->setText(QString::number(settings_.timeoutMs));
-    showRange(false);
+    ShowRange(false);
     TrafCheckBox->setChecked(settings_.showTraffic != 0);
     // Each opening starts in the first field, whatever had the focus when it last closed.
     NameBox->setFocus(Qt::OtherFocusReason);
 }
 
-void TCfgForm::showRange(bool shown) {
+void TCfgForm::ShowRange(bool shown) {
     TORangeLabel->setVisible(shown);
     TOEdit->setAccessibleDescription(shown ? TORangeLabel->text() : QString());
 }
@@ -230,13 +231,13 @@ void TCfgForm::OKButtonClick() {
     // taken.
     const auto t = LinkSettings::ParseTimeout(TOEdit->text().toStdString());
     if (t && !LinkSettings::TimeoutInRange(*t)) {
-        showRange(true);
+        ShowRange(true);
         TOEdit->setFocus();
         TOEdit->selectAll();
         return;
     }
     // A typed network address that is none keeps the dialog open, the note saying what one is.
-    keepTypedDevice();
+    KeepTypedDevice();
     for (int i = 0; i < sork::kPortCount; ++i) {
         const std::string& typed = typed_[static_cast<std::size_t>(i)];
         if (sork::IsNetName(typed) && !sork::ParseNetAddress(typed)) {
@@ -255,7 +256,7 @@ void TCfgForm::OKButtonClick() {
             choices_.Choose(i, typed == sork::PortDevice(i, {}) ? std::string() : typed);
     }
     choices_.Save();
-    fillPortNames();
+    FillPortNames();
     // A stored port beyond the list selects nothing; it is kept then.
     if (NameBox->currentIndex() >= 0)
         settings_.line.port = static_cast<std::uint8_t>(NameBox->currentIndex());
@@ -263,11 +264,11 @@ void TCfgForm::OKButtonClick() {
     settings_.showTraffic = TrafCheckBox->isChecked() ? 1 : 0;
     settings_.Write();
     ApplyLink();
-    showTraffic();
+    ShowTraffic();
     accept();
 }
 
-void TCfgForm::showTraffic() {
+void TCfgForm::ShowTraffic() {
     traffic_.setVisible(settings_.showTraffic != 0);
 }
 

@@ -47,17 +47,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void opening();
+    void Opening();
     void OKButtonClick();
-    void showTraffic();
+    void ShowTraffic();
     // The device field for the port chosen in NameBox: the list of the devices present, the
     // port's device, and whether SORK_COMn has it.
-    void showDevice(int port);
-    void keepTypedDevice();
-    void fillPortNames();
+    void ShowDevice(int port);
+    void KeepTypedDevice();
+    void FillPortNames();
 
     // The range below the time-out field, shown or not.
-    void showRange(bool shown);
+    void ShowRange(bool shown);
 
     TChanForm& traffic_;
     LinkSettings settings_;

@@ -13,6 +13,7 @@
 
 #include "loader/data/Prompt.h"
 #include "protocol/FileStore.h"
+#include "protocol/SystemReason.h"
 
 namespace zemtab::ui {
 
@@ -152,7 +153,7 @@ bool LinkSettings::FromBytes(const SettingsBytes& b) {
 }
 
 void LinkSettings::report(const char* message) const {
-    CurrentPrompt().MessageDetailed({message, path_ + ": " + std::strerror(errno)});
+    CurrentPrompt().MessageDetailed({message, path_ + ": " + sork::SystemReason(errno)});
 }
 
 void LinkSettings::takeProgramFolder() {

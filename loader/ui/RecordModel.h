@@ -45,8 +45,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    bool showsDifferences() const;
-    bool framed(int record, int column) const;
+    bool ShowsDifferences() const;
+    bool Framed(int record, int column) const;
 
     // What the lint findings say of one record.
     struct Mark {

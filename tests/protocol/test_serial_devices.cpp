@@ -25,15 +25,21 @@ TEST(SerialDevices, StableNamesFirstThenAdaptersAndOnlyTtySWithAUart) {
     const std::string usb10 = link("ttyUSB10");
     const std::string usb2 = link("ttyUSB2");
     const std::string acm0 = link("ttyACM0");
-    link("ttyS0");      // a pseudo-terminal has no UART behind it
-    link("ttyUSBx");    // no number
-    link("ttyprintk");  // another kind of device
+    link("ttyS0");  // no UART behind it, as the kernel says
+    const std::string uart = link("ttyS1");
+    kit::test::TempDir ttys;
+    fs::create_directories(ttys / "ttyS0");
+    fs::create_directories(ttys / "ttyS1");
+    kit::test::WriteFile(ttys / "ttyS0/type", "0\n");
+    kit::test::WriteFile(ttys / "ttyS1/type", "4\n");  // a 16550A
+    link("ttyUSBx");                                   // no number
+    link("ttyprintk");                                 // another kind of device
     kit::test::WriteFile(dev / "ttyUSB3", "not a device");
-    const std::vector<std::string> expected = {byId, usb2, usb10, acm0};
-    EXPECT_EQ(sork::SerialDevices(dev.Path().string()), expected);
+    const std::vector<std::string> expected = {byId, usb2, usb10, acm0, uart};
+    EXPECT_EQ(sork::SerialDevices(dev.Path().string(), ttys.Path().string()), expected);
 
     kit::test::TempDir empty;
-    EXPECT_TRUE(sork::SerialDevices(empty.Path().string()).empty());
+    EXPECT_TRUE(sork::SerialDevices(empty.Path().string(), empty.Path().string()).empty());
 }
 
 }  // namespace

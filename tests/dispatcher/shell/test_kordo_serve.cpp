@@ -1,8 +1,11 @@
 // kordo --serve as an integrator runs it: the server without a screen on a pseudo-terminal, a
 // model file, and a master on the other end that sends every command byte there is.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,15 +47,14 @@ constexpr const char* kModel =
 // kordo --serve on COM1, the slave end of pty, with its output into pipes.
 class Served {
 public:
-    Served(const kit::test::TempDir& dir, const kit::test::PtyPair& pty,
+    Served(const kit::test::TempDir& dir, const std::string& device,
            const std::vector<std::string>& args) {
         int toIn[2];
         int fromOut[2];
         int fromErr[2];
         if (pipe(toIn) != 0 || pipe(fromOut) != 0 || pipe(fromErr) != 0) return;
         pid_ = kit::test::SpawnProgram(kordoPath(), args, toIn[0], fromOut[1], fromErr[1],
-                                       {{"SORK_COM1", pty.SlavePath()}},
-                                       {toIn[1], fromOut[0], fromErr[0]});
+                                       {{"SORK_COM1", device}}, {toIn[1], fromOut[0], fromErr[0]});
         close(toIn[0]);
         close(fromOut[1]);
         close(fromErr[1]);
@@ -160,7 +162,7 @@ TEST(KordoServe, EveryCommandGetsTheModelFilesValues) {
     kit::test::TempDir dir;
     kit::test::WriteFile(dir / "model.txt", kModel);
     kit::test::PtyPair pty;
-    Served kordo(dir, pty, {"--serve", "/c1", "--model", (dir / "model.txt").string()});
+    Served kordo(dir, pty.SlavePath(), {"--serve", "/c1", "--model", (dir / "model.txt").string()});
     ASSERT_TRUE(kordo.Ready());
     std::string expectedOut;
     int checked = 0;
@@ -231,7 +233,7 @@ TEST(KordoServe, EveryCommandGetsTheModelFilesValues) {
 TEST(KordoServe, WithoutAModelTheInitialOneAnswersAndASignalEndsTheRun) {
     kit::test::TempDir dir;
     kit::test::PtyPair pty;
-    Served kordo(dir, pty, {"--serve"});
+    Served kordo(dir, pty.SlavePath(), {"--serve"});
     ASSERT_TRUE(kordo.Ready());
     EXPECT_EQ(hex(exchange(pty, 0x20).bytes), " 00 3D 02 08");  // 573.8
     EXPECT_EQ(hex(exchange(pty, 0x21).bytes), " 04");
@@ -241,6 +243,43 @@ TEST(KordoServe, WithoutAModelTheInitialOneAnswersAndASignalEndsTheRun) {
               "Обменов: 2, принято байт: 2, передано байт: 6\n"
               "  0 Данные готовы: 1\n"
               "  4 Данные неготовы(авария): 1\n");
+}
+
+// Any port of the line layer: here a raw TCP connection (socket://) to a listener of the test's.
+TEST(KordoServe, ServesOnANetworkPort) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "socket://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    kit::test::TempDir dir;
+    Served kordo(dir, url, {"--serve"});
+    ASSERT_TRUE(kordo.Ready());
+    pollfd p{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    const std::uint8_t request = 0x20;
+    ASSERT_EQ(write(peer, &request, 1), 1);
+    std::string answer;
+    while (answer.size() < 5) {
+        pollfd q{peer, POLLIN, 0};
+        if (poll(&q, 1, 2000) != 1) break;
+        char buf[16];
+        const ssize_t n = read(peer, buf, sizeof buf);
+        if (n <= 0) break;
+        answer.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(hex(std::vector<std::uint8_t>(answer.begin(), answer.end())), " 00 3D 02 08 37");
+    EXPECT_EQ(kordo.End(), 0);
+    EXPECT_EQ(kordo.out, "> 20\n  00 3D 02 08 37\n");
+    close(peer);
+    close(listener);
 }
 
 // A model file line that cannot be taken ends the program before it serves, naming the line.

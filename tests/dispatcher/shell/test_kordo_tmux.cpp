@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -412,6 +413,50 @@ TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
         EXPECT_TRUE(session.WaitFor([](const std::string& s) {
             return s.find("│Уровень      │ 75.0 ") != std::string::npos;
         })) << session.Screen();
+    }
+}
+
+// The row of the screen holding text, -1 when none does.
+int rowOf(const std::vector<std::string>& rows, const std::string& text) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
+
+// A popup stays on its field when the terminal changes its size under it, and back; at 80 x 25
+// the server window leaves the exchange window's title row in sight.
+TEST(KordoInTmux, APopupStaysOnItsFieldThroughAResize) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    kit::test::TempDir dir;
+    TmuxKordo kordo(dir);
+    ASSERT_TRUE(kordo.waitForText("Сервер (Сорк)")) << kordo.screen();
+    kordo.keys("Down Enter");
+    ASSERT_TRUE(kordo.waitForText("ДАННЫЕ КАНАЛА")) << kordo.screen();
+    EXPECT_EQ(rowOf(kordo.rows(), "Диспетчер связи \"Сорк\""), 18) << kordo.screen();
+    kordo.keys("Right Right Enter");  // the level's edit popup, over its field
+    const std::string popupOnField = "│Уровень      │ 573.8       ↓";
+    ASSERT_TRUE(kordo.waitForText(popupOnField)) << kordo.screen();
+    for (const auto& size : {std::pair{100, 30}, std::pair{90, 40}, std::pair{80, 25}}) {
+        const int width = size.first;
+        const int height = size.second;
+        kordo.resize(width, height);
+        // The server window moves with the screen's right and bottom edges: once drawn anew, its
+        // rows start after as many columns of desktop as the screen grew by, and the popup's
+        // row is its field's.
+        std::string margin;
+        for (int i = 80; i < width; ++i) margin += "░";
+        EXPECT_TRUE(kordo.waitFor([&](const std::string& s) {
+            std::istringstream rows(s);
+            int n = 0;
+            bool onField = false;
+            for (std::string row; std::getline(rows, row); ++n) {
+                if (row.find(popupOnField) != std::string::npos)
+                    onField = row.rfind(margin + "║ │Инициализация", 0) == 0;
+            }
+            return n == height && onField;
+        })) << width
+            << " x " << height << "\n"
+            << kordo.screen();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -61,8 +62,8 @@ TEST(Completion, CommandsOptionsAndValues) {
         {{"zemtab-cli", "c"}, "check clear compare convert"},
         {{"zemtab-cli", "--"}, "--help --version"},
         {{"zemtab-cli", "write", "a.fs", "--p"}, "--parity --port"},
-        {{"zemtab-cli", "exchange", "--b"}, "--baud --block"},
-        {{"zemtab-cli", "convert", "a.fs", "--"}, "--csv --help"},
+        {{"zemtab-cli", "exchange", "--b"}, "--baud --block --byte-wait"},
+        {{"zemtab-cli", "convert", "a.fs", "--"}, "--channel --csv --help"},
         {{"zemtab-cli", "journal", "--"}, "--help --last"},
         {{"zemtab-cli", "identify", "--parity", ""}, "even mark none odd space"},
         {{"zemtab-cli", "identify", "--stop-bits", ""}, "1 2"},
@@ -109,13 +110,34 @@ TEST(Completion, FilesByTheExtensionsTheCommandReads) {
     EXPECT_EQ(joined(complete({"zemtab-cli", "check", "a"}, dir.Path())), "a.fs");
 }
 
-// Every command of the program's usage is completed, and nothing else.
-TEST(Completion, CommandsAreThoseOfTheUsage) {
+// The "--word"s of a text, each once, sorted.
+Words optionsIn(const std::string& text) {
+    Words found;
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '-'))
+            ++end;
+        if (end > at + 2) found.push_back(text.substr(at, end - at));
+        at = end - 2;
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+// Every command of the program's usage is completed, and nothing else; after each command, the
+// options its usage line names (with the link's when it takes [LINK]) and --help.
+TEST(Completion, CommandsAndOptionsAreThoseOfTheUsage) {
     if (!std::filesystem::exists(kLibrary)) GTEST_SKIP() << "bash-completion is not installed";
     TempDir dir;
     const kit::test::ProcessResult help =
         kit::test::RunProgram(BinaryPath("loader/cli/zemtab-cli").string(), {"--help"});
     ASSERT_EQ(help.exitCode, 0);
+    const std::size_t linkAt = help.out.find("\nLINK:");
+    ASSERT_NE(linkAt, std::string::npos);
+    const std::size_t linkEnd = help.out.find("\nEvery ", linkAt);
+    const Words link = optionsIn(help.out.substr(linkAt, linkEnd - linkAt));
     Words commands;
     std::istringstream in(help.out);
     for (std::string line; std::getline(in, line);) {
@@ -124,6 +146,13 @@ TEST(Completion, CommandsAreThoseOfTheUsage) {
         const std::string word =
             line.substr(lead.size(), line.find(' ', lead.size()) - lead.size());
         commands.push_back(word);
+        if (word.rfind("--", 0) == 0) continue;
+        std::string named = line.substr(lead.size() + word.size()) + " --help";
+        if (line.find("[LINK]") != std::string::npos)
+            for (const std::string& o : link) named += " " + o;
+        EXPECT_EQ(joined(complete({"zemtab-cli", word, "--"}, dir.Path())),
+                  joined(optionsIn(named)))
+            << word;
     }
     std::sort(commands.begin(), commands.end());
     EXPECT_EQ(joined(complete({"zemtab-cli", ""}, dir.Path())), joined(commands));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "tests/support/Process.h"
 #include "tests/support/Ser2net.h"
+#include "tests/support/SocatPair.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnitProcess.h"
 
@@ -45,10 +47,10 @@ struct Listening {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd, 4);
         socklen_t size = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            return;  // port stays 0: the test's connection then fails its checks
         port = ntohs(a.sin_port);
     }
     ~Listening() {
@@ -104,6 +106,28 @@ TEST(NetworkLines, Ser2netRawAndRfc2217) {
         ASSERT_FALSE(server.Url().empty());
         WriteReadCompare(server.Url());
     }
+}
+
+// The unit itself behind a device server: unitsim --device socket://... takes ser2net's port in
+// front of one end of a socat line, zemtab-cli the other end.
+TEST(NetworkLines, UnitsimOnADeviceServersPort) {
+    if (!kit::test::HaveSer2net() || !kit::test::HaveSocat())
+        GTEST_SKIP() << "ser2net or socat is not installed";
+    kit::test::TempDir dir;
+    kit::test::SocatPair line(dir.Path());
+    ASSERT_TRUE(line.Ready());
+    kit::test::Ser2net server(dir.Path(), std::filesystem::canonical(line.A()).string(), false);
+    ASSERT_FALSE(server.Url().empty());
+    UnitProcess unit({"--row", "30", "--device", server.Url()});
+    ASSERT_EQ(unit.Path(), server.Url());
+    const ProcessResult r = cli({"identify"}, line.B().string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "570 \tГотов\n");
+    unit.Stop();
+    EXPECT_EQ(unit.Exit(), 0);
+
+    const UnitProcess telnet({"--row", "30", "--device", "rfc2217://127.0.0.1:1"});
+    EXPECT_EQ(telnet.Path(), "");
 }
 
 TEST(NetworkLines, ARefusedServerIsNamedWithItsReason) {

@@ -122,8 +122,15 @@ TEST(UnitCommands, ResultTextsAndMessages) {
         "Внимание ! Чтобы записанный проект стал активным, необходимо переключить питание "
         "'Ортаны'.\n";
     const Case cases[] = {
+        // The backup read before the write fails: the write does not start.
         {{"--row", "1"},
          {"write", kSample},
+         "203 \tВерсия не поддерживается\n",
+         "Версия не поддерживается\nzemtab-cli: Резервная копия таблиц Ортаны не снята, запись "
+         "не начата. Версия не поддерживается. Чтобы записать без неё: --no-backup\n",
+         1},
+        {{"--row", "1"},
+         {"write", kSample, "--no-backup"},
          "203 \tВерсия не поддерживается\n",
          "Версия не поддерживается\n",
          1},

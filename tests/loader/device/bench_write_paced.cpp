@@ -3,11 +3,16 @@
 // every byte that crossed the line. The goal is a line share of at least 95 %. The same write then
 // goes through Debian's ser2net, raw TCP on 127.0.0.1, in front of the unit's pseudo-terminal, as
 // a site's serial device server would carry it: the goal is at most 1.05 times the time on the
-// pseudo-terminal itself.
+// pseudo-terminal itself. Last, with the unit holding those tables, the write as the loader runs
+// it by default, after the backup (the unit's tables read and saved as a form file), against the
+// write alone: the cost of the backup.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include "loader/data/Prompt.h"
+#include "loader/device/Backup.h"
 #include "loader/device/PortLink.h"
 #include "loader/device/Slink.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -38,8 +43,11 @@ int main() {
     unit.Channel().SetPacing(9600, unitsim::FrameBits(8, true, 1));
     unit.Start();
 
-    // One write through the line at path: its time and result.
-    const auto writeThrough = [&](const std::string& path, std::string& result) {
+    // One operation through the line at path (a write of the group, or a read into into): its
+    // time and result text; after runs on the finished operation.
+    const auto runThrough = [&](const std::string& path, std::string& result,
+                                GROUPTAB* into = nullptr,
+                                const std::function<void(const SLINK&)>& after = {}) {
         PortLink link([&](sork::PCI& pci, sork::KMASTER& master) {
             pci.SetDevicePath(path);
             pci.Configure(sork::LineChoice{});
@@ -53,11 +61,15 @@ int main() {
         const auto start = std::chrono::steady_clock::now();
         {
             SLINK op(link);
-            op.SetOperation(kOpWrite, &group);
+            op.SetOperation(into != nullptr ? kOpRead : kOpWrite, into != nullptr ? into : &group);
             op.Run();
             result = op.ResultText();
+            if (after) after(op);
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto writeThrough = [&](const std::string& path, std::string& result) {
+        return runThrough(path, result);
     };
 
     std::string result;
@@ -84,6 +96,28 @@ int main() {
         std::printf("network ratio      %.3f (goal: at most 1.05)\n", netS / totalS);
         ok = ok && netResult == "Готов";
     }
+
+    // The backup before the next write: the read and the form file, beside a journal of the
+    // bench's own; then the write alone.
+    kit::test::TempDir backups;
+    ::setenv("ZEMTAB_JOURNAL", (backups / "journal.tsv").c_str(), 1);
+    GROUPTAB old;
+    std::string readResult;
+    std::string kept = "not kept";
+    const double backupS = runThrough(unit.SlavePath(), readResult, &old, [&](const SLINK& op) {
+        std::string path;
+        std::string error;
+        if (op.Succeeded()) kept = SaveBackup(old, op.VersionText(), path, error) ? "kept" : error;
+    });
+    std::string againResult;
+    const double againS = writeThrough(unit.SlavePath(), againResult);
+    std::printf("\nthe same write again, the unit holding the tables: %s\n", againResult.c_str());
+    std::printf("backup (read + form file) %.3f s: %s, %s\n", backupS, readResult.c_str(),
+                kept.c_str());
+    std::printf("write alone        %.3f s\n", againS);
+    std::printf("backup + write     %.3f s (%.0f %% more than the write alone)\n", backupS + againS,
+                100.0 * backupS / againS);
+    ok = ok && againResult == "Готов" && kept == "kept";
     unit.Stop();
     return ok ? 0 : 1;
 }

@@ -196,8 +196,12 @@ private slots:
         k.Trigger("NUnitWrite");
         k.EndLockOut();
         k.Trigger("NUnitCompare");
-        // Two failures, and no compare message.
-        QCOMPARE(k.prompt.shown, (Strings{"Ошибка связи", "Ошибка связи"}));
+        // The backup read before the write fails, so the write does not start; the compare
+        // fails; no compare message.
+        QCOMPARE(
+            k.prompt.shown,
+            (Strings{"Ошибка связи", "Резервная копия таблиц Ортаны не снята, запись не начата.",
+                     "Ошибка связи"}));
         QCOMPARE(k.main->Project().Count(), 2);
         QVERIFY(!k.main->Project().Modified());
     }
@@ -674,6 +678,11 @@ private slots:
         QCOMPARE(main.Project().Title(0), Cp1251FromUtf8("Бак 7"));
         QCOMPARE(main.Project().Forms().Form(0).Kind(), 1);
         QCOMPARE(main.Project().LastVolume(0), std::string("30"));
+        // How the table was read is told before the import dialog opens.
+        QVERIFY(!prompt.shown.empty());
+        QCOMPARE(prompt.shown.back(), (k.dir / "bak.csv").string() +
+                                          ": уровни см → мм ×10, объёмы м3 → л ×1000; 2 строки, "
+                                          "уровни 0 … 20 мм; без округления");
     }
 
     // zemtab FILE: the file read as "Чтение из формы" reads the one chosen, a form file or a

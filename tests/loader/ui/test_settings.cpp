@@ -24,6 +24,7 @@
 #include "loader/ui/CfgForm.h"
 #include "loader/ui/ChanForm.h"
 #include "loader/ui/LinkSettings.h"
+#include "protocol/SystemReason.h"
 #include "tests/support/Pty.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
@@ -171,7 +172,7 @@ private slots:
         kit::test::GiveToUnprivileged(cfg);
         QCOMPARE(::chmod(cfg.c_str(), 0), 0);
         ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
-        const std::string reason = cfg + ": " + std::strerror(EACCES);
+        const std::string reason = cfg + ": " + sork::SystemReason(EACCES);
         const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
             ScriptedPrompt prompt;
             PromptGuard guard(prompt);
@@ -204,7 +205,7 @@ private slots:
         kit::test::GiveToUnprivileged(cfg);
         QCOMPARE(::chmod(cfg.c_str(), 0444), 0);
         ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
-        const std::string reason = cfg + ": " + std::strerror(EACCES);
+        const std::string reason = cfg + ": " + sork::SystemReason(EACCES);
         const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
             ScriptedPrompt prompt;
             PromptGuard guard(prompt);

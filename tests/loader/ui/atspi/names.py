@@ -6,7 +6,9 @@ holds the sample tables:
 Starts zemtab, waits for its main window in the accessibility tree, and checks that the status
 panels are read as the texts they show ("ПРОЕКТ", "ОРТАНА", the unit version, the result), that
 a change of those texts is announced, and that the table editor's file panel, readout and graph
-are named and described. Writes WORKDIR/passed when every check held; ends zemtab in any case.
+are named and described. In "Связь" it gives COM1 the unit's line as its device (no SORK_COM1 is
+set), reads the unit's tables through it, and finds the choice again after a restart.
+Writes WORKDIR/passed when every check held; ends zemtab in any case.
 """
 
 import os
@@ -114,11 +116,11 @@ def on_name_change(event):
     name_changes.append(event.source.name if event.source is not None else "")
 
 
-def run(zemtab_program, work):
-    log = open(os.path.join(work, "zemtab.log"), "w")
+def run(zemtab_program, work, body):
+    log = open(os.path.join(work, "zemtab.log"), "a")
     program = subprocess.Popen([zemtab_program], stdout=log, stderr=subprocess.STDOUT)
     try:
-        checks(program)
+        body(program)
     finally:
         program.send_signal(signal.SIGTERM)
         try:
@@ -130,6 +132,57 @@ def run(zemtab_program, work):
         if failures:
             with open(os.path.join(work, "zemtab.log")) as f:
                 sys.stdout.write("zemtab's output:\n" + f.read())
+
+
+def open_link_dialog(main):
+    """The main menu's "Связь": the link settings dialog "Канал"."""
+    item = wait_for("the menu item \"Связь\"", lambda: named(main, "Связь", "menu item"))
+    if not check(item is not None, "the menu item \"Связь\" is reachable"):
+        return None
+    press(item)
+    dialog = wait_for("the dialog \"Канал\"", lambda: zemtab_frame("Канал"))
+    check(dialog is not None, "the link settings dialog \"Канал\" is in the tree")
+    return dialog
+
+
+def device_field(dialog):
+    return named(dialog, "Устройство порта", "text")
+
+
+def showing(node):
+    return node is not None and node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def choose_device(main):
+    """COM1, the port of a first start, given the unit's line as its device; OK."""
+    dialog = open_link_dialog(main)
+    if dialog is None:
+        return False
+    field = wait_for("the device field", lambda: device_field(dialog))
+    if not check(field is not None, "the device field is named \"Устройство порта\""):
+        return False
+    check(field.queryText().getText(0, -1) == "/dev/ttyS0", "COM1's device reads \"/dev/ttyS0\"")
+    field.queryEditableText().setTextContents(os.environ["UNIT_LINE"])
+    press(named(dialog, "OK", "push button"))
+    closed = wait_for("the dialog to close", lambda: not showing(zemtab_frame("Канал")))
+    return check(closed is not None, "OK closes the dialog")
+
+
+def checks_after_restart(program):
+    Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
+    main = wait_for("the main window again", lambda: zemtab_frame("Zemtab 1.03"))
+    if not check(main is not None, "zemtab's main window is there after a restart"):
+        return
+    dialog = open_link_dialog(main)
+    if dialog is None:
+        return
+    line = os.environ["UNIT_LINE"]
+    port = wait_for("the chosen port", lambda: named(dialog, "COM1  " + line, "combo box"))
+    check(port is not None, "after a restart the port list shows COM1 with its device")
+    field = wait_for("the device field", lambda: device_field(dialog))
+    check(field is not None and field.queryText().getText(0, -1) == line,
+          "after a restart COM1's device field reads the device chosen")
+    press(named(dialog, "Cancel", "push button"))
 
 
 def checks(program):
@@ -145,6 +198,10 @@ def checks(program):
     check("?" in labels, "the unit version panel reads \"?\" at start-up")
     left = sorted(OBJECT_NAMES & set(n for n in (x.name for x in walk(main))))
     check(not left, "no panel or bar is read by its object name (found: %s)" % ", ".join(left))
+
+    # COM1 on the unit's line, chosen in the dialog: the read below goes through it.
+    if not choose_device(main):
+        return
 
     # "Чтение из Ортаны": once the lock-out after start-up has passed, the unit's tables come in.
     button = wait_for("the toolbar button", lambda: named(main, "Чтение из Ортаны", "push button"))
@@ -186,7 +243,9 @@ def checks(program):
 
 def main():
     zemtab_program, work = sys.argv[1], sys.argv[2]
-    run(zemtab_program, work)
+    run(zemtab_program, work, checks)
+    if not failures:
+        run(zemtab_program, work, checks_after_restart)
     if failures:
         print("%d check(s) failed" % len(failures), flush=True)
         return 1
