@@ -504,8 +504,8 @@ void layOutTable(Flow& flow, const RecordTable& t, const PARTAB& values) {
                      static_cast<int>(flow.Bottom() - top));
     const int measured = t.measuredMm ? t.points - 1 : t.points;
     flow.Add([area, &values, measured](QPainter& p) {
-        ui::PageCanvas canvas(p, area, kGraphUnitsPerPoint);
-        ui::DrawRecordGraph(canvas, values, measured);
+        PageCanvas canvas(p, area, kGraphUnitsPerPoint);
+        DrawRecordGraph(canvas, values, measured);
     });
 }
 
