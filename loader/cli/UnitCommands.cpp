@@ -279,7 +279,7 @@ bool takeBackup(const LinkOptions& options, Backup& backup) {
     run.complete = [&](JournalEntry& entry, const SLINK& op) {
         backup.version = op.VersionText();
         if (!op.Succeeded()) {
-            error = op.ResultText();
+            error = op.StoppedByOperator() ? kStoppedText : op.ResultText();
             return;
         }
         if (old.Count() == 0) {

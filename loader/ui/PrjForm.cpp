@@ -618,7 +618,7 @@ bool TPrjForm::takeBackup(UnitJournalNote& write) {
     note.complete = [&](JournalEntry& entry, const SLINK& op) {
         write.version = op.VersionText();
         if (!op.Succeeded()) {
-            error = op.ResultText();
+            error = op.StoppedByOperator() ? kStoppedText : op.ResultText();
             return;
         }
         if (old.Count() == 0) {

@@ -436,7 +436,9 @@ TEST(KordoInTmux, APopupStaysOnItsFieldThroughAResize) {
     kordo.keys("Right Right Enter");  // the level's edit popup, over its field
     const std::string popupOnField = "│Уровень      │ 573.8       ↓";
     ASSERT_TRUE(kordo.waitForText(popupOnField)) << kordo.screen();
-    for (const auto& [width, height] : {std::pair{100, 30}, std::pair{90, 40}, std::pair{80, 25}}) {
+    for (const auto& size : {std::pair{100, 30}, std::pair{90, 40}, std::pair{80, 25}}) {
+        const int width = size.first;
+        const int height = size.second;
         kordo.resize(width, height);
         // The server window moves with the screen's right and bottom edges: once drawn anew, its
         // rows start after as many columns of desktop as the screen grew by, and the popup's
