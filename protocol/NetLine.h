@@ -58,7 +58,7 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
-    // Why the connection Ended (0 for an orderly close by the server); only after Receive or
+    // Why the connection ended (0 for an orderly close by the server); only after Receive or
     // Send said so.
     int CloseReason() const { return closeError_; }
     // True once the connection has ended.
@@ -92,7 +92,7 @@ private:
     bool WriteAll(const std::uint8_t* bytes, std::size_t n, Clock::time_point deadline);
     void Subnegotiate(std::uint8_t command, const std::vector<std::uint8_t>& value);
     // Waits up to the deadline for the server's answer to command; nullopt without one.
-    std::optional<std::vector<std::uint8_t>> awaitAnswer(std::uint8_t command,
+    std::optional<std::vector<std::uint8_t>> AwaitAnswer(std::uint8_t command,
                                                          Clock::time_point deadline);
     void Ended(int error);
 
