@@ -16,6 +16,8 @@
 #include <cstring>
 #include <utility>
 
+#include "protocol/NetLine.h"
+
 namespace sork {
 
 namespace {
@@ -69,9 +71,13 @@ int MsLeft(Clock::time_point deadline) {
 }
 
 // True when fd is the program's own terminal: the session's controlling terminal (also when
-// opened as /dev/tty), or the device of its standard input, output or error. Raw settings on it
+// opened as /dev/tty), or the terminal of its standard input, output or error. Raw settings on it
 // would take the operator's terminal away, and the program's own output would go onto the line.
+// Only a terminal is one: a program started from the desktop has /dev/null there, and /dev/null
+// given as a line is no line at all (Apply says so).
 bool IsOwnTerminal(int fd) {
+    struct termios2 t {};
+    if (ioctl(fd, TCGETS2, &t) != 0) return false;
     pid_t session = 0;
     if (ioctl(fd, TIOCGSID, &session) == 0 && session == getsid(0)) return true;
     struct stat line {};
@@ -130,8 +136,16 @@ void DiscardInput(int fd) {
     ioctl(fd, TCFLSH, TCIFLUSH);
 }
 
+SerialLine::SerialLine() = default;
+
+SerialLine::~SerialLine() {
+    Close();
+}
+
 SerialLine::SerialLine(SerialLine&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      net_(std::move(other.net_)),
+      netWait_(other.netWait_),
       fault_(other.fault_),
       error_(other.error_),
       settings_(other.settings_),
@@ -142,6 +156,8 @@ SerialLine& SerialLine::operator=(SerialLine&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
+        net_ = std::move(other.net_);
+        netWait_ = other.netWait_;
         fault_ = other.fault_;
         error_ = other.error_;
         settings_ = other.settings_;
@@ -151,28 +167,65 @@ SerialLine& SerialLine::operator=(SerialLine&& other) noexcept {
     return *this;
 }
 
-bool SerialLine::fail(LineFault fault, int error) {
+bool SerialLine::Fail(LineFault fault, int error) {
     fault_ = fault;
     error_ = error;
     return false;
+}
+
+bool SerialLine::IsOpen() const {
+    return fd_ >= 0 || (net_ && net_->IsOpen());
+}
+
+int SerialLine::Descriptor() const {
+    return net_ ? net_->Descriptor() : fd_;
+}
+
+bool SerialLine::IsNetwork() const {
+    return net_ != nullptr;
+}
+
+int SerialLine::HangUpError() const {
+    return net_ ? net_->CloseReason() : 0;
+}
+
+bool SerialLine::HungUp() const {
+    if (net_) return net_->Ended();
+    if (fd_ < 0) return false;
+    pollfd p{fd_, 0, 0};
+    int r = 0;
+    while ((r = poll(&p, 1, 0)) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool SerialLine::Open(const std::string& path) {
     Close();
     fault_ = LineFault::None;
     error_ = 0;
+    if (IsNetName(path)) {
+        const std::optional<NetAddress> address = ParseNetAddress(path);
+        if (!address) return Fail(LineFault::BadAddress, EINVAL);
+        auto net = std::make_unique<NetLine>();
+        int error = 0;
+        if (!net->Open(*address, netWait_, error)) return Fail(LineFault::Other, error);
+        net_ = std::move(net);
+        settings_ = {};
+        return true;
+    }
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(FaultOf(errno), errno);
+    if (fd < 0) return Fail(FaultOf(errno), errno);
     if (IsOwnTerminal(fd)) {
         ::close(fd);
-        return fail(LineFault::OwnTerminal, 0);
+        return Fail(LineFault::OwnTerminal, 0);
     }
     // The lock alone decides who owns the device. Exclusive mode left set by a process that no
     // longer holds the lock is taken over here and ends with Close.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        return fail(FaultOf(error), error);
+        return Fail(FaultOf(error), error);
     }
     fd_ = fd;
     struct termios2 t {};
@@ -184,11 +237,21 @@ bool SerialLine::Open(const std::string& path) {
 }
 
 bool SerialLine::Apply(const LineSettings& settings) {
-    if (fd_ < 0) return fail(LineFault::NotALine, EBADF);
+    if (net_) {
+        if (settings.dataBits < 5 || settings.dataBits > 8 || !IsKnown(settings.parity))
+            return Fail(LineFault::Refused, EINVAL);
+        int error = 0;
+        if (!net_->Apply(settings, netWait_, error))
+            return Fail(error == EPROTO ? LineFault::Refused : LineFault::Other, error);
+        settings_ = settings;
+        net_->DiscardInput(netWait_);
+        return true;
+    }
+    if (fd_ < 0) return Fail(LineFault::NotALine, EBADF);
     errno = 0;
     if (!ApplyLine(fd_, settings)) {
         const int error = errno;
-        return fail(error == ENOTTY ? LineFault::NotALine : LineFault::Refused, error);
+        return Fail(error == ENOTTY ? LineFault::NotALine : LineFault::Refused, error);
     }
     settings_ = settings;
     int lines = TIOCM_DTR;
@@ -200,14 +263,15 @@ bool SerialLine::Apply(const LineSettings& settings) {
 }
 
 void SerialLine::Close() {
+    net_.reset();
     if (fd_ < 0) return;
     if (saved_.saved) {
         // Bytes still queued would leave at the old settings' rate once they are put back.
-        const int n = queued();
+        const int n = Queued();
         if (n > 0) {
             const std::chrono::milliseconds drain =
-                std::chrono::milliseconds(bytesTimeMs(static_cast<std::uint32_t>(n))) + kDrainSlack;
-            awaitQueue(0, std::min(drain, kDrainLimit));
+                std::chrono::milliseconds(BytesTimeMs(static_cast<std::uint32_t>(n))) + kDrainSlack;
+            AwaitQueue(0, std::min(drain, kDrainLimit));
         }
         struct termios2 t {};
         std::memcpy(&t, saved_.raw.data(), sizeof t);
@@ -220,30 +284,31 @@ void SerialLine::Close() {
     marks_.Reset();
 }
 
-std::uint32_t SerialLine::bytesTimeMs(std::uint32_t n) const {
+std::uint32_t SerialLine::BytesTimeMs(std::uint32_t n) const {
     const auto bits = static_cast<std::uint32_t>(FrameBits(
         settings_.dataBits, HasParityBit(settings_.parity), settings_.twoStopBits ? 2 : 1));
     const std::uint32_t rate = settings_.rate > 0 ? settings_.rate : 1;
     return static_cast<std::uint32_t>(std::uint64_t{n} * bits * 1000U / rate);
 }
 
-int SerialLine::queued() const {
+int SerialLine::Queued() const {
     int n = 0;
     return ioctl(fd_, TIOCOUTQ, &n) == 0 ? n : 0;
 }
 
-void SerialLine::awaitQueue(int ahead, std::chrono::milliseconds limit) const {
+void SerialLine::AwaitQueue(int ahead, std::chrono::milliseconds limit) const {
     const Clock::time_point deadline = Clock::now() + limit;
-    for (int n = queued(); n > ahead; n = queued()) {
+    for (int n = Queued(); n > ahead; n = Queued()) {
         const int left = MsLeft(deadline);
         if (left == 0) return;
-        const auto surplus = static_cast<int>(bytesTimeMs(static_cast<std::uint32_t>(n - ahead)));
+        const auto surplus = static_cast<int>(BytesTimeMs(static_cast<std::uint32_t>(n - ahead)));
         poll(nullptr, 0, std::clamp(surplus, 1, left));
     }
 }
 
 LineInput SerialLine::Receive(std::uint8_t& byte, std::chrono::milliseconds wait) {
     byte = 0;
+    if (net_) return net_->Receive(byte, wait);
     if (fd_ < 0) return LineInput::HungUp;
     const Clock::time_point deadline = Clock::now() + wait;
     bool woken = false;  // the line has reported input since the last read
@@ -289,9 +354,10 @@ LineInput SerialLine::Receive(std::uint8_t& byte, std::chrono::milliseconds wait
 }
 
 bool SerialLine::Send(std::uint8_t byte, std::chrono::milliseconds wait) {
+    if (net_) return net_->Send(byte, wait);
     if (fd_ < 0) return false;
     const Clock::time_point deadline = Clock::now() + wait;
-    awaitQueue(kQueuedAhead, wait);
+    AwaitQueue(kQueuedAhead, wait);
     for (;;) {
         const bool late = MsLeft(deadline) == 0;
         const ssize_t put = ::write(fd_, &byte, 1);
@@ -307,6 +373,7 @@ bool SerialLine::Send(std::uint8_t byte, std::chrono::milliseconds wait) {
 }
 
 bool SerialLine::ByteReady() const {
+    if (net_) return net_->ByteReady();
     if (fd_ < 0) return false;
     pollfd p{fd_, POLLIN, 0};
     int r = 0;
@@ -317,6 +384,10 @@ bool SerialLine::ByteReady() const {
 }
 
 void SerialLine::DiscardInput() {
+    if (net_) {
+        net_->DiscardInput(netWait_);
+        return;
+    }
     if (fd_ < 0) return;
     sork::DiscardInput(fd_);
     marks_.Reset();

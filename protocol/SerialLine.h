@@ -17,12 +17,15 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "protocol/MarkedInput.h"
 #include "protocol/Parity.h"
 
 namespace sork {
+
+class NetLine;
 
 // Line settings, applied through the kernel's termios2 interface: the standard speed constants
 // where a rate has one, the arbitrary-rate interface otherwise. A pseudo-terminal takes no
@@ -54,8 +57,12 @@ enum class LineFault {
     OwnTerminal,   // the program's own terminal
     NotALine,      // the device is no terminal line
     Refused,       // the line does not take the settings
-    Other,         // another error of the system
+    BadAddress,    // a network address that is not "socket://HOST:PORT" or "rfc2217://HOST:PORT"
+    Other,         // another error of the system (a server that refuses or does not answer)
 };
+
+// How long a network serial server has to take a connection and to answer a setting or a purge.
+constexpr std::chrono::milliseconds kNetWait{2000};
 
 // What Receive got.
 enum class LineInput {
@@ -68,8 +75,8 @@ enum class LineInput {
 
 class SerialLine {
 public:
-    SerialLine() = default;
-    ~SerialLine() { Close(); }
+    SerialLine();
+    ~SerialLine();
     SerialLine(SerialLine&& other) noexcept;
     SerialLine& operator=(SerialLine&& other) noexcept;
     SerialLine(const SerialLine&) = delete;
@@ -79,6 +86,11 @@ public:
     // never as the controlling terminal, reads that do not block; refused when it is the
     // program's own terminal or locked by another process. Its settings are saved and left as
     // they are. False with Fault set, and nothing held.
+    //
+    // "socket://HOST:PORT" and "rfc2217://HOST:PORT" connect to a network serial server instead
+    // (NetLine), within the network wait; the rest of the interface is the same, and Apply sends
+    // an RFC 2217 server the settings and checks its answers. A server's line has no kernel
+    // queue, saved settings or error marks.
     bool Open(const std::string& path);
     // Raw mode, receiver on, modem control lines ignored, no flow control, the frame and rate of
     // settings; then DTR on and RTS off (where the device has them) and waiting input
@@ -89,9 +101,22 @@ public:
     // exclusive mode and lets the device go.
     void Close();
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const;
     // The open line's descriptor, for a wait that also wakes on a received byte; -1 when closed.
-    int Descriptor() const { return fd_; }
+    // On a network line it is the connection's socket, which also wakes for the server's own
+    // messages: ByteReady tells whether a byte came.
+    int Descriptor() const;
+    // True while the line held is a network serial server's.
+    bool IsNetwork() const;
+    // The wait of a network line's connection and of its server's answers (kNetWait).
+    void SetNetWait(std::chrono::milliseconds wait) { netWait_ = wait; }
+    // The system's reason why a line that Receive or Send found hung up ended: 0 where it has
+    // none (a device gone, a server that closed the connection in order).
+    int HangUpError() const;
+    // True when the far end has gone: a network line's connection has ended (Receive then says
+    // HungUp once the bytes before it are taken), or the device reports a hang-up or an error
+    // (a pseudo-terminal's other side closed, an adapter pulled out). Does not wait.
+    bool HungUp() const;
     LineFault Fault() const { return fault_; }
     // The system's error number behind the last fault; 0 when it has none.
     int ErrorNumber() const { return error_; }
@@ -111,12 +136,12 @@ public:
 
 private:
     // Line time of n bytes in milliseconds at the applied settings.
-    std::uint32_t bytesTimeMs(std::uint32_t n) const;
+    std::uint32_t BytesTimeMs(std::uint32_t n) const;
     // Bytes written and not yet sent; 0 where the device does not say (a pseudo-terminal).
-    int queued() const;
+    int Queued() const;
     // Waits, at most limit, while more than ahead written bytes are still queued.
-    void awaitQueue(int ahead, std::chrono::milliseconds limit) const;
-    bool fail(LineFault fault, int error);
+    void AwaitQueue(int ahead, std::chrono::milliseconds limit) const;
+    bool Fail(LineFault fault, int error);
 
     // The kernel's termios2 as it gave it before Apply, to be put back on Close.
     struct Saved {
@@ -125,6 +150,8 @@ private:
     };
 
     int fd_ = -1;
+    std::unique_ptr<NetLine> net_;
+    std::chrono::milliseconds netWait_ = kNetWait;
     LineFault fault_ = LineFault::None;
     int error_ = 0;
     LineSettings settings_;

@@ -268,7 +268,9 @@ void TProgram::putEvent(TEvent& event) {
 void TProgram::run() {
     if (!TScreen::isRunning()) {
         // Nothing could be shown or read: the program ends at once instead of running blind.
-        std::fputs("The terminal cannot be used: is TERM set to a known terminal?\n", stderr);
+        std::string why = TScreen::terminal() != nullptr ? TScreen::terminal()->startFailure() : "";
+        if (why.empty()) why = "is TERM set to a known terminal?";
+        std::fprintf(stderr, "The terminal cannot be used: %s\n", why.c_str());
         return;
     }
     execute();

@@ -2,6 +2,7 @@
 // events. The ncurses terminal is the real one; the memory terminal serves tests.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tui/Event.h"
@@ -14,8 +15,12 @@ class TTerminal {
 public:
     virtual ~TTerminal() = default;
 
-    // Takes over the display and the input; false when that is not possible.
+    // Takes over the display and the input; false when that is not possible, with why in
+    // startFailure().
     virtual bool start() = 0;
+    // Why the last start failed, in a few words for standard error ("is TERM set to a known
+    // terminal?"); empty when it did not fail or gave no reason.
+    virtual std::string startFailure() const { return {}; }
     // Gives the display and input back.
     virtual void stop() = 0;
     // Columns and rows of the display.

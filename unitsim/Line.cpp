@@ -1,5 +1,7 @@
 #include "unitsim/Line.h"
 
+#include "protocol/NetLine.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,6 +66,12 @@ OpenLine OpenPseudoTerminal() {
 OpenLine OpenDevice(const Options& options) {
     OpenLine line;
     line.path = options.device;
+    // The unit reads its line's descriptor itself, which a raw TCP connection gives as a device
+    // does; RFC 2217's Telnet layer lives in the master's line alone.
+    if (sork::ParseNetAddress(options.device) && sork::ParseNetAddress(options.device)->telnet) {
+        line.error = options.device + ": rfc2217:// is a master's line; use socket://";
+        return line;
+    }
     if (!line.device.Open(options.device)) {
         line.error = options.device + ": " + Reason(line.device);
         return line;

@@ -43,6 +43,12 @@ public:
     void Purge() override;
     bool ByteReady() override;
 
+    // Serves a new far end (the next client of a listening unit) from now on; what the last one
+    // left unsent or unread is dropped, the counts go on.
+    void SetDescriptor(int fd);
+    // True once the far end has gone for good (a client that closed its connection).
+    bool HungUp() const { return hungUp_; }
+
     long long BytesSent() const { return sent_; }
     long long BytesReceived() const { return received_; }
     // Line time of every byte that crossed the line so far, paced or not.
@@ -54,12 +60,12 @@ private:
         std::uint8_t byte;
         Clock::time_point at;  // when its last bit has crossed the line
     };
-    void occupyLine();
+    void OccupyLine();
     // Takes what the far end has written so far; each byte arrives one byte time after the line
     // is free for it. The far end is never held up: a pseudo-terminal would take its bytes at
     // once anyway.
-    void takeWaiting();
-    bool stopping() const { return stop_ != nullptr && stop_->load(); }
+    void TakeWaiting();
+    bool Stopping() const { return stop_ != nullptr && stop_->load(); }
 
     int fd_;
     std::chrono::milliseconds byteTimeout_;
@@ -71,6 +77,7 @@ private:
     long long silentAfter_ = -1;
     const std::atomic<bool>* stop_ = nullptr;
     bool stalled_ = false;  // the far end took nothing for a while: later bytes do not wait
+    bool hungUp_ = false;
     long long sent_ = 0;
     long long received_ = 0;
 };

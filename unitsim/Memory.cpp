@@ -49,7 +49,7 @@ struct Reader {
     const Bytes& in;
     std::size_t at = 0;
     bool ok = true;
-    std::uint32_t u32() {
+    std::uint32_t U32() {
         if (in.size() - at < 4) {
             ok = false;
             return 0;
@@ -58,8 +58,8 @@ struct Reader {
         at += 4;
         return v;
     }
-    Bytes block(std::size_t limit) {
-        const std::uint32_t n = u32();
+    Bytes Block(std::size_t limit) {
+        const std::uint32_t n = U32();
         if (!ok || n > limit || in.size() - at < n) {
             ok = false;
             return {};
@@ -197,17 +197,17 @@ bool UnitMemory::Load(const std::string& path, std::string& error) {
         return false;
     }
     Reader r{in, sizeof kImageMagic};
-    const std::uint32_t row = r.u32();
+    const std::uint32_t row = r.U32();
     if (r.ok && row != static_cast<std::uint32_t>(model_->row)) {
         error = path + " holds the memory of a unit of row " + std::to_string(row);
         return false;
     }
-    Bytes config = r.block(config_.size());
-    Bytes directory = r.block(directory_.size());
-    Bytes tables = r.block(0xFFFF);
-    const std::uint32_t memory = r.u32();
-    const std::uint32_t codings = r.u32();
-    const std::uint32_t activations = r.u32();
+    Bytes config = r.Block(config_.size());
+    Bytes directory = r.Block(directory_.size());
+    Bytes tables = r.Block(0xFFFF);
+    const std::uint32_t memory = r.U32();
+    const std::uint32_t codings = r.U32();
+    const std::uint32_t activations = r.U32();
     if (!r.ok || config.size() != config_.size() || directory.size() != directory_.size()) {
         error = path + " is damaged";
         return false;

@@ -80,8 +80,12 @@ const UnitModel& ModelOfRow(int row) {
     return kRows.at(static_cast<std::size_t>(row));
 }
 
+std::int32_t VersionNumber(int a, int b, int c) {
+    return a * 1000 + b * 100 + (c < 9 ? 10 * c : c);
+}
+
 std::optional<int> RowOfVersion(int a, int b, int c) {
-    const std::int32_t v = NormalisedVersion(a * 1000 + b * 100 + (c < 9 ? 10 * c : c));
+    const std::int32_t v = NormalisedVersion(VersionNumber(a, b, c));
     for (const UnitModel& m : kRows)
         if (m.hasVersion && m.version == v) return m.row;
     return std::nullopt;

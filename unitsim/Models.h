@@ -43,9 +43,12 @@ const UnitModel& ModelOfRow(int row);
 // The version numbers a unit of a row may report besides its own: 3270 is a 318 unit, 5180 to
 // 5645 a 518 unit, 5700 to 5715 a 570 unit, 5720 to 5725 a 572 unit.
 std::int32_t NormalisedVersion(std::int32_t version);
+// The version number of the digits A.B.C a unit reports: A*1000 + B*100 + (C < 9 ? 10*C : C), so
+// that 5.1.8 is 5180 and 5.7.26 is 5726.
+std::int32_t VersionNumber(int a, int b, int c);
 // The model whose (normalised) version number is A.B.C's, the first row when several share it.
 std::optional<int> RowOfVersion(int a, int b, int c);
-// The three digits the unit reports: A, B and C with A*1000 + B*100 + (C < 9 ? 10*C : C) = version.
+// The three digits the unit reports: those whose VersionNumber is version.
 std::array<std::uint8_t, 3> VersionDigits(std::int32_t version);
 
 constexpr std::uint8_t kStateReady = 0xE0;  // unit ready, level gauge ready, initialised

@@ -15,6 +15,7 @@ struct Options {
     int row = -1;
     std::optional<std::array<std::uint8_t, 3>> version;  // --version A.B.C
     std::string device;                                  // empty: a new pseudo-terminal
+    std::string listen;                                  // HOST:PORT: raw TCP instead
     Handshake handshake = Handshake::Confirm;
     std::optional<std::uint32_t> memory;  // free memory or memory size in bytes
     std::optional<std::uint16_t> codings;

@@ -35,35 +35,38 @@ bool Unit::ServeOne(sork::SlaveLink& link, int waitMs) {
     if (read == sork::ReadStatus::Nothing) return false;
     if (read != sork::ReadStatus::Ok) {  // status 6 has been answered
         ++summary_.lineErrors;
-        abandon();
+        Abandon();
         return true;
     }
     ++summary_.commands[command];
 
     const bool continuing = step_ != Step::Idle && command == code_;
     if (!continuing) {
+        const int exchange = ++exchanges_[command];
         const auto chosen = settings_.faults.status.find(command);
-        if (chosen != settings_.faults.status.end()) {
-            abandon();
+        const auto from = settings_.faults.statusFrom.find(command);
+        const bool due = from == settings_.faults.statusFrom.end() || exchange >= from->second;
+        if (chosen != settings_.faults.status.end() && due) {
+            Abandon();
             link.SendStatus(chosen->second);
             return true;
         }
     }
     if (command == sork::kAbortCommand) {
-        abandon();
+        Abandon();
         link.SendStatus(memory_->Model().answersProbe ? sork::kStatusReady
                                                       : sork::kStatusUnknownCommand);
         return true;
     }
     if (continuing) {
-        continueTransfer(link);
+        ContinueTransfer(link);
         return true;
     }
-    abandon();  // any other command ends a transfer left open
-    if (isBlockCommand(command))
-        startTransfer(link, command);
+    Abandon();  // any other command ends a transfer left open
+    if (IsBlockCommand(command))
+        StartTransfer(link, command);
     else
-        answerPlain(link, command);
+        AnswerPlain(link, command);
     return true;
 }
 
@@ -72,19 +75,19 @@ void Unit::Serve(sork::ByteChannel& channel, const std::atomic<bool>& stop, int 
     while (!stop.load()) ServeOne(link, pollMs);
 }
 
-bool Unit::isBlockCommand(std::uint8_t command) const {
+bool Unit::IsBlockCommand(std::uint8_t command) const {
     if (command == kActivation) return memory_->Model().hasActivation;
     return memory_->HasArea(command);
 }
 
-std::uint8_t Unit::checksumXor(std::uint8_t command) const {
+std::uint8_t Unit::ChecksumXor(std::uint8_t command) const {
     return settings_.faults.badChecksum.count(command) != 0 ? kSpoiled : 0;
 }
 
-void Unit::answerPlain(sork::SlaveLink& link, std::uint8_t command) {
+void Unit::AnswerPlain(sork::SlaveLink& link, std::uint8_t command) {
     if (command == kVersionCommand && memory_->Model().hasVersion) {
         link.AnswerExchange(sork::kDirFromSlave, settings_.versionDigits.data(),
-                            settings_.versionDigits.size(), ready, checksumXor(command));
+                            settings_.versionDigits.size(), ready, ChecksumXor(command));
         return;
     }
     if (command == kStateCommand) {
@@ -95,7 +98,7 @@ void Unit::answerPlain(sork::SlaveLink& link, std::uint8_t command) {
     link.SendStatus(sork::kStatusUnknownCommand);
 }
 
-void Unit::startTransfer(sork::SlaveLink& link, std::uint8_t command) {
+void Unit::StartTransfer(sork::SlaveLink& link, std::uint8_t command) {
     code_ = command;
     const bool isReady = settings_.handshake == Handshake::Ready;
     const std::uint16_t word = settings_.faults.badHandshake ? kWrongHandshake
@@ -105,7 +108,7 @@ void Unit::startTransfer(sork::SlaveLink& link, std::uint8_t command) {
     step_ = isReady ? Step::SecondReady : Step::Confirm1;
 }
 
-void Unit::continueTransfer(sork::SlaveLink& link) {
+void Unit::ContinueTransfer(sork::SlaveLink& link) {
     switch (step_) {
         case Step::SecondReady:
             link.AnswerExchange(sork::kDirFromSlave, le16(sork::kReadyWord).data(), 2, ready);
@@ -122,23 +125,23 @@ void Unit::continueTransfer(sork::SlaveLink& link) {
             });
             if (!whole) ++summary_.lineErrors;
             if (!whole || !confirmed) {
-                abandon();
+                Abandon();
                 return;
             }
             step_ = step_ == Step::Confirm1 ? Step::Confirm2 : Step::Header;
             return;
         }
-        case Step::Header: takeHeader(link); return;
+        case Step::Header: TakeHeader(link); return;
         case Step::Refused:
             link.SendStatus(sork::kStatusUnknownCommand);
             step_ = Step::Idle;
             return;
-        case Step::Block: moveBlock(link); return;
+        case Step::Block: MoveBlock(link); return;
         case Step::Idle: return;
     }
 }
 
-void Unit::takeHeader(sork::SlaveLink& link) {
+void Unit::TakeHeader(sork::SlaveLink& link) {
     std::uint8_t header[4] = {};
     bool valid = false;
     const bool whole = link.AnswerExchange(sork::kDirToSlave, header, 4, [&] {
@@ -154,20 +157,20 @@ void Unit::takeHeader(sork::SlaveLink& link) {
     });
     if (!whole) {
         ++summary_.lineErrors;
-        abandon();
+        Abandon();
         return;
     }
     step_ = valid ? Step::Block : Step::Refused;
 }
 
-void Unit::moveBlock(sork::SlaveLink& link) {
+void Unit::MoveBlock(sork::SlaveLink& link) {
     step_ = Step::Idle;
     if (direction_ == sork::kDirFromSlave) {
         // The first length bytes of the area, zero-padded beyond what it holds.
         Bytes data = memory_->Read(code_);
         data.resize(length_, 0);
         link.AnswerExchange(sork::kDirFromSlave, data.data(), length_ > 0 ? data.size() : 0, ready,
-                            checksumXor(code_));
+                            ChecksumXor(code_));
         ++summary_.transfers;
         return;
     }
@@ -186,15 +189,15 @@ void Unit::moveBlock(sork::SlaveLink& link) {
         return;
     }
     ++summary_.transfers;
-    changed();
+    Changed();
 }
 
-void Unit::abandon() {
+void Unit::Abandon() {
     if (step_ != Step::Idle) ++summary_.abandoned;
     step_ = Step::Idle;
 }
 
-void Unit::changed() {
+void Unit::Changed() {
     if (changed_) changed_();
 }
 

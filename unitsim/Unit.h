@@ -59,19 +59,20 @@ private:
         Block
     };
 
-    void answerPlain(sork::SlaveLink& link, std::uint8_t command);
-    void startTransfer(sork::SlaveLink& link, std::uint8_t command);
-    void continueTransfer(sork::SlaveLink& link);
-    void takeHeader(sork::SlaveLink& link);
-    void moveBlock(sork::SlaveLink& link);
-    void abandon();
-    bool isBlockCommand(std::uint8_t command) const;
-    std::uint8_t checksumXor(std::uint8_t command) const;
-    void changed();
+    void AnswerPlain(sork::SlaveLink& link, std::uint8_t command);
+    void StartTransfer(sork::SlaveLink& link, std::uint8_t command);
+    void ContinueTransfer(sork::SlaveLink& link);
+    void TakeHeader(sork::SlaveLink& link);
+    void MoveBlock(sork::SlaveLink& link);
+    void Abandon();
+    bool IsBlockCommand(std::uint8_t command) const;
+    std::uint8_t ChecksumXor(std::uint8_t command) const;
+    void Changed();
 
     UnitMemory* memory_;
     UnitSettings settings_;
     UnitSummary summary_;
+    std::map<std::uint8_t, int> exchanges_;  // exchanges begun, by command
     std::function<void()> changed_;
 
     Step step_ = Step::Idle;

@@ -1,7 +1,9 @@
 // unitsim: a simulated secondary unit on a new pseudo-terminal (its path is the first line of
-// standard output) or on a serial device, until SIGINT or SIGTERM; then a summary of what it
+// standard output), on a serial device, or on raw TCP for one client at a time (its
+// "socket://HOST:PORT" the first line), until SIGINT or SIGTERM; then a summary of what it
 // received.
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include "loader/device/Directory.h"
 #include "unitsim/Line.h"
 #include "unitsim/LineChannel.h"
+#include "unitsim/Listen.h"
 #include "unitsim/Options.h"
 #include "unitsim/Summary.h"
 #include "unitsim/Unit.h"
@@ -124,10 +127,18 @@ int main(int argc, char** argv) {
     saveImage();
 
     catchStopSignals();
-    unitsim::OpenLine line =
-        options.device.empty() ? unitsim::OpenPseudoTerminal() : unitsim::OpenDevice(options);
-    if (line.fd < 0) return fail(line.error);
-    std::printf("%s\n", zemtab::PrintableText(line.path).c_str());
+    unitsim::Listener listener;
+    unitsim::OpenLine line;
+    if (!options.listen.empty()) {
+        listener = unitsim::ListenOn(options.listen);
+        if (listener.fd < 0) return fail(listener.error);
+        std::printf("%s\n", zemtab::PrintableText(listener.url).c_str());
+    } else {
+        line =
+            options.device.empty() ? unitsim::OpenPseudoTerminal() : unitsim::OpenDevice(options);
+        if (line.fd < 0) return fail(line.error);
+        std::printf("%s\n", zemtab::PrintableText(line.path).c_str());
+    }
     std::fflush(stdout);
 
     unitsim::LineChannel channel(line.fd, kByteWait);
@@ -137,8 +148,21 @@ int main(int argc, char** argv) {
         channel.SetPacing(options.baud,
                           unitsim::FrameBits(options.dataBits, sork::HasParityBit(options.parity),
                                              options.stopBits));
-    unit.Serve(channel, stopping);
-    channel.Flush();
+    if (listener.fd >= 0) {
+        // One client at a time, each served until it goes.
+        for (int client = -1; (client = unitsim::AcceptClient(listener, stopping)) >= 0;) {
+            channel.SetDescriptor(client);
+            sork::SlaveLink link(channel);
+            while (!stopping.load() && !channel.HungUp()) unit.ServeOne(link, 100);
+            channel.Flush();
+            channel.SetDescriptor(-1);
+            close(client);
+        }
+        unitsim::CloseListener(listener);
+    } else {
+        unit.Serve(channel, stopping);
+        channel.Flush();
+    }
 
     saveImage();
     std::printf("%s", unitsim::SummaryText(unit, channel).c_str());

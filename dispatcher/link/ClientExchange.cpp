@@ -13,7 +13,10 @@ int TClientExchange::Transact(std::uint8_t code, std::uint8_t address, const std
     // port and why, rather than an exchange that never was. A device that has come since (an
     // adapter plugged in) is opened here.
     if (!Line().IsOpen()) Line().InitPort();
-    if (!Line().IsOpen()) return sork::kStatusFailure;
+    if (!Line().IsOpen()) {
+        ShowLineGone();
+        return sork::kStatusFailure;
+    }
     const int status = ClientEngine::Transact(code, address, data, n, direction);
     ShowExchange(status);
     return status;

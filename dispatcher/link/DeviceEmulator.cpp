@@ -9,7 +9,7 @@ TDeviceEmulator::TDeviceEmulator(int port, TDeviceModel& aModel, const std::stri
     : TSlaveExchange(port, devicePath), model(aModel) {}
 
 bool TDeviceEmulator::Accept(const sork::CMD_ENTRY& descriptor, std::uint8_t&, std::uint8_t&) {
-    return descriptor.cls == sork::kClassData;
+    return TDeviceModel::Accepts(descriptor);
 }
 
 int TDeviceEmulator::Answer(const sork::CMD_ENTRY& descriptor, std::uint8_t address,

@@ -228,6 +228,13 @@ int TDeviceModel::Answer(std::uint8_t code, std::uint8_t channel,
     return sork::kStatusReady;
 }
 
+const char* TDeviceModel::RowName(int row) {
+    static const char* const kNames[kRows] = {"Уровень",   "Объем",  "Вода",   "Темп.средн",
+                                              "Темп.1",    "Темп.2", "Темп.3", "Темп.головы",
+                                              "Плотность", "Масса",  "Код1",   "Код2"};
+    return row >= 0 && row < kRows ? kNames[row] : "";
+}
+
 bool TDeviceModel::RowHasError(int row) {
     return row >= 0 && row < kRows && kRowDefs[static_cast<std::size_t>(row)].hasError;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "protocol/Commands.h"
+
 namespace kordo {
 
 // One measured quantity: a non-zero error flag means a measurement failure. The value is a
@@ -60,6 +62,12 @@ public:
     // gauge's ready bit from the configuration, the state and the error flags.
     void Evaluate();
 
+    // Whether the emulated system answers the command: exactly the data requests (class 2), with
+    // the table's length and direction.
+    static bool Accepts(const sork::CMD_ENTRY& descriptor) {
+        return descriptor.cls == sork::kClassData;
+    }
+
     // The answer to the data request code (0x2n and the like by their high nibble, the full-byte
     // codes whole) for channel: the status, and with status 0 the data written into data, which
     // has the command's length.
@@ -73,6 +81,9 @@ public:
     // one, its error flag. Rows outside 0 to 11 are ignored.
     void SetRow(int channel, int row, double value, std::uint16_t error);
 
+    // The row's name as the server window shows it ("Уровень", ..., "Код2"); a model file names
+    // rows by it.
+    static const char* RowName(int row);
     // Whether the row has an error flag of its own (rows 0 to 3 and 7 to 9).
     static bool RowHasError(int row);
     // The value of the row as the line carries it, which is what the answer sends for value:

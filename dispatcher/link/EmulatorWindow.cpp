@@ -4,9 +4,11 @@
 #include <ios>
 
 #include "dispatcher/link/DeviceEmulator.h"
+#include "dispatcher/link/ExchangeWindow.h"
 #include "dispatcher/link/WindowParts.h"
 #include "dispatcher/widgets/LayoutGrid.h"
 #include "dispatcher/widgets/TableView.h"
+#include "tui/EventQueue.h"
 
 namespace kordo {
 
@@ -17,15 +19,12 @@ namespace {
 constexpr int kMarginColumns = 2;
 constexpr int kMarginRows = 1;
 constexpr int kTableGap = 1;
-// The exchange window's rows at the bottom of the desktop.
-constexpr int kExchangeRows = 6;
+
+// The rows each table takes at most: the data table's rows, its heading and three lines.
+constexpr int kTablesHeight = kRows + 4;
 
 constexpr int kCheckWidth = 4;    // "[X]" after the field's leading blank
 constexpr int kNumberWidth = 13;  // "65535.000000" after the leading blank
-
-const char* const kRowLabels[kRows] = {"Уровень",   "Объем",  "Вода",   "Темп.средн",
-                                       "Темп.1",    "Темп.2", "Темп.3", "Темп.головы",
-                                       "Плотность", "Масса",  "Код1",   "Код2"};
 
 // The range and display of a row's number field, as the device model's row table gives them.
 void formatRow(TRealField* field, int row) {
@@ -55,9 +54,19 @@ void ServerTickTask::tick() {
 TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
     : TGridDialog(DesktopExtent(), "Сервер"), emulator(&anEmulator), task(*this) {
     shownChannel_.fill(-1);
+    // Where the room above the exchange window is too low for the tables (the 80 x 25 screen),
+    // they go without the line under their headings, so that the window keeps out of the
+    // exchange window's rows.
+    const tui::TRect desk = DesktopExtent();
+    const int room = desk.b.y - desk.a.y - kExchangeRows;
+    const bool compact = kTablesHeight + 2 * kMarginRows > room;
+    const auto fit = [compact](TTableView* table) {
+        if (compact) table->flags |= TTableView::tfNoHeadingLine;
+    };
 
     auto* system = new TTableView({kMarginColumns, kMarginRows});
     system->setCorner("СИСТЕМА", 0);
+    fit(system);
     system->addColumn("", kCheckWidth);
     for (const char* row : {"Инициализация", "Готовность БВ", "Готовность"}) system->addRow(row, 1);
     system->insertInto(this);
@@ -68,6 +77,7 @@ TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
 
     auto* channelTable = new TTableView({system->totalBounds().b.x + kTableGap, kMarginRows});
     channelTable->setCorner("КАНАЛ", 0);
+    fit(channelTable);
     channelTable->addColumn("", kCheckWidth);
     for (const char* row : {"Номер", "Подключен", "Уровень", "Объем", "Вода", "Температура",
                             "Плотность", "Готовность"})
@@ -85,9 +95,10 @@ TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
 
     auto* data = new TTableView({channelTable->totalBounds().b.x + kTableGap, kMarginRows});
     data->setCorner("ДАННЫЕ КАНАЛА", 0);
+    fit(data);
     data->addColumn("", kNumberWidth);
     data->addColumn("Ошибка", kCheckWidth);
-    for (const char* row : kRowLabels) data->addRow(row, 1);
+    for (int row = 0; row < kRows; ++row) data->addRow(TDeviceModel::RowName(row), 1);
     data->insertInto(this);
     for (int row = 0; row < kRows; ++row) {
         auto* value = new TRealField(data->cellRect(0, row));
@@ -108,8 +119,6 @@ TEmulatorWindow::TEmulatorWindow(TDeviceEmulator& anEmulator)
     // Centred in the room above the exchange window, or at the top of the desktop when the room
     // is too low, so that the exchange's rows stay in sight.
     options &= static_cast<tui::ushort>(~tui::ofCenterY);
-    const tui::TRect desk = DesktopExtent();
-    const int room = desk.b.y - desk.a.y - kExchangeRows;
     moveTo(origin.x, std::max(0, (room - size.y) / 2));
 
     // The model may come from an earlier run, whose close stored the fields without evaluating.
@@ -129,7 +138,26 @@ TDeviceModel& TEmulatorWindow::model() {
 }
 
 void TEmulatorWindow::Poll() {
-    if (emulator->ByteReady()) emulator->HandleRequest();
+    Uart& line = emulator->Line();
+    if (line.IsOpen()) {
+        if (emulator->ByteReady()) emulator->HandleRequest();
+        if (line.IsOpen()) return;
+        // It has just hung up: the counts row says so, and the event loop no longer waits on it.
+        emulator->ShowLineGone();
+        tui::TEventQueue::setWakeDescriptor(-1);
+        reopenTicks_ = 0;
+        return;
+    }
+    // A line that has gone is looked for again about once a second; found, it wakes the event
+    // loop again.
+    if (!line.Gone() || ++reopenTicks_ < kReopenTicks) return;
+    reopenTicks_ = 0;
+    line.InitPort();
+    if (line.IsOpen()) {
+        tui::TEventQueue::setWakeDescriptor(line.Descriptor());
+        emulator->statusRow->setText(" Ожидание команды пользователя");
+        emulator->ShowLineGone();
+    }
 }
 
 void TEmulatorWindow::showSystem() {

@@ -44,12 +44,15 @@ public:
     void fieldChanged(int id) override;
     void applyChanges() override;
 
-    // Handles one request when a byte is waiting on the line.
+    // Handles one request when a byte is waiting on the line. A line that hangs up is let go and
+    // looked for again about once a second (kReopenTicks), the counts row saying it has gone.
     void Poll();
+    static constexpr int kReopenTicks = 18;
 
     TDeviceEmulator* emulator;
     ServerTickTask task;
     int channel = 0;  // the selected channel
+    int reopenTicks_ = 0;
 
     // СИСТЕМА
     TToggleField* initField;

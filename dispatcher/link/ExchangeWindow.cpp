@@ -17,7 +17,6 @@ namespace kordo {
 namespace {
 
 constexpr int kWidth = 80;
-constexpr int kHeight = 6;
 // The label column and the rows beside it.
 constexpr int kRowsX = 11;
 constexpr int kRowsMargin = 12;
@@ -26,7 +25,7 @@ constexpr int kRowsMargin = 12;
 tui::TRect windowBounds() {
     int bottom = 23;
     if (tui::TProgram::deskTop != nullptr) bottom = tui::TProgram::deskTop->getExtent().b.y;
-    return tui::TRect(0, bottom - kHeight, kWidth, bottom);
+    return tui::TRect(0, bottom - kExchangeRows, kWidth, bottom);
 }
 
 std::uint16_t logCapacity() {
@@ -108,14 +107,26 @@ void TExchangeWindow::ShowExchange(int status) {
     line += statusName;
     statusRow->setText(line);
 
+    countRow->setText(countsText() + warning + goneText());
+
+    requestLog.Reset();
+    answerLog.Reset();
+}
+
+void TExchangeWindow::ShowLineGone() {
+    if (uart_.Gone()) countRow->setText(countsText() + goneText());
+}
+
+std::string TExchangeWindow::countsText() const {
     char counts[32];
     std::snprintf(counts, sizeof counts, "%6lu * %lu",
                   static_cast<unsigned long>(requestLog.Total()),
                   static_cast<unsigned long>(answerLog.Total()));
-    countRow->setText(counts + warning);
+    return counts;
+}
 
-    requestLog.Reset();
-    answerLog.Reset();
+std::string TExchangeWindow::goneText() const {
+    return uart_.Gone() ? "   " + printable(uart_.GoneText()) : std::string();
 }
 
 }  // namespace kordo

@@ -15,6 +15,10 @@
 
 namespace kordo {
 
+// The rows the exchange window takes at the bottom of the desktop, its frame included; the
+// windows above it keep out of them.
+constexpr int kExchangeRows = 6;
+
 class TExchangeWindow : public tui::TDialog {
 public:
     // The window stands on the six lines at the bottom of the desktop, 80 columns wide; it opens
@@ -26,6 +30,8 @@ public:
     // resets the logs. status is the exchange's own status; when it is 0 the status named is the
     // first answer byte ("нет связи" without one).
     void ShowExchange(int status);
+    // The counts row says that the line's device has gone (Uart::GoneText), when it has.
+    void ShowLineGone();
 
     Uart& Line() { return uart_; }
 
@@ -39,6 +45,11 @@ public:
     TLiveText* countRow;
 
 private:
+    // "     3 * 12": the bytes sent and received so far.
+    std::string countsText() const;
+    // "   /dev/ttyUSB0: устройство отключено" while the line is gone; empty otherwise.
+    std::string goneText() const;
+
     Uart uart_;
 };
 

@@ -21,7 +21,7 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
+    int Fd() const { return fd_; }
 
 private:
     int fd_;
@@ -64,25 +64,25 @@ ReportOutcome AppendRecord(const char* path, std::string_view record) {
     const Descriptor fd(
         ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
                0666));
-    if (fd.get() < 0) {
+    if (fd.Fd() < 0) {
         if (errno == ELOOP) return {ReportFailure::NotRegular, ELOOP};
         return {ReportFailure::NotOpened, errno};
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return {ReportFailure::NotOpened, errno};
+    if (::fstat(fd.Fd(), &st) != 0) return {ReportFailure::NotOpened, errno};
     if (!S_ISREG(st.st_mode)) return {ReportFailure::NotRegular, 0};
 
     // One write takes the whole record unless the disk fills up on the way; what a write left
     // is tried again, which then gives the reason.
     std::size_t done = 0;
     while (done < record.size()) {
-        const ssize_t put = ::write(fd.get(), record.data() + done, record.size() - done);
+        const ssize_t put = ::write(fd.Fd(), record.data() + done, record.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             const int error = put < 0 ? errno : ENOSPC;
             // The file goes back to where it ended, so that the next record does not run on
             // from a cut line.
-            if (done > 0 && ::ftruncate(fd.get(), st.st_size) != 0) {
+            if (done > 0 && ::ftruncate(fd.Fd(), st.st_size) != 0) {
                 return {ReportFailure::NotWhole, errno};
             }
             return {ReportFailure::NotWhole, error};

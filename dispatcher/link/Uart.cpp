@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "dispatcher/widgets/TickTask.h"
+#include "protocol/NetLine.h"
+#include "protocol/Pci.h"
 #include "protocol/PortName.h"
+#include "protocol/SystemReason.h"
 
 namespace kordo {
 
@@ -32,7 +35,11 @@ void sleepUntil(std::int32_t deadline) {
 }  // namespace
 
 Uart::Uart(int port, std::string devicePath)
-    : port_(port), path_(devicePath.empty() ? sork::PortDevice(port) : std::move(devicePath)) {}
+    : port_(port), path_(devicePath.empty() ? sork::PortDevice(port) : std::move(devicePath)) {
+    // A network serial server is given the wait of one receive to take the connection: the
+    // server window looks for a line that has gone from its tick.
+    line_.SetNetWait(std::chrono::milliseconds(kRecvWaitTicks * kTickMs));
+}
 
 void Uart::Close() {
     line_.Close();
@@ -44,18 +51,38 @@ int Uart::InitPort() {
         line_.Close();
         return 0;
     }
+    gone_ = false;
     line_.DiscardInput();
+    if (line_.HungUp()) LineGone();
     return 0;
 }
 
+void Uart::LineGone() {
+    if (line_.IsNetwork()) {
+        const int error = line_.HangUpError();
+        goneReason_ = error != 0 ? sork::SystemReason(error) : std::string(sork::kServerClosed);
+    } else {
+        goneReason_ = sork::kLineGone;
+    }
+    line_.Close();
+    gone_ = true;
+}
+
+std::string Uart::GoneText() const {
+    return gone_ ? sork::LineName(path_) + ": " + goneReason_ : std::string();
+}
+
 bool Uart::RxReady() {
-    return line_.ByteReady();
+    if (line_.ByteReady()) return true;
+    // A line that will never give a byte again is let go, for the next InitPort to find again.
+    if (IsOpen() && line_.HungUp()) LineGone();
+    return false;
 }
 
 void Uart::SendByte(std::uint8_t byte) {
     // After the wait the byte goes out regardless, as into a transmitter still busy; a full
     // queue then drops it.
-    line_.Send(byte, timeUntil(TickCount() + kSendWaitTicks));
+    if (!line_.Send(byte, timeUntil(TickCount() + kSendWaitTicks)) && line_.HungUp()) LineGone();
 }
 
 std::uint8_t Uart::RecvByte(RecvError& error) {
@@ -68,7 +95,8 @@ std::uint8_t Uart::RecvByte(RecvError& error) {
         case sork::LineInput::TimedOut: break;
         case sork::LineInput::HungUp:
             // No UART, or a line that never gives a byte again: the wait runs out as on a
-            // silent line.
+            // silent line, and a line that was open is let go until the next InitPort.
+            if (IsOpen()) LineGone();
             sleepUntil(deadline);
             break;
     }

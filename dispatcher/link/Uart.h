@@ -2,8 +2,11 @@
 // 8 data bits, even parity and 2 stop bits, on the kit's one serial line class. Sending and
 // receiving wait in ticks of the 55 ms clock; line errors (parity, framing, overrun) arrive
 // marked by the kernel and come back as error flag 2. A device that cannot be opened counts as a
-// port without a UART: nothing is written and every receive times out; so does a receive on a
-// line whose far end has gone.
+// port without a UART: nothing is written and every receive times out. A line whose far end has
+// gone (an adapter pulled out, a network serial server that closed the connection) is let go:
+// its receive times out as well, Gone says so, and the next InitPort opens it again once the
+// device is back. The device may be a network serial server's line (socket://HOST:PORT,
+// rfc2217://HOST:PORT).
 #pragma once
 
 #include <cstdint>
@@ -56,7 +59,7 @@ public:
     // input. Returns 0, as the port's initialisation always does; IsOpen tells whether a line
     // is there.
     int InitPort();
-    // True when a received byte is waiting (does not wait).
+    // True when a received byte is waiting (does not wait). A line found hung up is let go.
     bool RxReady();
     // Waits until the transmitter can take the byte or 6 ticks have passed, then writes it in
     // either case.
@@ -75,16 +78,27 @@ public:
     // Gives the line back with the settings it had.
     void Close();
     bool IsOpen() const { return line_.IsOpen(); }
+    // True from a hang-up until the line is open again.
+    bool Gone() const { return gone_; }
+    // "/dev/ttyUSB0: устройство отключено" (or the server's "HOST:PORT: ..." reason) while the
+    // line is gone; empty otherwise.
+    std::string GoneText() const;
     int Port() const { return port_; }
     // The device InitPort opens.
     const std::string& DevicePath() const { return path_; }
     // The open line's descriptor, for a wait that also wakes on a received byte; -1 when closed.
     int Descriptor() const { return line_.Descriptor(); }
+    // The system's error number behind a device that did not open; 0 when there is none.
+    int ErrorNumber() const { return line_.ErrorNumber(); }
 
 private:
+    void LineGone();
+
     int port_;
     std::string path_;
     sork::SerialLine line_;
+    bool gone_ = false;
+    std::string goneReason_;
 };
 
 }  // namespace kordo

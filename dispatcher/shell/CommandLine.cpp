@@ -1,18 +1,15 @@
 #include "dispatcher/shell/CommandLine.h"
 
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string_view>
 
 #include "protocol/WholeNumber.h"
-#include "tui/platform/EndSignals.h"
+#include "tui/platform/KeyWait.h"
 
 namespace kordo {
 
@@ -34,11 +31,30 @@ bool isOption(const std::string& arg) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     std::int64_t override = -1;
-    for (const std::string& arg : args) {
+    bool model = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--help") {
             line.usage = true;
             line.help = true;
             return line;
+        }
+        if (arg == "--version") {
+            line.version = true;
+            return line;
+        }
+        if (arg == "--serve") {
+            line.serve = true;
+            continue;
+        }
+        if (arg == "--model") {
+            model = true;
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                line.error = "после --model нужен файл модели";
+                return line;
+            }
+            line.modelFile = args[++i];
+            continue;
         }
         if (!isOption(arg)) continue;
         const int letter = std::tolower(static_cast<unsigned char>(arg[1]));
@@ -48,7 +64,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (letter == 'c') override = leadingNumber(std::string_view(arg).substr(2)) - 1;
     }
+    if (model && !line.serve) {
+        line.error = "--model только вместе с --serve";
+        return line;
+    }
     if (override > 3) {
+        if (line.serve) {
+            line.error = "порт --serve: /c1 ... /c4";
+            return line;
+        }
         line.usage = true;
         return line;
     }
@@ -66,36 +90,23 @@ const std::string& UsageText() {
     return text;
 }
 
+const std::string& HelpText() {
+    static const std::string text =
+        UsageText() +
+        "\n"
+        "kordo --serve /cN [--model FILE]\n"
+        "\tсервер без экрана: отвечает на запросы по каналу N из модели (FILE: строки\n"
+        "\t\"канал название значение\", например \"1 Уровень 1234.5\"), каждый обмен\n"
+        "\tвыводит в формате sork.rep; кончает работу по SIGTERM или концу ввода.\n"
+        "kordo --version\n"
+        "\tпрограмма и её версия.\n";
+    return text;
+}
+
 void ShowUsage() {
     std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
     std::fflush(stdout);
-    if (isatty(STDIN_FILENO) == 0) return;
-    termios saved{};
-    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    // Caught from here on, so that a signal that ends the program gives the terminal its modes
-    // back instead of leaving it without echo.
-    const tui::EndSignals signals(STDIN_FILENO);
-    termios raw = saved;
-    // Ctrl+C and the like are keys here, as on the PC: a signal would end the program with
-    // another exit code and leave the terminal without echo.
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    // One read takes the whole of a key that the terminal sends as several bytes (an arrow,
-    // a function key), so none of it is left for the shell.
-    char key[32];
-    // Polled, so that a signal that comes just before the read still ends the wait.
-    while (tui::EndSignals::Caught() == 0) {
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&p, 1, 100);
-        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
-        if (ready < 0) break;
-        // A key, or the end of the input (a terminal that hung up): either ends the wait.
-        if (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) continue;
-        break;
-    }
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    tui::WaitForKey(STDIN_FILENO);
 }
 
 }  // namespace kordo

@@ -6,14 +6,23 @@
 #include "dispatcher/shell/CommandLine.h"
 #include "dispatcher/shell/DispatchApp.h"
 #include "dispatcher/shell/Environment.h"
+#include "dispatcher/shell/Serve.h"
 
 namespace kordo {
 
 int KordoMain(const std::vector<std::string>& args) {
     const CommandLine line = ParseCommandLine(args);
     if (line.help) {
-        std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
+        std::fwrite(HelpText().data(), 1, HelpText().size(), stdout);
         return 0;
+    }
+    if (line.version) {
+        std::fputs("kordo " KIT_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "kordo: %s\n", line.error.c_str());
+        return 2;
     }
     if (line.usage) {
         ShowUsage();
@@ -23,6 +32,7 @@ int KordoMain(const std::vector<std::string>& args) {
     // taken back off) instead of ending the program with the terminal left raw.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::optional<ShadowSize> shadow = loadEnvironment(line.channelOverride);
+    if (line.serve) return Serve(channelIndex, line.modelFile);
     {
         TDispatchApp app(shadow);
         app.run();

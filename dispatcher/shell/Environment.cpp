@@ -72,7 +72,7 @@ const std::array<TAppPalette, 3>& DefaultPalettes() {
     return factoryPalettes;
 }
 
-std::string EnvironmentRecord::toBytes() const {
+std::string EnvironmentRecord::ToBytes() const {
     std::string out(kFileSize, '\0');
     putWord(out, kOffMode, displayMode);
     for (std::size_t p = 0; p < palettes.size(); ++p) {
@@ -86,7 +86,7 @@ std::string EnvironmentRecord::toBytes() const {
     return out;
 }
 
-std::optional<EnvironmentRecord> EnvironmentRecord::fromBytes(const std::string& bytes) {
+std::optional<EnvironmentRecord> EnvironmentRecord::FromBytes(const std::string& bytes) {
     if (bytes.size() < kFileSize) return std::nullopt;
     EnvironmentRecord r;
     r.displayMode = getWord(bytes, kOffMode);
@@ -116,7 +116,7 @@ std::optional<ShadowSize> loadEnvironment(int channelOverride) {
     // A regular file only: a FIFO or a device named kordo.env would hold the start-up for ever.
     // Only the record's bytes matter; what follows them is not looked at.
     if (const auto bytes = sork::ReadRegularFile(environmentFileName, kEnvironmentReadCap)) {
-        if (const auto r = EnvironmentRecord::fromBytes(*bytes)) {
+        if (const auto r = EnvironmentRecord::FromBytes(*bytes)) {
             displayMode = r->displayMode;
             appPalettes = r->palettes;
             channelIndex = r->channelIndex;
@@ -136,7 +136,7 @@ void saveEnvironment(ShadowSize shadow) {
     r.shadowWidth = shadow.width;
     r.shadowHeight = shadow.height;
     r.channelIndex = channelIndex;
-    const std::string bytes = r.toBytes();
+    const std::string bytes = r.ToBytes();
     // A failed write leaves the old file whole; the settings of this run are kept in memory.
     sork::ReplaceFile(environmentFileName, bytes);
 }

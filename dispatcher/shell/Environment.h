@@ -38,10 +38,10 @@ struct EnvironmentRecord {
     std::uint16_t channelIndex = 0;
 
     // The 221 bytes in file order, 16-bit words little-endian.
-    std::string toBytes() const;
+    std::string ToBytes() const;
     // The record from a file's contents. Fewer than 221 bytes gives nothing (the defaults
     // stand); a channel outside 0..3 and a display mode other than 0, 2, 3 and 7 read as 0.
-    static std::optional<EnvironmentRecord> fromBytes(const std::string& bytes);
+    static std::optional<EnvironmentRecord> FromBytes(const std::string& bytes);
 };
 
 // The file name, in the current folder.

@@ -158,7 +158,7 @@ void TListButton::openList() {
     line->select();
     std::int32_t chosen = value;
     bool ok = false;
-    RunModal(new TListPopup(DesktopRect(line), list, value),
+    RunModal(Over(new TListPopup(DesktopRect(line), list, value), line),
              [&](TListPopup* popup, tui::ushort command) {
                  ok = command == tui::cmOK;
                  chosen = popup->chosen;

@@ -121,7 +121,7 @@ void TChoiceField::action() {
     if (!list_) return;
     std::int32_t chosen = value_;
     bool ok = false;
-    RunModal(new TListPopup(DesktopRect(this), *list_, value_),
+    RunModal(Over(new TListPopup(DesktopRect(this), *list_, value_), this),
              [&](TListPopup* popup, tui::ushort command) {
                  ok = command == tui::cmOK;
                  chosen = popup->chosen;
@@ -173,7 +173,7 @@ void TRealField::setValue(double v) {
 void TRealField::action() {
     tui::TRect r = DesktopRect(this);
     r.b.x += 1;
-    auto* popup = new TEditPopup(r);
+    auto* popup = Over(new TEditPopup(r), this);
     const tui::TRect lineRect(0, 0, size.x, 1);
     auto* line = new TRealInputLine(lineRect, std::max(2 * size.x, kNumberTextMax), minimum_,
                                     maximum_, decimals_, set_, clear_);

@@ -8,4 +8,10 @@ tui::TRect DesktopRect(const tui::TView* view) {
     return tui::TRect(at, at + view->size);
 }
 
+tui::ushort WindowGrowMode(const tui::TView* view) {
+    const tui::TView* window = view;
+    while (window != nullptr && window->owner != tui::TProgram::deskTop) window = window->owner;
+    return window != nullptr ? window->growMode : 0;
+}
+
 }  // namespace kordo

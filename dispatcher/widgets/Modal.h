@@ -22,4 +22,19 @@ tui::ushort RunModal(V* view, F take) {
 // The rectangle of a view in the desktop's coordinates.
 tui::TRect DesktopRect(const tui::TView* view);
 
+// A popup placed over view on the desktop (DesktopRect) takes the way the window view stands in
+// follows a new screen size, so that it moves with that window and stays over view.
+template <typename V>
+V* Over(V* popup, const tui::TView* view);
+
+// The way the desktop window view stands in follows a new screen size (its growMode); 0 when
+// view is in no window of the desktop.
+tui::ushort WindowGrowMode(const tui::TView* view);
+
+template <typename V>
+V* Over(V* popup, const tui::TView* view) {
+    popup->growMode = WindowGrowMode(view);
+    return popup;
+}
+
 }  // namespace kordo

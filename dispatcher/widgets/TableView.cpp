@@ -66,7 +66,7 @@ int TTableView::rowTop(int j) const {
     const bool headed = (flags & tfColumnHeadings) != 0;
     int y = origin.y + (headed ? headingHeight : 0);
     for (int i = 0; i < j; ++i) y += rows.valueAt(i);
-    if (framed()) y += headed ? 2 : 1;
+    if (framed()) y += headingLine() ? 2 : 1;
     return y;
 }
 
@@ -138,17 +138,17 @@ void TTableView::draw() {
     for (int k = firstColumn() + 1; k < columns.count(); ++k) {
         separators.push_back(columnLeft(k) - 1 - origin.x);
     }
-    const int headingLine = (flags & tfColumnHeadings) != 0 ? headingHeight + 1 : -1;
+    const int line = headingLine() ? headingHeight + 1 : -1;
     for (int y = 0; y < h; ++y) {
         const bool top = y == 0;
         const bool bottom = y == h - 1;
-        const bool across = top || bottom || y == headingLine;
+        const bool across = top || bottom || y == line;
         b.moveChar(0, across ? u'─' : u' ', color, w);
-        b.moveChar(0, top ? u'┌' : bottom ? u'└' : y == headingLine ? u'├' : u'│', color, 1);
-        b.moveChar(w - 1, top ? u'┐' : bottom ? u'┘' : y == headingLine ? u'┤' : u'│', color, 1);
+        b.moveChar(0, top ? u'┌' : bottom ? u'└' : y == line ? u'├' : u'│', color, 1);
+        b.moveChar(w - 1, top ? u'┐' : bottom ? u'┘' : y == line ? u'┤' : u'│', color, 1);
         for (const int x : separators) {
             if (x <= 0 || x >= w - 1) continue;
-            b.moveChar(x, top ? u'┬' : bottom ? u'┴' : y == headingLine ? u'┼' : u'│', color, 1);
+            b.moveChar(x, top ? u'┬' : bottom ? u'┴' : y == line ? u'┼' : u'│', color, 1);
         }
         writeLine(0, y, w, 1, b);
     }

@@ -23,7 +23,13 @@ TextMeasure MeasureText(std::string_view text);
 
 class TTableView : public tui::TView {
 public:
-    enum : std::uint16_t { tfFramed = 1, tfColumnHeadings = 8, tfRowHeadings = 16 };
+    // tfNoHeadingLine: no line between the column headings and the rows, where room is short.
+    enum : std::uint16_t {
+        tfFramed = 1,
+        tfColumnHeadings = 8,
+        tfRowHeadings = 16,
+        tfNoHeadingLine = 32
+    };
 
     explicit TTableView(tui::TPoint origin);
 
@@ -53,6 +59,9 @@ public:
 
 private:
     bool framed() const { return (flags & tfFramed) != 0; }
+    bool headingLine() const {
+        return framed() && (flags & tfColumnHeadings) != 0 && (flags & tfNoHeadingLine) == 0;
+    }
     int firstColumn() const { return (flags & tfRowHeadings) != 0 ? 0 : 1; }
     int columnLeft(int k) const;
     int rowTop(int j) const;

@@ -28,7 +28,7 @@ constexpr CommandLineOf kUsages[] = {
     {"lint", "lint FILE"},
     {"identify", "identify [LINK]"},
     {"clear", "clear [LINK]"},
-    {"write", "write FILE [--verify] [LINK]"},
+    {"write", "write FILE [--verify] [--no-backup] [LINK]"},
     {"read", "read OUT [LINK]"},
     {"compare", "compare FILE [LINK]"},
     {"exchange", "exchange [LINK] --code C --direction D --length N [--block] [--data HEX]"},
@@ -62,7 +62,9 @@ std::string UsageText(const std::string& command) {
         link = link || takesLink(c.usage);
         journal = journal || journalled(c.name);
     }
-    if (command.empty()) text = "usage: zemtab-cli COMMAND ...\n" + text + "  zemtab-cli --help\n";
+    if (command.empty())
+        text = "usage: zemtab-cli COMMAND ...\n" + text +
+               "  zemtab-cli --help\n  zemtab-cli --version\n";
     if (link) {
         text += LinkUsage();
         text += '\n';

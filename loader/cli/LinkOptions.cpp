@@ -87,6 +87,13 @@ bool ParseTimeout(const std::string& value, LinkOptions& options) {
     return true;
 }
 
+bool ParseByteWait(const std::string& value, LinkOptions& options) {
+    const auto number = sork::ParseWholeNumber(value, sork::NumberForm::Digits, 1, 60000);
+    if (!number) return false;
+    options.byteWaitMs = static_cast<std::int32_t>(*number);
+    return true;
+}
+
 struct ValueOption {
     std::string_view name;
     bool (*parse)(const std::string& value, LinkOptions& options);
@@ -95,6 +102,7 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--port", ParsePortValue},     {"--baud", ParseBaud},          {"--parity", ParseParity},
     {"--data-bits", ParseDataBits}, {"--stop-bits", ParseStopBits}, {"--timeout", ParseTimeout},
+    {"--byte-wait", ParseByteWait},
 };
 
 const ValueOption* FindValueOption(const std::string& word) {
@@ -135,6 +143,8 @@ bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::s
 
 int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& master) {
     channel.SetDevicePath(options.devicePath);
+    channel.SetByteWait(std::chrono::milliseconds(options.byteWaitMs));
+    channel.SetNetWait(sork::NetWaitOf(options.timeoutMs));
     const int result = channel.Configure(options.line);
     master.Setup(&channel, options.timeoutMs, options.trace);
     return result;
@@ -150,9 +160,9 @@ std::string WrongValueText(const std::string& option, const std::string& value) 
 }
 
 const char* LinkUsage() {
-    return "LINK: --port COMn|PATH (COM1) --baud N (9600) --parity none|odd|even|mark|space "
-           "(even)\n"
-           "      --data-bits N (8) --stop-bits 1|2 (1) --timeout MS (2000) --trace";
+    return "LINK: --port COMn|PATH|socket://HOST:PORT|rfc2217://HOST:PORT (COM1) --baud N (9600)\n"
+           "      --parity none|odd|even|mark|space (even) --data-bits N (8) --stop-bits 1|2 (1)\n"
+           "      --timeout MS (2000) --byte-wait MS (50, 300 on a network line) --trace";
 }
 
 }  // namespace zemtab::cli

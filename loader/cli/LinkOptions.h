@@ -1,7 +1,7 @@
 // The Link options every unit command of zemtab-cli takes, and applying them to the serial port
 // channel and the master engine:
 //   --port COMn|PATH (COM1)  --baud N (9600)  --parity none|odd|even|mark|space (even)
-//   --data-bits N (8)  --stop-bits 1|2 (1)  --timeout MS (2000)  --trace
+//   --data-bits N (8)  --stop-bits 1|2 (1)  --timeout MS (2000)  --byte-wait MS  --trace
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ struct LinkOptions {
     sork::LineChoice line;   // its port is used when devicePath is empty
     std::string devicePath;  // a device given by path in place of COMn
     std::int32_t timeoutMs = 2000;
+    std::int32_t byteWaitMs = 0;  // 0: the channel's own (50 ms, 300 ms on a network line)
     bool trace = false;
 };
 
@@ -37,7 +38,7 @@ int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& mas
 // "wrong value for OPTION: VALUE", the reason every option parser of zemtab-cli gives.
 std::string WrongValueText(const std::string& option, const std::string& value);
 
-// The usage text of the Link options (two lines, no trailing line end).
+// The usage text of the Link options (three lines, no trailing line end).
 const char* LinkUsage();
 
 }  // namespace zemtab::cli

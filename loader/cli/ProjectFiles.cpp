@@ -78,19 +78,16 @@ bool AllConvert(const EPROJECT& project) {
 bool AllCarried(const EPROJECT& project) {
     bool all = true;
     for (int i = 0; i < project.Count(); ++i) {
-        const FORMA& form = project.Forms().Form(i);
-        if (form.Rows() < kMinRows) {
-            say(tableName(i) + ": точек " + std::to_string(form.Rows()) +
-                ", а проект берёт не меньше " + std::to_string(kMinRows));
-            all = false;
-            continue;
+        switch (project.CarryFaultOf(i)) {
+            case CarryFault::None: continue;
+            case CarryFault::TooFewRows:
+                say(tableName(i) + ": точек " + std::to_string(project.Forms().Form(i).Rows()) +
+                    ", а проект берёт не меньше " + std::to_string(kMinRows));
+                break;
+            case CarryFault::NegativeVolume:
+                say(tableName(i) + ": объёмы ниже 0, их не вмещает файл формы");
+                break;
         }
-        const TFormList& volumes = form.VolumeColumn();
-        const bool negative = std::any_of(volumes.begin(), volumes.end(), [](const std::string& v) {
-            return !v.empty() && v.front() == '-';
-        });
-        if (!negative) continue;
-        say(tableName(i) + ": объёмы ниже 0, их не вмещает файл формы");
         all = false;
     }
     return all;

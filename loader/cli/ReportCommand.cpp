@@ -4,10 +4,7 @@
 // message and leaves nothing behind. OUT must end in ".pdf" and must not be FILE itself (by any
 // name: a hard link, a symbolic link, another spelling of its path), so that a command that only
 // reads never replaces the project it reads.
-#include <sys/stat.h>
-
 #include <QGuiApplication>
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -59,28 +56,10 @@ bool asksForUnit(const Args& args) {
     return false;
 }
 
-bool endsInPdf(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string end = path.substr(path.size() - 4);
-    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return end == ".pdf" && path.size() > 4 && path[path.size() - 5] != '/';
-}
-
-// Whether two paths name one file, whatever the names (a link, another spelling).
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // The reason OUT is refused, empty when it is not.
-std::string outRefusal(const std::string& out, const std::string* input) {
-    if (out.empty()) return "OUT.pdf is empty";
-    if (!endsInPdf(out)) return "имя отчёта должно оканчиваться на .pdf: " + PrintableText(out);
-    if (input != nullptr && sameFile(out, *input))
-        return "отчёт не пишется поверх своего файла " + PrintableText(*input);
-    return {};
+std::string outRefusal(const std::string& out, const std::string& input) {
+    if (out.empty()) return "OUT.pdf пуст";
+    return RecordOutRefusal(out, input);
 }
 
 // The whole path of the source as the record names it.
@@ -103,10 +82,10 @@ int unitReport(const Args& args) {
     std::string error;
     if (!ParseLinkOptions(args, link, rest, error) || !TakeOperands(rest, files, error) ||
         files.size() != 1) {
-        if (error.empty() && files.size() > 1) error = "unexpected " + files[1];
+        if (error.empty() && files.size() > 1) error = "лишний операнд " + files[1];
         return UsageError(kCommand, error);
     }
-    if (const std::string refused = outRefusal(files[0], nullptr); !refused.empty())
+    if (const std::string refused = outRefusal(files[0], {}); !refused.empty())
         return UsageError(kCommand, refused);
     GROUPTAB group;
     const UnitReading read = ReadUnit(link, group);
@@ -124,10 +103,10 @@ int ReportCommand(const Args& args) {
     Args files;
     std::string error;
     if (!TakeOperands(args, files, error) || files.size() != 2) {
-        if (error.empty() && files.size() > 2) error = "unexpected " + files[2];
+        if (error.empty() && files.size() > 2) error = "лишний операнд " + files[2];
         return UsageError(kCommand, error);
     }
-    if (const std::string refused = outRefusal(files[1], &files[0]); !refused.empty())
+    if (const std::string refused = outRefusal(files[1], files[0]); !refused.empty())
         return UsageError(kCommand, refused);
     EPROJECT project;
     if (!LoadForms(project, files[0])) return kExitFailed;

@@ -3,10 +3,19 @@
 // separated by a tab; compare and read add the main window's verdict, compare the lines that name
 // where the unit differs. Messages the window would show in a box go to standard error, one line
 // each. Every write, read, clear and compare is journalled; a journal that cannot be written is a
-// warning on standard error.
+// warning on standard error. Before a write the unit's tables are read and kept as a form file
+// (unless --no-backup); a write that cannot keep them does not start.
+#include <signal.h>
+
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "loader/cli/CommandLine.h"
@@ -18,6 +27,7 @@
 #include "loader/data/Eprj.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
+#include "loader/device/Backup.h"
 #include "loader/device/Journal.h"
 #include "loader/device/PortLink.h"
 #include "loader/device/Slink.h"
@@ -30,6 +40,7 @@ namespace {
 constexpr const char* kNoTables = "Градуировки объёма отсутствуют";
 constexpr const char* kProgram = "zemtab-cli";
 constexpr const char* kVerify = "--verify";
+constexpr const char* kNoBackup = "--no-backup";
 
 // Each message as one line: the line breaks of a box become blanks.
 class OneLinePrompt final : public StderrPrompt {
@@ -62,13 +73,13 @@ bool takeFlag(Args& words, const char* flag) {
     return found;
 }
 
-// flag: an option the command takes besides the Link options (nullptr for none); set in *given.
+// flags: the options the command takes besides the Link options, each set in its bool.
 bool parse(const Args& args, std::size_t words, const char* command, UnitCommand& cmd,
-           const char* flag = nullptr, bool* given = nullptr) {
+           std::initializer_list<std::pair<const char*, bool*>> flags = {}) {
     std::string error;
     Args rest;
     const bool linkOk = ParseLinkOptions(args, cmd.link, rest, error);
-    if (flag != nullptr) *given = takeFlag(rest, flag);
+    for (const auto& [flag, given] : flags) *given = takeFlag(rest, flag);
     if (linkOk && TakeOperands(rest, cmd.words, error) && cmd.words.size() == words) return true;
     if (error.empty() && cmd.words.size() > words) error = "лишний операнд " + cmd.words[words];
     UsageError(command, error);
@@ -81,6 +92,7 @@ struct Result {
     std::optional<int> row;
     std::optional<std::uint32_t> crc;
     std::string device;
+    bool damaged = false;  // a write or clear cut off after it began to write the unit's memory
 };
 
 // The port as the command line chose it: "COMn" or the device path given.
@@ -88,10 +100,63 @@ std::string chosenPort(const LinkOptions& options) {
     return options.devicePath.empty() ? sork::PortName(options.line.port) : options.devicePath;
 }
 
-// One device operation over the Link options' port. journalAs names the operation in the journal;
-// nullptr only identifies the unit, which is not journalled.
-Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* group,
-               const char* journalAs) {
+void journal(const JournalEntry& entry) {
+    if (std::string warning; !AppendJournal(entry, warning))
+        std::fprintf(stderr, "%s: %s\n", kProgram, warning.c_str());
+}
+
+// The operation under way, which SIGINT and SIGTERM stop as the window's "Стоп" does: the
+// transaction under way fails after its byte, the unit operation ends and is journalled. A second
+// signal ends the program.
+std::atomic<Link*> stoppable{nullptr};
+
+extern "C" void stopOperation(int) {
+    if (Link* link = stoppable.load()) link->Stop();
+}
+
+class StopOnSignals {
+public:
+    explicit StopOnSignals(Link& link) {
+        stoppable.store(&link);
+        struct sigaction action {};
+        action.sa_handler = stopOperation;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopOnSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+        stoppable.store(nullptr);
+    }
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+// One device operation as runUnit runs it.
+struct UnitRun {
+    std::uint8_t operation = kOpRead;
+    GROUPTAB* group = nullptr;
+    // The operation's name in the journal; nullptr only identifies the unit, which is not
+    // journalled.
+    const char* journalAs = nullptr;
+    std::string file;         // the project file's whole path, for the journal
+    std::string backup;       // the backup taken before a write
+    std::string restoreHint;  // how to undo a write or clear cut off half-way
+    std::string version;      // the unit's version as known before the operation
+    bool printResult = true;  // the result line on standard output
+    // Completes the journal line from the finished operation before it is appended.
+    std::function<void(JournalEntry&, const SLINK&)> complete;
+};
+
+// One device operation over the Link options' port. An operation that changes the unit has its
+// start journalled before it begins.
+Result runUnit(const LinkOptions& options, const UnitRun& run) {
     OneLinePrompt prompt;
     PromptGuard guard(prompt);
     int opened = sork::kOpenOk;
@@ -112,22 +177,39 @@ Result runUnit(const LinkOptions& options, std::uint8_t operation, GROUPTAB* gro
         if (opened != sork::kOpenOk)
             std::fprintf(stderr, "zemtab-cli: порт %s не открыт: %s (результат %d)\n",
                          PrintableText(device).c_str(), failure.c_str(), opened);
-        op.SetOperation(operation, group);
-        if (journalAs == nullptr)
-            op.Identify();
-        else
-            op.Run();
-        r = {op.Succeeded(), op.VersionText(),  op.ResultText(),
-             op.Row(),       op.TableDataCrc(), device};
-        if (journalAs != nullptr) {
-            const JournalEntry entry =
-                UnitJournalEntry(kProgram, journalAs, chosenPort(options), device, op, group);
-            if (std::string warning; !AppendJournal(entry, warning))
-                std::fprintf(stderr, "%s: %s\n", kProgram, warning.c_str());
+        op.SetOperation(run.operation, run.group);
+        op.SetRestoreHint(run.restoreHint);
+        const std::string id = NewOperationId();
+        if (run.journalAs != nullptr && (run.operation == kOpWrite || run.operation == kOpClear)) {
+            JournalEntry start = StartJournalEntry(kProgram, run.journalAs, chosenPort(options),
+                                                   run.version, run.group);
+            start.device = device;
+            start.id = id;
+            start.file = run.file;
+            start.backup = run.backup;
+            journal(start);
+        }
+        {
+            StopOnSignals stop(link);
+            if (run.journalAs == nullptr)
+                op.Identify();
+            else
+                op.Run();
+        }
+        r = {op.Succeeded(),    op.VersionText(), op.ResultText(),    op.Row(),
+             op.TableDataCrc(), device,           op.MayHaveDamaged()};
+        if (run.journalAs != nullptr) {
+            JournalEntry entry = UnitJournalEntry(kProgram, run.journalAs, chosenPort(options),
+                                                  device, op, run.group);
+            entry.id = id;
+            entry.file = run.file;
+            entry.backup = run.backup;
+            if (run.complete) run.complete(entry, op);
+            journal(entry);
         }
     }
     // A result that never reached its reader is no result.
-    if (!Print(r.version + '\t' + r.text + '\n')) r.ok = false;
+    if (run.printResult && !Print(r.version + '\t' + r.text + '\n')) r.ok = false;
     return r;
 }
 
@@ -138,6 +220,13 @@ bool projectGroup(const std::string& path, GROUPTAB& group) {
     if (!LoadForms(project, path)) return false;
     project.Check();
     return AllConvert(project) && project.BuildGroup(group);
+}
+
+// A file's whole path, for the journal.
+std::string wholePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    return ec ? path : whole.lexically_normal().string();
 }
 
 int exitOf(const Result& r) {
@@ -157,31 +246,115 @@ Verdict printVerdict(const GROUPTAB& unit, const GROUPTAB& mine) {
     return same ? Verdict::Same : Verdict::Differ;
 }
 
+// A read that compares the unit's tables with the project's; its journal line has the outcome
+// and both CRCs.
+UnitRun compareRun(GROUPTAB& unit, const GROUPTAB& mine, const std::string& file) {
+    UnitRun run;
+    run.operation = kOpRead;
+    run.group = &unit;
+    run.journalAs = JournalOperation(kOpRead, true);
+    run.file = file;
+    run.complete = [&unit, &mine](JournalEntry& entry, const SLINK& op) {
+        if (op.Succeeded()) SetCompareOutcome(entry, op.TableCoding(), unit, mine);
+    };
+    return run;
+}
+
+// The unit's tables read and kept before a write. False when the write must not start.
+struct Backup {
+    std::string path;  // empty when the unit held none or none was taken
+    bool heldNone = false;
+    std::string version;
+};
+
+bool takeBackup(const LinkOptions& options, Backup& backup) {
+    GROUPTAB old;
+    std::string error;
+    bool saved = false;
+    UnitRun run;
+    run.operation = kOpRead;
+    run.group = &old;
+    run.journalAs = kBackupOperation;
+    run.printResult = false;
+    run.complete = [&](JournalEntry& entry, const SLINK& op) {
+        backup.version = op.VersionText();
+        if (!op.Succeeded()) {
+            error = op.StoppedByOperator() ? kStoppedText : op.ResultText();
+            return;
+        }
+        if (old.Count() == 0) {
+            backup.heldNone = true;
+            saved = true;
+            entry.outcome = kOutcomeHeldNone;
+            return;
+        }
+        saved = SaveBackup(old, op.VersionText(), backup.path, error);
+        if (saved)
+            entry.file = backup.path;
+        else
+            entry.outcome = "not saved: " + error;
+    };
+    const Result read = runUnit(options, run);
+    if (saved) {
+        if (!backup.path.empty())
+            std::fprintf(stderr, "%s: %s%s\n", kProgram, kBackupKeptText,
+                         PrintableText(backup.path).c_str());
+        return true;
+    }
+    std::fprintf(stderr, "%s: %s %s. Чтобы записать без неё: --no-backup\n", kProgram,
+                 kBackupFailedText, error.c_str());
+    // The command's one result line: the read's, as nothing else ran.
+    Print(read.version + '\t' + read.text + '\n');
+    return false;
+}
+
 }  // namespace
 
 int IdentifyCommand(const Args& args) {
     UnitCommand cmd;
     if (!parse(args, 0, "identify", cmd)) return kExitUsage;
-    return exitOf(runUnit(cmd.link, kOpRead, nullptr, nullptr));
+    UnitRun run;
+    return exitOf(runUnit(cmd.link, run));
 }
 
 int ClearCommand(const Args& args) {
     UnitCommand cmd;
     if (!parse(args, 0, "clear", cmd)) return kExitUsage;
-    return exitOf(runUnit(cmd.link, kOpClear, nullptr, JournalOperation(kOpClear, false)));
+    UnitRun run;
+    run.operation = kOpClear;
+    run.journalAs = JournalOperation(kOpClear, false);
+    return exitOf(runUnit(cmd.link, run));
 }
 
 int WriteCommand(const Args& args) {
     UnitCommand cmd;
     bool verify = false;
-    if (!parse(args, 1, "write", cmd, kVerify, &verify)) return kExitUsage;
+    bool noBackup = false;
+    if (!parse(args, 1, "write", cmd, {{kVerify, &verify}, {kNoBackup, &noBackup}}))
+        return kExitUsage;
     GROUPTAB group;
     if (!projectGroup(cmd.words[0], group)) return kExitFailed;
-    const Result written = runUnit(cmd.link, kOpWrite, &group, JournalOperation(kOpWrite, false));
+    const std::string file = wholePath(cmd.words[0]);
+    Backup backup;
+    if (!noBackup && !takeBackup(cmd.link, backup)) return kExitFailed;
+    UnitRun run;
+    run.operation = kOpWrite;
+    run.group = &group;
+    run.journalAs = JournalOperation(kOpWrite, false);
+    run.file = file;
+    run.backup = backup.path;
+    run.version = backup.version;
+    run.restoreHint = BackupRestoreHint(backup.path, backup.heldNone);
+    const Result written = runUnit(cmd.link, run);
+    // The tables a damaged unit holds may not even go into a form file: the way back skips the
+    // backup of them.
+    if (written.damaged && !backup.path.empty())
+        std::fprintf(stderr, "%s: вернуть Ортане прежние таблицы: %s write --no-backup %s\n",
+                     kProgram, kProgram, PrintableText(backup.path).c_str());
     if (!verify || !written.ok) return exitOf(written);
     // The tables read back and compared, as a compare after the write would.
     GROUPTAB unit;
-    if (!runUnit(cmd.link, kOpRead, &unit, JournalOperation(kOpRead, true)).ok) return kExitFailed;
+    if (!runUnit(cmd.link, compareRun(unit, group, file)).ok) return kExitFailed;
     return printVerdict(unit, group) == Verdict::Same ? kExitOk : kExitFailed;
 }
 
@@ -193,7 +366,12 @@ int ReadCommand(const Args& args) {
     if (const int refused = ProjectPath(cmd.words[0], out); refused != kExitOk)
         return refused == kExitUsage ? UsageError("read", "OUT пуст") : refused;
     GROUPTAB group;
-    const Result r = runUnit(cmd.link, kOpRead, &group, JournalOperation(kOpRead, false));
+    UnitRun run;
+    run.operation = kOpRead;
+    run.group = &group;
+    run.journalAs = JournalOperation(kOpRead, false);
+    run.file = wholePath(out);
+    const Result r = runUnit(cmd.link, run);
     if (!r.ok) return kExitFailed;
     if (group.Count() == 0) return Print(std::string(kNoTables) + '\n') ? kExitOk : kExitFailed;
     // Saved only as a file that loads back: the tables a project and its file can carry.
@@ -212,7 +390,7 @@ int CompareCommand(const Args& args) {
     GROUPTAB mine;
     if (!projectGroup(cmd.words[0], mine)) return kExitNotCompared;
     GROUPTAB unit;
-    if (!runUnit(cmd.link, kOpRead, &unit, JournalOperation(kOpRead, true)).ok)
+    if (!runUnit(cmd.link, compareRun(unit, mine, wholePath(cmd.words[0]))).ok)
         return kExitNotCompared;
     switch (printVerdict(unit, mine)) {
         case Verdict::Same: return kExitOk;
@@ -223,7 +401,11 @@ int CompareCommand(const Args& args) {
 }
 
 UnitReading ReadUnit(const LinkOptions& options, GROUPTAB& group) {
-    const Result r = runUnit(options, kOpRead, &group, JournalOperation(kOpRead, false));
+    UnitRun run;
+    run.operation = kOpRead;
+    run.group = &group;
+    run.journalAs = JournalOperation(kOpRead, false);
+    const Result r = runUnit(options, run);
     return {r.ok, r.version, chosenPort(options), r.device, r.row, r.crc};
 }
 

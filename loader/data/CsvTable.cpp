@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loader/data/Convert.h"
+#include "loader/data/FormFile.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 #include "protocol/FileStore.h"
@@ -322,16 +323,19 @@ struct HeaderColumn {
     bool known = true;
 };
 
-// The unit part of a header cell after its word: ", мм", " (мм)", " [мм]", " <мм>", "/мм", ": мм".
+// The unit part of a header cell after its word and any words that describe the column: the
+// contents of brackets that end the cell ("Уровень (мм)", "[мм]", "<мм>"), else what follows the
+// last ",", "/" or ":" ("Уровень налива, мм"), else the rest ("Уровень мм").
 std::string_view unitPart(std::string_view rest) {
     rest = trimmed(rest);
-    if (!rest.empty() && (rest.front() == ',' || rest.front() == '/' || rest.front() == ':'))
-        rest = trimmed(rest.substr(1));
     for (const std::string_view pair : {"()", "[]", "<>"}) {
-        if (rest.size() >= 2 && rest.front() == pair[0] && rest.back() == pair[1])
-            return trimmed(rest.substr(1, rest.size() - 2));
+        if (rest.empty() || rest.back() != pair[1]) continue;
+        const std::size_t open = rest.find_last_of(pair[0]);
+        if (open != std::string_view::npos)
+            return trimmed(rest.substr(open + 1, rest.size() - open - 2));
     }
-    return rest;
+    const std::size_t mark = rest.find_last_of(",/:");
+    return mark == std::string_view::npos ? rest : trimmed(rest.substr(mark + 1));
 }
 
 HeaderColumn headerColumn(std::string_view cell) {
@@ -424,7 +428,7 @@ constexpr std::size_t kShownCharacters = 40;
 
 // A text for a message: control characters as "?", cut after kShownCharacters characters with "…".
 std::string shortText(std::string_view text) {
-    const std::string shown = PrintableText(text);
+    std::string shown = PrintableText(text);
     std::size_t characters = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if ((static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) continue;
@@ -796,12 +800,7 @@ bool ReadCsvTable(FDATA& forms, const std::string& path) {
     errno = 0;
     const std::optional<std::string> bytes = sork::ReadRegularFile(path);
     if (!bytes) {
-        if (errno == EFBIG) {
-            CurrentPrompt().Message(PrintableText(path) + ": файл больше " +
-                                    std::to_string(sork::kMaxInputFile >> 20) + " МБ");
-        } else {
-            CurrentPrompt().Message(kBrokenFile);
-        }
+        CurrentPrompt().MessageDetailed(UnreadableFileMessage(path, errno));
         return false;
     }
     std::string error;

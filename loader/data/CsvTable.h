@@ -14,7 +14,9 @@
 // file's name without its extension does); one after data rows starts the next table. The line
 // directly above a table's first data row is its column header when a cell of it names a column:
 // then both cells must, each by its word (Уровень, Высота, Level, H; Объём, Объем, Volume, V),
-// with the unit after the word (CsvUnits below); the columns are taken in the header's order.
+// with its unit at the end (in brackets, or after a ",", "/" or ":"); the columns are taken in
+// the header's order. Level units мм, mm, см, cm, м, m; volume units л, l, дм3, dm3, дм³, dm³,
+// м3, м³, m3, m³, m^3, м^3, куб.м, куб. м, куб м, м.куб, тыс. л, тыс.л, тыс л; any other refused.
 // Without a header: levels in millimetres, volumes in litres. No other line sets a unit.
 #pragma once
 
@@ -53,8 +55,8 @@ bool ParseCsvTables(const std::string& bytes, const std::string& name, FDATA& fo
 std::string CsvReadingText(const std::string& name, const std::vector<CsvReading>& readings);
 
 // Reads the file as a set of forms, its reading line (CsvReadingText) kept in the set. Messages:
-// "Файл испорчен!" for a file that cannot be read (or is no regular file), "NAME: файл больше 64
-// МБ" for one over the input cap, else the reason the table is refused; the set is left cleared.
+// UnreadableFileMessage (FormFile.h) for a file that cannot be read, is no regular file or is over
+// the input cap, else the reason the table is refused; the set is left cleared.
 bool ReadCsvTable(FDATA& forms, const std::string& path);
 
 // The text after the third cell of an exported table's header: the rows are the unit's table as it

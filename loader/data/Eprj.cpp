@@ -1,5 +1,7 @@
 #include "loader/data/Eprj.h"
 
+#include <algorithm>
+
 #include "loader/data/Convert.h"
 #include "loader/data/Prompt.h"
 
@@ -56,6 +58,16 @@ bool EPROJECT::Import(EPROJECT& source) {
     forms_.Rebuild(group);
     for (int i = 0; i < forms_.Count(); ++i) forms_.Form(i).SetTitle(titles.Form(i).Title());
     return true;
+}
+
+CarryFault EPROJECT::CarryFaultOf(int i) const {
+    const FORMA& form = forms_.Form(i);
+    if (form.Rows() < kMinRows) return CarryFault::TooFewRows;
+    const TFormList& volumes = form.VolumeColumn();
+    const bool negative = std::any_of(volumes.begin(), volumes.end(), [](const std::string& v) {
+        return !v.empty() && v.front() == '-';
+    });
+    return negative ? CarryFault::NegativeVolume : CarryFault::None;
 }
 
 void EPROJECT::TakeFromGroup(const GROUPTAB& group, const std::string& name) {

@@ -18,6 +18,13 @@ inline constexpr const char* kNewProjectName = "NONAME";
 // editor never deletes below it.
 inline constexpr int kMinRows = 2;
 
+// Why a form taken from the unit could not go into a form file that loads back.
+enum class CarryFault {
+    None,
+    TooFewRows,      // fewer than kMinRows: a project cannot load it
+    NegativeVolume,  // volumes below 0: a form file cannot hold them
+};
+
 // The one-form clipboard: filled by a copy and never emptied again.
 struct TABBUF {
     std::uint8_t full = 0;
@@ -62,6 +69,9 @@ public:
     // Level and volume cell of form i's last row; empty when it has no rows.
     std::string LastLevel(int i) const;
     std::string LastVolume(int i) const;
+
+    // Whether form i would come back from the project's form file as it stands.
+    CarryFault CarryFaultOf(int i) const;
 
     const std::string& Name() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }

@@ -1,10 +1,12 @@
 #include "loader/data/FormFile.h"
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "loader/data/Convert.h"
+#include "loader/data/FileReason.h"
 #include "loader/data/FormCell.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
@@ -142,6 +144,13 @@ void writeRows(std::string& out, const FORMA& form, int layout) {
 
 }  // namespace
 
+DetailedText UnreadableFileMessage(const std::string& path, int error) {
+    if (error != EFBIG) return {kBrokenFile, UnreadFileText(path, error)};
+    return {
+        PrintableText(path) + ": файл больше " + std::to_string(sork::kMaxInputFile >> 20) + " МБ",
+        {}};
+}
+
 int DetectKind(const std::string& path) {
     const std::size_t dot = extensionStart(path);
     if (dot == std::string::npos) return 0;
@@ -213,15 +222,16 @@ std::string FormFileText(const FDATA& forms) {
 bool ReadFormFile(FDATA& forms, const std::string& path) {
     const int kind = DetectKind(path);
     if (kind == 0) {
-        CurrentPrompt().Message(kUnknownForm);
+        CurrentPrompt().MessageDetailed({kUnknownForm, UnknownFormText(path)});
         return false;
     }
     forms.Clear();
     // Only a regular file of sane size is read: a FIFO would wait for ever, and a device or a
     // huge file would be read into memory without end.
+    errno = 0;
     const std::optional<std::string> text = sork::ReadRegularFile(path);
     if (!text) {
-        CurrentPrompt().Message(kBrokenFile);
+        CurrentPrompt().MessageDetailed(UnreadableFileMessage(path, errno));
         return false;
     }
     try {

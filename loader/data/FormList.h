@@ -102,8 +102,8 @@ public:
 
 private:
     // Room for `more` bytes: a column holds at most 4 GiB of text (its ends are 32-bit).
-    void makeRoom(std::size_t more) const;
-    void shiftEnds(std::size_t from, std::ptrdiff_t by);
+    void MakeRoom(std::size_t more) const;
+    void ShiftEnds(std::size_t from, std::ptrdiff_t by);
 
     std::string bytes_;
     std::vector<std::uint32_t> ends_;  // ends_[i]: the end of cell i in bytes_

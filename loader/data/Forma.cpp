@@ -64,14 +64,14 @@ void FORMA::InsertRow(int index, std::string_view level, std::string_view volume
     if (index < 0 || index > Rows()) return;
     levels_.Insert(static_cast<std::size_t>(index), level);
     volumes_.Insert(static_cast<std::size_t>(index), volume);
-    renumber();
+    Renumber();
 }
 
 bool FORMA::DeleteRow(int index) {
     if (Rows() < 3 || index < 0 || index >= Rows()) return false;
     levels_.Erase(static_cast<std::size_t>(index));
     volumes_.Erase(static_cast<std::size_t>(index));
-    renumber();
+    Renumber();
     return true;
 }
 
@@ -80,7 +80,7 @@ void FORMA::Shrink() {
     volumes_.Shrink();
 }
 
-void FORMA::renumber() {
+void FORMA::Renumber() {
     if (generated_ == 0) return;
     // Built anew in one pass: setting the cells one by one would move the rest of the column at
     // every row whose number grows a digit.

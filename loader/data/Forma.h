@@ -90,7 +90,7 @@ public:
     const std::string& VolumeCaption() const { return volumeCaption_; }
 
 private:
-    void renumber();
+    void Renumber();
 
     std::int32_t kind_ = 1;
     TFormList levels_;

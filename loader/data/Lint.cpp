@@ -42,10 +42,10 @@ public:
     Linter(const FORMA& form, int channel) : form_(form), channel_(channel) {}
 
     std::vector<LintFinding> Run() {
-        readRecords();
-        const bool cells = lintCells();
-        lintFalls();
-        if (cells) lintTable();
+        ReadRecords();
+        const bool cells = LintCells();
+        LintFalls();
+        if (cells) LintTable();
         std::stable_sort(out_.begin(), out_.end(), [](const LintFinding& a, const LintFinding& b) {
             return a.levelMm < b.levelMm;
         });
@@ -53,37 +53,37 @@ public:
     }
 
 private:
-    int rows() const { return form_.Rows(); }
-    std::size_t at(int i) const { return static_cast<std::size_t>(i); }
+    int Rows() const { return form_.Rows(); }
+    std::size_t At(int i) const { return static_cast<std::size_t>(i); }
 
-    void add(int levelMm, int row, LintKind kind, std::string text) {
+    void Add(int levelMm, int row, LintKind kind, std::string text) {
         out_.push_back({channel_, levelMm, std::move(text), row, kind});
     }
 
-    void readRecords() {
-        levels_.resize(at(rows()));
-        volumes_.resize(at(rows()));
-        for (int i = 0; i < rows(); ++i) {
-            levels_[at(i)] = form_.Generated() ? std::optional<std::int32_t>(10 * i)
+    void ReadRecords() {
+        levels_.resize(At(Rows()));
+        volumes_.resize(At(Rows()));
+        for (int i = 0; i < Rows(); ++i) {
+            levels_[At(i)] = form_.Generated() ? std::optional<std::int32_t>(10 * i)
                                                : ParseInteger(form_.Level(i));
-            volumes_[at(i)] = RecordVolume(form_, i);
+            volumes_[At(i)] = RecordVolume(form_, i);
         }
     }
 
     // The record's level in mm (kind 4 keeps tenths).
-    int levelOf(int i) const {
-        const auto& level = levels_[at(i)];
+    int LevelOf(int i) const {
+        const auto& level = levels_[At(i)];
         if (!level) return kNoLevel;
         return form_.Generated() ? *level : *level / 10;
     }
 
     // The first record at a level of the numeric table, -1 when no record lies there.
-    int rowAt(int levelMm) {
+    int RowAt(int levelMm) {
         if (form_.Generated())
-            return levelMm % 10 == 0 && levelMm / 10 < rows() ? levelMm / 10 : -1;
+            return levelMm % 10 == 0 && levelMm / 10 < Rows() ? levelMm / 10 : -1;
         if (rowOfLevel_.empty()) {
-            for (int i = rows() - 1; i >= 0; --i) {
-                if (levels_[at(i)]) rowOfLevel_[levelOf(i)] = i;
+            for (int i = Rows() - 1; i >= 0; --i) {
+                if (levels_[At(i)]) rowOfLevel_[LevelOf(i)] = i;
             }
         }
         const auto found = rowOfLevel_.find(levelMm);
@@ -91,15 +91,15 @@ private:
     }
 
     // True when every cell converts.
-    bool lintCells() {
+    bool LintCells() {
         bool all = true;
-        for (int i = 0; i < rows(); ++i) {
-            if (!levels_[at(i)]) {
-                add(kNoLevel, i, LintKind::BadCell, cellFault(form_.Level(i), true));
+        for (int i = 0; i < Rows(); ++i) {
+            if (!levels_[At(i)]) {
+                Add(kNoLevel, i, LintKind::BadCell, cellFault(form_.Level(i), true));
                 all = false;
             }
-            if (!volumes_[at(i)]) {
-                add(levelOf(i), i, LintKind::BadCell,
+            if (!volumes_[At(i)]) {
+                Add(LevelOf(i), i, LintKind::BadCell,
                     cellFault(form_.Volume(i), form_.Kind() != 2));
                 all = false;
             }
@@ -109,76 +109,76 @@ private:
 
     // The records with both cells in order of level; equal levels keep the form's order, as the
     // conversion sorts them.
-    std::vector<int> recordsByLevel() const {
+    std::vector<int> RecordsByLevel() const {
         std::vector<int> order;
-        for (int i = 0; i < rows(); ++i) {
-            if (levels_[at(i)] && volumes_[at(i)]) order.push_back(i);
+        for (int i = 0; i < Rows(); ++i) {
+            if (levels_[At(i)] && volumes_[At(i)]) order.push_back(i);
         }
         std::stable_sort(order.begin(), order.end(),
-                         [this](int a, int b) { return *levels_[at(a)] < *levels_[at(b)]; });
+                         [this](int a, int b) { return *levels_[At(a)] < *levels_[At(b)]; });
         return order;
     }
 
-    void lintFalls() {
-        const std::vector<int> order = recordsByLevel();
+    void LintFalls() {
+        const std::vector<int> order = RecordsByLevel();
         for (std::size_t k = 1; k < order.size(); ++k) {
             const int before = order[k - 1];
             const int i = order[k];
-            if (*levels_[at(i)] > *levels_[at(before)] && *volumes_[at(i)] < *volumes_[at(before)])
-                add(levelOf(i), i, LintKind::VolumeFalls, kFalls);
+            if (*levels_[At(i)] > *levels_[At(before)] && *volumes_[At(i)] < *volumes_[At(before)])
+                Add(LevelOf(i), i, LintKind::VolumeFalls, kFalls);
         }
     }
 
     // Records that convert but make no table: only the explicit levels of kind 4 can.
-    void lintNoTable() {
+    void LintNoTable() {
         if (KindInfo(form_.Kind()) == nullptr) {
-            add(kNoLevel, -1, LintKind::BadCell,
+            Add(kNoLevel, -1, LintKind::BadCell,
                 "вид таблицы " + std::to_string(form_.Kind()) + " неизвестен");
             return;
         }
-        const std::vector<int> order = recordsByLevel();
+        const std::vector<int> order = RecordsByLevel();
         if (order.size() < 2) {
-            add(kNoLevel, -1, LintKind::BadCell, "меньше двух записей");
+            Add(kNoLevel, -1, LintKind::BadCell, "меньше двух записей");
             return;
         }
         const int top = order.back();
-        const std::int64_t points = PointsUpTo(levelOf(top));
+        const std::int64_t points = PointsUpTo(LevelOf(top));
         if (points > kMaxTablePoints) {
-            add(levelOf(top), top, LintKind::UnitRange,
+            Add(LevelOf(top), top, LintKind::UnitRange,
                 std::to_string(points) + " точек, больше " + std::to_string(kMaxTablePoints));
         } else {
-            add(levelOf(top), top, LintKind::BadCell, "все уровни ниже 0");
+            Add(LevelOf(top), top, LintKind::BadCell, "все уровни ниже 0");
         }
     }
 
-    void lintTable() {
+    void LintTable() {
         if (form_.Cut()) {
             // The row past the last one stored, as the file numbers its records.
-            const int last = rows() - 1;
-            add(last >= 0 ? levelOf(last) + 10 : 0, last, LintKind::UnitRange,
+            const int last = Rows() - 1;
+            Add(last >= 0 ? LevelOf(last) + 10 : 0, last, LintKind::UnitRange,
                 "в файле больше " + std::to_string(kMaxTablePoints) + " записей, с записи " +
                     std::to_string(kMaxTablePoints + 1) + " не прочитаны");
             return;
         }
         PARTAB table;
         if (!ConvertForm(form_, table)) {
-            lintNoTable();
+            LintNoTable();
             return;
         }
         const int n = table.Points();
         const auto value = [&table](int i) { return static_cast<std::int64_t>(table.Value(i)); };
         if (n > kMaxTablePoints) {
             const int level = 10 * static_cast<int>(kMaxTablePoints);
-            add(level, rowAt(level), LintKind::UnitRange,
+            Add(level, RowAt(level), LintKind::UnitRange,
                 std::to_string(n) + " точек, больше " + std::to_string(kMaxTablePoints));
         }
         if (n >= 1 && !fits16(value(0))) {
-            add(0, rowAt(0), LintKind::UnitRange,
+            Add(0, RowAt(0), LintKind::UnitRange,
                 "первое значение " + std::to_string(value(0)) + kWordRange);
         }
         const bool firstFits = n < 2 || fits16(value(1) - value(0));
         if (!firstFits) {
-            add(10, rowAt(10), LintKind::UnitRange,
+            Add(10, RowAt(10), LintKind::UnitRange,
                 "первая разность " + std::to_string(value(1) - value(0)) + kWordRange);
         }
         bool byte = true;
@@ -188,14 +188,14 @@ private:
             byte = false;
             // At the middle of the three points, the record the editor frames.
             const int level = 10 * (i - 1);
-            add(level, rowAt(level), LintKind::SecondDifference, SecondDifferenceText(d));
+            Add(level, RowAt(level), LintKind::SecondDifference, SecondDifferenceText(d));
         }
         // Without the one-byte coding every difference needs 16 bits.
         if (byte || !firstFits) return;
         for (int i = 2; i < n; ++i) {
             const std::int64_t d = value(i) - value(i - 1);
             if (fits16(d)) continue;
-            add(10 * i, rowAt(10 * i), LintKind::UnitRange,
+            Add(10 * i, RowAt(10 * i), LintKind::UnitRange,
                 "разность " + std::to_string(d) + kWordRange);
         }
     }

@@ -38,6 +38,9 @@ public:
     // Why the port could not be opened, for the operator: the device and the system's reason
     // ("/dev/ttyS1: нет такого устройства"); empty while the port is open or was never tried.
     virtual std::string PortFailure() const { return {}; }
+    // How the operator knows the line: the device ("/dev/ttyUSB0") or a network server's
+    // "HOST:PORT"; empty where the link has none.
+    virtual std::string LineName() const { return {}; }
 };
 
 }  // namespace zemtab

@@ -2,6 +2,7 @@
 
 #include "loader/data/Text1251.h"
 #include "protocol/Constants.h"
+#include "protocol/NetLine.h"
 #include "protocol/Status.h"
 
 namespace zemtab {
@@ -18,7 +19,12 @@ void PortLink::OpenLink() {
 
 std::string PortLink::PortFailure() const {
     if (channel_.IsOpen() || channel_.OpenFailure().empty()) return {};
-    return PrintableText(channel_.DevicePath()) + ": " + channel_.OpenFailure();
+    // A network line is named by its server's HOST:PORT.
+    return PrintableText(sork::LineName(channel_.DevicePath())) + ": " + channel_.OpenFailure();
+}
+
+std::string PortLink::LineName() const {
+    return PrintableText(sork::LineName(channel_.DevicePath()));
 }
 
 void PortLink::CloseLink() {

@@ -31,6 +31,7 @@ public:
     void Stop() override { stop_.store(true); }
     bool Stopped() const override { return stop_.load(); }
     std::string PortFailure() const override;
+    std::string LineName() const override;
 
     sork::PCI& Channel() { return channel_; }
     sork::KMASTER& Master() { return master_; }

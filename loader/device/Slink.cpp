@@ -23,8 +23,6 @@ constexpr ResultRow kResultTexts[] = {
 };
 
 constexpr const char* kLinkFailureText = "Ошибка связи";
-// Below the result text of an operation the operator stopped.
-constexpr const char* kStoppedDetail = "Остановлено оператором";
 
 }  // namespace
 
@@ -47,7 +45,7 @@ void SLINK::SetOperation(std::uint8_t operation, GROUPTAB* group) {
     group_ = group;
 }
 
-bool SLINK::readUnitId() {
+bool SLINK::ReadUnitId() {
     versionText_ = kUnknownLabel;
     row_.reset();
     const UnitId id = IdentifyUnit(device_);
@@ -57,18 +55,32 @@ bool SLINK::readUnitId() {
     return true;
 }
 
-void SLINK::finish() {
+void SLINK::Finish() {
     resultText_ = zemtab::ResultText(device_.ResultCode());
     if (device_.ResultCode() == 0) return;
     // Below the result text: why the port did not open (a wrong port is told from a dead unit),
     // or that the operator stopped the operation.
+    // When a write or clear was cut off half-way, what that did to the unit and how to undo it.
     std::string detail = link_->PortFailure();
-    if (detail.empty() && link_->Stopped()) detail = kStoppedDetail;
+    if (detail.empty() && link_->Stopped()) detail = kStoppedText;
+    // A failure on the line names the line, so that a wrong device is told from a dead unit.
+    if (detail.empty() && resultText_ == std::string_view(kLinkFailureText))
+        detail = link_->LineName();
+    if (MayHaveDamaged()) {
+        if (!detail.empty()) detail += '\n';
+        detail += kDamagedText;
+        if (!restoreHint_.empty()) detail += '\n' + restoreHint_;
+    }
     CurrentPrompt().MessageDetailed({resultText_, detail});
 }
 
+bool SLINK::MayHaveDamaged() const {
+    return !Succeeded() && (operation_ == kOpWrite || operation_ == kOpClear) &&
+           device_.MemoryWritten();
+}
+
 void SLINK::Run() {
-    if (readUnitId()) {
+    if (ReadUnitId()) {
         device_.SetContext(operation_, group_);
         RunDriver(device_, row_);
     }
@@ -79,13 +91,13 @@ void SLINK::Run() {
             case AfterWrite::Nothing: break;
         }
     }
-    finish();
+    Finish();
 }
 
 void SLINK::Identify() {
-    if (readUnitId() && (!row_ || UnitRowAt(*row_).driver == Driver::None))
+    if (ReadUnitId() && (!row_ || UnitRowAt(*row_).driver == Driver::None))
         device_.SetResultCode(kResultVersion);
-    finish();
+    Finish();
 }
 
 }  // namespace zemtab

@@ -18,6 +18,12 @@ inline constexpr const char* kPowerWarning =
 // The operator's text for a result code.
 const char* ResultText(int resultCode);
 
+// Below the result text of an operation the operator stopped, and its result text in the journal.
+inline constexpr const char* kStoppedText = "Остановлено оператором";
+// Below the result text of a write or clear that failed once it had begun to write the unit's
+// memory, followed by the restore hint.
+inline constexpr const char* kDamagedText = "Таблицы Ортаны могут быть повреждены.";
+
 class SLINK {
 public:
     // Applies the stored link settings, which opens the port.
@@ -29,6 +35,9 @@ public:
 
     // group: the tables a write takes or a read fills (the caller owns it); none for clear.
     void SetOperation(std::uint8_t operation, GROUPTAB* group);
+    // What tells the operator how to give the unit its old tables back, shown below kDamagedText
+    // when a write or clear fails half-way (see BackupRestoreHint).
+    void SetRestoreHint(const std::string& hint) { restoreHint_ = hint; }
     void Run();
     // Only identifies the unit (zemtab-cli identify): the texts as Run leaves them, with result
     // code 81 for a version without a driver; no driver runs.
@@ -43,17 +52,24 @@ public:
     // The CRC-32 of the packed table data a write sent or a read received whole; none when no
     // table data moved.
     std::optional<std::uint32_t> TableDataCrc() const { return device_.TableDataCrc(); }
+    // The coding the unit's table data was written or read in.
+    int TableCoding() const { return device_.TableCoding(); }
+    // The operation failed because the operator stopped it.
+    bool StoppedByOperator() const { return !Succeeded() && link_->Stopped(); }
+    // A write or clear failed after it had begun to write the unit's memory.
+    bool MayHaveDamaged() const;
 
 private:
     // Identifies the unit and takes its row and version text; true when it answered.
-    bool readUnitId();
-    void finish();
+    bool ReadUnitId();
+    void Finish();
 
     Link* link_;
     GROUPTAB* group_ = nullptr;
     std::uint8_t operation_ = kOpWrite;
     std::string resultText_;
     std::string versionText_;
+    std::string restoreHint_;
     std::optional<int> row_;
     Device device_;
 };

@@ -1,14 +1,21 @@
 #include "loader/report/Record.h"
 
+#include <sys/stat.h>
+
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -42,8 +49,11 @@ constexpr qreal kLabelWidth = 130;
 // A graph gets the rest of its table's page when that is at least this high, else a page of its
 // own.
 constexpr qreal kLeastGraph = 330;
+// The graph places its figures to a quarter of a point: whole points show as steps in print.
+constexpr int kGraphUnitsPerPoint = 4;
 // The line a signature or a name is written on.
 const char* const kSignLine = "______________________________";
+const char* const kNoTables = "Градуировки объёма отсутствуют";
 
 // The writer's output collected in a string: the PDF engine writes in many small pieces, each of
 // which a QBuffer would handle at some length.
@@ -209,7 +219,7 @@ public:
     Frame(qreal width, qreal height, const RecordHeading& heading)
         : width_(width),
           height_(height),
-          source_(qs(PrintableText(headerSource(heading)))),
+          source_(qs(PrintableText(HeaderSource(heading)))),
           made_(qs("Отчёт от " + madeText(heading.made))),
           program_(qs(PrintableText(heading.program) + " " + kLoaderVersion)) {}
 
@@ -218,14 +228,13 @@ public:
         p.setFont(fontOf(8));
         const QRectF line(kMarginX, kMarginTop, width_ - 2 * kMarginX, 12);
         const QFontMetricsF m(p.font());
-        // The source's file name gives way to the other two when the line is short of room: its
-        // whole path is on the first page.
-        const qreal room = line.width() - m.horizontalAdvance(made_) -
-                           m.horizontalAdvance(program_) - 2 * m.horizontalAdvance("  ");
+        // The source's file name on the left, when and by what on the right; the name gives way
+        // only where it would run into them (its whole path is on the first page).
+        const QString right = made_ + "   " + program_;
+        const qreal room = line.width() - m.horizontalAdvance(right) - m.horizontalAdvance("    ");
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                   m.elidedText(source_, Qt::ElideMiddle, std::max<qreal>(room / 2, 40)));
-        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, made_);
-        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, program_);
+                   m.elidedText(source_, Qt::ElideMiddle, std::max<qreal>(room, 40)));
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, right);
         p.drawLine(QPointF(kMarginX, kMarginTop + 14), QPointF(width_ - kMarginX, kMarginTop + 14));
         const QRectF foot(kMarginX, height_ - kMarginBottom - 10, width_ - 2 * kMarginX, 10);
         p.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter,
@@ -233,7 +242,7 @@ public:
     }
 
 private:
-    static std::string headerSource(const RecordHeading& heading) {
+    static std::string HeaderSource(const RecordHeading& heading) {
         if (heading.unit) return "блок " + heading.unit->version;
         const std::string name = std::filesystem::path(heading.source).filename().string();
         return name.empty() ? heading.source : name;
@@ -264,34 +273,61 @@ ValuesLayout valuesLayout(const Flow& flow, QPaintDevice& device) {
     return l;
 }
 
-// Whole numbers right-aligned in a row of the painter's font. Fonts whose digits all have one width
-// (nearly every font) give a number's width without measuring it, so the numbers of a page cost
-// one text each and no layout; other fonts are measured.
+// Whole numbers right-aligned, the numbers of a whole page drawn as one run of glyphs: each digit
+// at a whole point (digits a whole point wide, a baseline on a whole point), so that the page's
+// text takes the fewest bytes the PDF engine writes for positioned glyphs. A record of 16 tables of
+// 65535 points has two million numbers: drawn one text each, the page streams alone are some
+// 400 MB to compress. A font without the digits' glyphs is drawn one text a number.
 class Numbers {
 public:
-    explicit Numbers(QPainter& p) : p_(p), m_(p.font(), p.device()) {
-        digit_ = m_.horizontalAdvance(QChar('0'));
-        for (char c = '1'; c <= '9'; ++c)
-            tabular_ = tabular_ && m_.horizontalAdvance(QChar(c)) == digit_;
-        minus_ = m_.horizontalAdvance(QChar('-'));
+    explicit Numbers(const QFont& font) : font_(font), raw_(QRawFont::fromFont(font)), m_(font) {
+        const QList<quint32> glyphs =
+            raw_.isValid() ? raw_.glyphIndexesForString("0123456789-") : QList<quint32>();
+        runs_ = glyphs.size() == 11 && !glyphs.contains(0);
+        for (int i = 0; runs_ && i < 11; ++i) glyph_[i] = glyphs[i];
+        const qreal digit = m_.horizontalAdvance(QChar('0'));
+        advance_ = std::max<qreal>(1, std::round(digit));
     }
 
-    // The number with its right edge at edge, centred in the row of the given top and height.
-    void Right(qreal edge, qreal top, qreal height, qint64 value) const {
-        const QString text = QString::number(value);
-        const qreal width =
-            tabular_ ? (value < 0 ? minus_ + (text.size() - 1) * digit_ : text.size() * digit_)
-                     : m_.horizontalAdvance(text);
-        const qreal baseline = top + (height + m_.ascent() - m_.descent()) / 2;
-        p_.drawText(QPointF(edge - width, baseline), text);
+    // The number with its right edge at edge, on the row of the given top and height.
+    void Right(QPainter& p, qreal edge, qreal top, qreal height, qint64 value) {
+        const qreal baseline = std::round(top + (height + m_.ascent() - m_.descent()) / 2);
+        if (!runs_) {
+            const QString text = QString::number(value);
+            p.setFont(font_);
+            p.drawText(QPointF(edge - m_.horizontalAdvance(text), baseline), text);
+            return;
+        }
+        char text[24];
+        const int n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+        const qreal right = std::round(edge);
+        for (int i = 0; i < n; ++i) {
+            glyphs_.push_back(glyph_[text[i] == '-' ? 10 : text[i] - '0']);
+            positions_.emplace_back(right - (n - i) * advance_, baseline);
+        }
+    }
+
+    // Draws the numbers placed since the last time.
+    void Draw(QPainter& p) {
+        if (glyphs_.isEmpty()) return;
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        glyphs_.clear();
+        positions_.clear();
     }
 
 private:
-    QPainter& p_;
+    QFont font_;
+    QRawFont raw_;
     QFontMetricsF m_;
-    qreal digit_ = 0;
-    qreal minus_ = 0;
-    bool tabular_ = true;
+    bool runs_ = false;
+    quint32 glyph_[11] = {};
+    qreal advance_ = 1;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;
 };
 
 std::string crcText(const TableDataCrc& crc) {
@@ -358,20 +394,24 @@ void layOutSummary(Flow& flow, const RecordHeading& heading, const std::vector<R
     flow.Skip(10);
 
     // The tables one per row: channel, mark, points, findings, title wrapped.
-    const QFont bold = fontOf(9, true);
     const QFont plain = fontOf(9);
     const qreal columns[] = {0, 45, 100, 145, 210};
-    const QString heads[] = {"Канал", "Контроль", "Точек", "Замечаний", "Заголовок"};
-    const qreal headHeight = QFontMetricsF(bold, &flow.Device()).lineSpacing();
-    const qreal headY = flow.Take(headHeight + 3);
-    flow.Add([=](QPainter& p) {
-        p.setFont(bold);
-        for (int i = 0; i < 5; ++i)
-            p.drawText(QRectF(left + columns[i], headY, 100, headHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter, heads[i]);
-        p.drawLine(QPointF(left, headY + headHeight + 1),
-                   QPointF(left + width, headY + headHeight + 1));
-    });
+    if (tables.empty()) {
+        flow.Paragraph(kNoTables, fontOf(10), left, width);
+    } else {
+        const QFont bold = fontOf(9, true);
+        const QString heads[] = {"Канал", "Контроль", "Точек", "Замечаний", "Заголовок"};
+        const qreal headHeight = QFontMetricsF(bold, &flow.Device()).lineSpacing();
+        const qreal headY = flow.Take(headHeight + 3);
+        flow.Add([=](QPainter& p) {
+            p.setFont(bold);
+            for (int i = 0; i < 5; ++i)
+                p.drawText(QRectF(left + columns[i], headY, 100, headHeight),
+                           Qt::AlignLeft | Qt::AlignVCenter, heads[i]);
+            p.drawLine(QPointF(left, headY + headHeight + 1),
+                       QPointF(left + width, headY + headHeight + 1));
+        });
+    }
     const qreal rowHeight = QFontMetricsF(plain, &flow.Device()).lineSpacing();
     for (const RecordTable& t : tables) {
         // The row's figures beside the title's first line.
@@ -464,8 +504,8 @@ void layOutTable(Flow& flow, const RecordTable& t, const PARTAB& values) {
                      static_cast<int>(flow.Bottom() - top));
     const int measured = t.measuredMm ? t.points - 1 : t.points;
     flow.Add([area, &values, measured](QPainter& p) {
-        ui::PageCanvas canvas(p, area);
-        ui::DrawRecordGraph(canvas, values, measured);
+        PageCanvas canvas(p, area, kGraphUnitsPerPoint);
+        DrawRecordGraph(canvas, values, measured);
     });
 }
 
@@ -487,6 +527,7 @@ void drawValuesPage(QPainter& p, const Flow& flow, const ValuesLayout& l, const 
     const qreal pairWidth = (width - (kColumnPairs - 1) * kPairGap) / kColumnPairs;
     const qreal levelWidth = pairWidth * 0.5;
     const qreal volumeWidth = pairWidth - levelWidth;
+    Numbers numbers(fontOf(9));
     for (int c = 0; c < kColumnPairs; ++c) {
         const int from = first + c * l.rows;
         if (from > last) break;
@@ -498,12 +539,10 @@ void drawValuesPage(QPainter& p, const Flow& flow, const ValuesLayout& l, const 
         p.drawText(QRectF(x + levelWidth, l.columnsTop - 16, volumeWidth, 12),
                    Qt::AlignRight | Qt::AlignVCenter, "Объём, л");
         p.drawLine(QPointF(x, l.columnsTop - 3), QPointF(x + pairWidth, l.columnsTop - 3));
-        p.setFont(fontOf(9));
-        const Numbers numbers(p);
         for (int k = from; k <= to; ++k) {
             const qreal top = l.columnsTop + (k - from) * l.lineSpacing;
-            numbers.Right(x + levelWidth, top, l.lineSpacing, 10 * static_cast<qint64>(k));
-            numbers.Right(x + pairWidth, top, l.lineSpacing, table.Value(k));
+            numbers.Right(p, x + levelWidth, top, l.lineSpacing, 10 * static_cast<qint64>(k));
+            numbers.Right(p, x + pairWidth, top, l.lineSpacing, table.Value(k));
         }
         if (t.measuredMm && to == t.points - 1) {
             // The point beyond the last measured level, and below the columns what it is.
@@ -518,6 +557,8 @@ void drawValuesPage(QPainter& p, const Flow& flow, const ValuesLayout& l, const 
                            .arg(*t.measuredMm));
         }
     }
+    p.setPen(Qt::black);
+    numbers.Draw(p);
 }
 
 // The last level of a form whose levels are given (kind 4), in millimetres as the conversion
@@ -636,6 +677,27 @@ std::string RecordPdf(const FDATA& forms, const RecordHeading& heading) {
         painter.end();
     }
     return std::move(out.bytes);
+}
+
+bool IsRecordName(const std::string& path) {
+    if (path.size() < 5 || path[path.size() - 5] == '/') return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".pdf";
+}
+
+std::string RecordPath(const std::string& typed) {
+    return typed.empty() || IsRecordName(typed) ? typed : typed + ".pdf";
+}
+
+std::string RecordOutRefusal(const std::string& out, const std::string& source) {
+    if (!IsRecordName(out)) return "имя отчёта должно оканчиваться на .pdf: " + PrintableText(out);
+    struct stat a {};
+    struct stat b {};
+    if (!source.empty() && ::stat(out.c_str(), &a) == 0 && ::stat(source.c_str(), &b) == 0 &&
+        a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return "отчёт не пишется поверх своего файла " + PrintableText(source);
+    return {};
 }
 
 bool WriteRecord(const FDATA& forms, const RecordHeading& heading, const std::string& path) {

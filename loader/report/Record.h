@@ -74,6 +74,15 @@ TableDataCrc RecordCrc(const FDATA& forms);
 // The record of the set as the bytes of a PDF file.
 std::string RecordPdf(const FDATA& forms, const RecordHeading& heading);
 
+// Whether path names a record: a file name ending in ".pdf" (in any case).
+bool IsRecordName(const std::string& path);
+// The file a typed name writes: the name as typed when it ends in ".pdf", else with ".pdf" added.
+std::string RecordPath(const std::string& typed);
+// Why the record may not go to out, in words; empty when it may. A record never replaces the
+// file it is made of (source, when it is a file): not under another spelling of its path, nor
+// through a hard or a symbolic link.
+std::string RecordOutRefusal(const std::string& out, const std::string& source);
+
 // Writes the record to path through the atomic writer, so that a failure leaves no partial file
 // (and an existing file as it was). Message: "Невозможно записать файл!", with the file and the
 // reason as its detail.

@@ -5,15 +5,13 @@
 #include <string>
 #include <vector>
 
-namespace zemtab::ui {
+namespace zemtab {
 
 namespace {
 
 // The one-byte coding's range of second differences.
 constexpr std::int64_t kByteLow = -128;
 constexpr std::int64_t kByteHigh = 127;
-constexpr int kGap = 4;
-constexpr int kTickMark = 4;
 // The share of the height the volume plot takes.
 constexpr double kVolumeShare = 0.62;
 
@@ -27,6 +25,12 @@ std::int64_t ceilTo(std::int64_t v, std::int64_t step) {
     return (q * step < v ? q + 1 : q) * step;
 }
 
+// The room between a label and what lies next to it, and a tick's length: a third of a line of
+// the labels, so that the picture keeps its proportions on a canvas of finer pixels.
+int gapOf(const GraphCanvas& c) {
+    return std::max(1, c.TextHeight() / 3);
+}
+
 // The canvas's whole pixel of a value within [from, to] on a span of pixels.
 int pixelOf(std::int64_t v, std::int64_t from, std::int64_t to, int p0, int p1) {
     const double share = static_cast<double>(v - from) / static_cast<double>(to - from);
@@ -35,7 +39,7 @@ int pixelOf(std::int64_t v, std::int64_t from, std::int64_t to, int p0, int p1) 
 
 class Plot {
 public:
-    Plot(GraphCanvas& c, const PlotFrame& f) : c_(c), f_(f) {}
+    Plot(GraphCanvas& c, const PlotFrame& f) : c_(c), f_(f), gap_(gapOf(c)) {}
 
     int X(std::int64_t level) const {
         return pixelOf(level, f_.x.first, f_.x.last, f_.left, f_.right);
@@ -56,19 +60,19 @@ public:
         int clearOf = -1;  // the right end of the last level label drawn
         for (int i = 0; i < f_.x.Count(); ++i) {
             const int x = X(f_.x.At(i));
-            c_.Line(x, f_.bottom, x, f_.bottom - kTickMark);
+            c_.Line(x, f_.bottom, x, f_.bottom - gap_);
             const std::string text = std::to_string(f_.x.At(i));
             const int w = c_.TextWidth(text);
             const int at = std::clamp(x - w / 2, 0, std::max(0, c_.Width() - w));
             if (at <= clearOf) continue;
             c_.Text(at, f_.bottom + 1, text);
-            clearOf = at + w + kGap;
+            clearOf = at + w + gap_;
         }
         for (int i = 0; i < f_.y.Count(); ++i) {
             const int y = Y(f_.y.At(i));
-            c_.Line(f_.left, y, f_.left + kTickMark, y);
+            c_.Line(f_.left, y, f_.left + gap_, y);
             const std::string text = std::to_string(f_.y.At(i));
-            c_.Text(std::max(0, f_.left - kGap - c_.TextWidth(text)), y - line / 2, text);
+            c_.Text(std::max(0, f_.left - gap_ - c_.TextWidth(text)), y - line / 2, text);
         }
     }
 
@@ -85,6 +89,7 @@ public:
 private:
     GraphCanvas& c_;
     const PlotFrame& f_;
+    int gap_;
 };
 
 int mostTicks(int room, int label) {
@@ -117,19 +122,21 @@ void DrawRecordGraph(GraphCanvas& c, const PARTAB& samples, int measuredPoints, 
     const auto [dMin, dMax] = std::minmax_element(d.begin(), d.end());
 
     const int line = c.TextHeight();
+    const int gap = gapOf(c);
     const int width = c.Width();
     const int height = c.Height();
     PlotFrame fv;
     PlotFrame fd;
     // Levels along both plots alike; a label of six digits wide per step at most.
-    const RoundTicks levels = RoundTicksFor(0, std::max<std::int64_t>(10LL * (n - 1), 10),
-                                            mostTicks(width - 80, c.TextWidth("000000") + kGap));
+    const RoundTicks levels =
+        RoundTicksFor(0, std::max<std::int64_t>(10LL * (n - 1), 10),
+                      mostTicks(width - 7 * line, c.TextWidth("000000") + gap));
     fv.x = fd.x = levels;
     // The volume plot above, the level labels and the level axis's name below it; the same below
     // the differences' plot.
-    fv.top = line + kGap;
+    fv.top = line + gap;
     fv.bottom = static_cast<int>((height - 2 * line) * kVolumeShare);
-    fd.top = fv.bottom + 3 * line + kGap;
+    fd.top = fv.bottom + 3 * line + gap;
     fd.bottom = height - 2 * line - 2;
     fv.y = RoundTicksFor(std::min<std::int64_t>(0, *vMin), *vMax,
                          mostTicks(fv.bottom - fv.top, 2 * line));
@@ -139,7 +146,7 @@ void DrawRecordGraph(GraphCanvas& c, const PARTAB& samples, int measuredPoints, 
     for (const PlotFrame* f : {&fv, &fd})
         for (int i = 0; i < f->y.Count(); ++i)
             widest = std::max(widest, c.TextWidth(std::to_string(f->y.At(i))));
-    fv.left = fd.left = std::min(width / 2, widest + 2 * kGap);
+    fv.left = fd.left = std::min(width / 2, widest + 2 * gap);
     const int lastLabel = c.TextWidth(std::to_string(levels.last));
     fv.right = fd.right = std::max(fv.left + 1, width - 1 - lastLabel / 2);
 
@@ -155,7 +162,7 @@ void DrawRecordGraph(GraphCanvas& c, const PARTAB& samples, int measuredPoints, 
 
     Plot pd(c, fd);
     pd.Frame();
-    c.Text(fd.left, fd.top - line - kGap, "ddV(L), л");
+    c.Text(fd.left, fd.top - line - gap, "ddV(L), л");
     c.Text(fd.right - c.TextWidth(levelName), fd.bottom + line + 1, levelName);
     c.SetPen(PenColour::Red, PenStyle::Dashed, PenMode::Copy);
     c.SetTextColour(PenColour::Red);
@@ -163,7 +170,7 @@ void DrawRecordGraph(GraphCanvas& c, const PARTAB& samples, int measuredPoints, 
         const int y = pd.Y(limit);
         c.Line(fd.left, y, fd.right, y);
         const std::string text = std::to_string(limit);
-        c.Text(fd.right - kGap - c.TextWidth(text), limit > 0 ? y - line : y, text);
+        c.Text(fd.right - gap - c.TextWidth(text), limit > 0 ? y - line : y, text);
     }
     c.SetPen(PenColour::Red, PenStyle::Solid, PenMode::Copy);
     pd.Curve(d, 0, n - 1);
@@ -173,4 +180,4 @@ void DrawRecordGraph(GraphCanvas& c, const PARTAB& samples, int measuredPoints, 
     if (differences != nullptr) *differences = fd;
 }
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

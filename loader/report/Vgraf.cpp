@@ -7,7 +7,7 @@
 #include "loader/data/Convert.h"
 #include "loader/data/Forma.h"
 
-namespace zemtab::ui {
+namespace zemtab {
 
 namespace {
 
@@ -62,7 +62,7 @@ VGRAF::VGRAF(GraphCanvas& image) : image_(image) {
     Reset();
 }
 
-void VGRAF::setFrames() {
+void VGRAF::SetFrames() {
     const int w = image_.Width();
     const int h = image_.Height();
     left_ = kMargin;
@@ -80,7 +80,7 @@ void VGRAF::Reset() {
     selectionShown_ = false;
     selX0_ = selX1_ = 0;
     cursor_ = 0;
-    setFrames();
+    SetFrames();
     length_ = 0;
     dMin_ = -128.0F;
     dMax_ = 128.0F;
@@ -94,7 +94,7 @@ void VGRAF::LoadTable(const FORMA& table) {
     if (length_ == 0 || length_ > n) length_ = n;
 }
 
-bool VGRAF::computeWindow(int centre, int length) {
+bool VGRAF::ComputeWindow(int centre, int length) {
     const std::int64_t count = samples_.Points();
     if (count < 2) return false;
     const std::int64_t half = length / 2;
@@ -125,13 +125,13 @@ bool VGRAF::computeWindow(int centre, int length) {
     vMin_ = vMin;
     vMax_ = vMax;
     vRange_ = vMax - vMin;
-    computeScales();
+    ComputeScales();
     return true;
 }
 
 // The volume labels stand left of the V axis from x = 2: a label of 6 or 7 digits would run
 // across the axis at 40, so both plots move their left side right for it.
-void VGRAF::computeScales() {
+void VGRAF::ComputeScales() {
     int widest = 0;
     for (const float v : {vMin_, vMax_}) widest = std::max(widest, image_.TextWidth(truncText(v)));
     const int left = std::max(kMargin, 2 + widest + kLabelGap);
@@ -141,26 +141,26 @@ void VGRAF::computeScales() {
     yScale_ = static_cast<float>(top_ - bottom_) / vRange_;
 }
 
-void VGRAF::computeDdvScales() {
+void VGRAF::ComputeDdvScales() {
     dXScale_ = static_cast<float>(dRight_ - dLeft_) / dLength_;
     dYScale_ = static_cast<float>(dUpper_ - dLower_) / dSpan_;
 }
 
 void VGRAF::Zoom(int centre, int length) {
-    if (valid_ && computeWindow(centre, length)) {
+    if (valid_ && ComputeWindow(centre, length)) {
         if (static_cast<float>(cursor_) > last_) cursor_ = static_cast<int>(last_);
         dFirst_ = first_;
         dLast_ = last_;
         dLength_ = length_;
-        computeDdvScales();
-        draw();
+        ComputeDdvScales();
+        Draw();
     }
-    drawCursor();
+    DrawCursor();
 }
 
-void VGRAF::draw() {
-    drawAxesAndCurve();
-    drawDdv();
+void VGRAF::Draw() {
+    DrawAxesAndCurve();
+    DrawDdv();
 }
 
 void VGRAF::Resize() {
@@ -170,16 +170,16 @@ void VGRAF::Resize() {
     cursorShown_ = false;
     selectionShown_ = false;
     placed_.clear();
-    setFrames();
+    SetFrames();
     // A window exists once one was computed: it is drawn again as it was, at the new scales.
     if (!valid_ || last_ <= first_ || vRange_ == 0 || dLength_ <= 0) return;
     if (static_cast<float>(samples_.Points()) <= last_) return;
-    computeScales();
-    computeDdvScales();
-    draw();
-    if (cursor) drawCursor();
+    ComputeScales();
+    ComputeDdvScales();
+    Draw();
+    if (cursor) DrawCursor();
     if (selection) {
-        drawSelection();
+        DrawSelection();
         selectionShown_ = true;
     }
 }
@@ -201,7 +201,7 @@ void VGRAF::Widen() {
 }
 
 void VGRAF::ScrollTo(int position) {
-    drawCursor();
+    DrawCursor();
     cursor_ = position;
     Zoom(position, static_cast<int>(length_));
 }
@@ -213,23 +213,23 @@ void VGRAF::BeginSelection(int x, int y) {
 
 void VGRAF::DragSelection(int x, int y) {
     selecting_ = true;
-    if (selectionShown_) drawSelection();
+    if (selectionShown_) DrawSelection();
     selX1_ = x;
     selY1_ = y;
-    drawSelection();
+    DrawSelection();
     selectionShown_ = true;
 }
 
 bool VGRAF::EndSelection(int x, int y) {
-    if (selectionShown_) drawSelection();
+    if (selectionShown_) DrawSelection();
     selectionShown_ = false;
-    drawCursor();
+    DrawCursor();
     selecting_ = false;
     selX1_ = x;
     selY1_ = y;
     cursor_ = IndexAt((selX0_ + selX1_) / 2);
     if (std::abs(selX1_ - selX0_) <= 10) {
-        drawCursor();
+        DrawCursor();
         return false;
     }
     Zoom(cursor_, IndexAt(std::max(selX0_, selX1_)) - IndexAt(std::min(selX0_, selX1_)));
@@ -262,25 +262,25 @@ int VGRAF::CursorX() const {
     return pixel((static_cast<float>(cursor_) - first_) * xScale_ + static_cast<float>(left_));
 }
 
-VGRAF::Box VGRAF::boxOf(int x, int y, const std::string& text) const {
+VGRAF::Box VGRAF::BoxOf(int x, int y, const std::string& text) const {
     return {x, y, x + image_.TextWidth(text), y + image_.TextHeight()};
 }
 
-bool VGRAF::fits(const Box& box) const {
+bool VGRAF::Fits(const Box& box) const {
     return std::none_of(placed_.begin(), placed_.end(),
                         [&](const Box& p) { return p.Overlaps(box); });
 }
 
-void VGRAF::place(int x, int y, const std::string& text) {
+void VGRAF::Place(int x, int y, const std::string& text) {
     image_.Text(x, y, text);
-    placed_.push_back(boxOf(x, y, text));
+    placed_.push_back(BoxOf(x, y, text));
 }
 
-void VGRAF::placeTickLabels(const std::vector<Label>& labels) {
+void VGRAF::PlaceTickLabels(const std::vector<Label>& labels) {
     if (labels.empty()) return;
     // A gap keeps neighbouring numbers apart: "4998" and "4999" must not read as one.
     auto padded = [this](const Label& l) {
-        Box b = boxOf(l.x, l.y, l.text);
+        Box b = BoxOf(l.x, l.y, l.text);
         b.x1 += kLabelGap;
         return b;
     };
@@ -288,7 +288,7 @@ void VGRAF::placeTickLabels(const std::vector<Label>& labels) {
     std::vector<Box> boxes;
     for (std::size_t i = 0; i + 1 < labels.size(); ++i) {
         const Box b = padded(labels[i]);
-        const bool clear = fits(b) && std::none_of(boxes.begin(), boxes.end(),
+        const bool clear = Fits(b) && std::none_of(boxes.begin(), boxes.end(),
                                                    [&](const Box& k) { return k.Overlaps(b); });
         if (!clear) continue;
         kept.push_back(i);
@@ -299,26 +299,26 @@ void VGRAF::placeTickLabels(const std::vector<Label>& labels) {
     for (std::size_t k = 0; k < kept.size(); ++k)
         if (!boxes[k].Overlaps(end)) shown.push_back(kept[k]);
     shown.push_back(labels.size() - 1);
-    for (const std::size_t i : shown) place(labels[i].x, labels[i].y, labels[i].text);
+    for (const std::size_t i : shown) Place(labels[i].x, labels[i].y, labels[i].text);
 }
 
-void VGRAF::placeNear(int x, int y, const std::string& text) {
+void VGRAF::PlaceNear(int x, int y, const std::string& text) {
     const int line = image_.TextHeight();
     const int lowest = image_.Height() - line;
     for (int step = 0; step <= 8; ++step) {
         for (const int dy : {step * line, -step * line}) {
             const int at = std::clamp(y + dy, 0, std::max(0, lowest));
-            if (fits(boxOf(x, at, text))) {
-                place(x, at, text);
+            if (Fits(BoxOf(x, at, text))) {
+                Place(x, at, text);
                 return;
             }
             if (step == 0) break;
         }
     }
-    place(x, y, text);
+    Place(x, y, text);
 }
 
-void VGRAF::drawAxesAndCurve() {
+void VGRAF::DrawAxesAndCurve() {
     GraphCanvas& c = image_;
     c.FillWhite();
     cursorShown_ = false;
@@ -327,9 +327,9 @@ void VGRAF::drawAxesAndCurve() {
     c.SetPen(PenColour::Black, PenStyle::Solid, PenMode::Copy);
     c.SetTextColour(PenColour::Black);
     c.Line(left_, bottom_, right_, bottom_);
-    place(right_ + 2, bottom_ - 20, "L[см]");
+    Place(right_ + 2, bottom_ - 20, "L[см]");
     c.Line(left_, bottom_, left_, top_);
-    place(2, 2, "V[литр]");
+    Place(2, 2, "V[литр]");
 
     const auto left = static_cast<float>(left_);
     const auto bottom = static_cast<float>(bottom_);
@@ -365,9 +365,9 @@ void VGRAF::drawAxesAndCurve() {
             b = nextTick(b, step, vMax_);
         }
     }
-    placeTickLabels(levels);
+    PlaceTickLabels(levels);
     // The fine volume labels follow the samples, not the axis; the last drawn is the window's end.
-    placeTickLabels(volumes);
+    PlaceTickLabels(volumes);
 
     std::vector<GraphPoint> curve;
     curve.reserve(static_cast<std::size_t>(length_) + 1);
@@ -378,26 +378,26 @@ void VGRAF::drawAxesAndCurve() {
     }
     c.Polyline(curve);
     // The curve's name at its last point, moved by a line where it would cover a label.
-    placeNear(curve.back().x, curve.back().y, "V(L)");
+    PlaceNear(curve.back().x, curve.back().y, "V(L)");
     c.Show();
 }
 
-void VGRAF::drawDdv() {
+void VGRAF::DrawDdv() {
     GraphCanvas& c = image_;
     c.SetPen(PenColour::Red, PenStyle::Solid, PenMode::Copy);
     c.SetTextColour(PenColour::Red);
     // Right of "V[литр]" when that reaches beyond the plot's left side.
     int x = dLeft_;
-    while (!fits(boxOf(x, 2, "ddV")) && x < image_.Width()) x += kLabelGap;
-    place(x, 2, "ddV");
+    while (!Fits(BoxOf(x, 2, "ddV")) && x < image_.Width()) x += kLabelGap;
+    Place(x, 2, "ddV");
 
     const int mid = dLower_ + (dUpper_ - dLower_) / 2;
     c.SetPen(PenColour::Red, PenStyle::Dashed, PenMode::Copy);
     c.Line(dLeft_ + 2, dLower_, dRight_, dLower_);
-    place(dLeft_ + 2, dLower_, truncText(dMin_));
-    place(dLeft_ + 2, mid, "0");
+    Place(dLeft_ + 2, dLower_, truncText(dMin_));
+    Place(dLeft_ + 2, mid, "0");
     c.Line(dLeft_ + 2, dUpper_, dRight_, dUpper_);
-    place(dLeft_ + 2, dUpper_, truncText(dMax_));
+    Place(dLeft_ + 2, dUpper_, truncText(dMax_));
 
     c.SetPen(PenColour::Red, PenStyle::Solid, PenMode::Copy);
     const auto left = static_cast<float>(dLeft_);
@@ -411,20 +411,20 @@ void VGRAF::drawDdv() {
             {pixel(static_cast<float>(i) * dXScale_ + left), pixel(d * dYScale_ + zero)});
     }
     c.Polyline(curve);
-    placeNear(curve.back().x, curve.back().y, "ddV(L)");
+    PlaceNear(curve.back().x, curve.back().y, "ddV(L)");
 }
 
-void VGRAF::drawCursor() {
+void VGRAF::DrawCursor() {
     cursorShown_ = !cursorShown_;
     image_.SetPen(PenColour::Green, PenStyle::Dashed, PenMode::NotXor);
     const int x = CursorX();
     image_.Line(x, bottom_, x, top_);
 }
 
-void VGRAF::drawSelection() {
+void VGRAF::DrawSelection() {
     image_.SetPen(PenColour::Black, PenStyle::Dashed, PenMode::NotXor);
     image_.Polyline(
         {{selX0_, selY0_}, {selX1_, selY0_}, {selX1_, selY1_}, {selX0_, selY1_}, {selX0_, selY0_}});
 }
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

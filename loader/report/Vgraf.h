@@ -15,10 +15,8 @@
 #include "loader/data/Partab.h"
 
 namespace zemtab {
-class FORMA;
-}
 
-namespace zemtab::ui {
+class FORMA;
 
 struct GraphPoint {
     int x;
@@ -123,25 +121,25 @@ private:
         std::string text;
     };
 
-    void setFrames();
-    bool computeWindow(int centre, int length);
+    void SetFrames();
+    bool ComputeWindow(int centre, int length);
     // The V plot's left side and scales for the window; the ddV plot's scales for its copy.
-    void computeScales();
-    void computeDdvScales();
-    void draw();
-    Box boxOf(int x, int y, const std::string& text) const;
-    bool fits(const Box& box) const;
+    void ComputeScales();
+    void ComputeDdvScales();
+    void Draw();
+    Box BoxOf(int x, int y, const std::string& text) const;
+    bool Fits(const Box& box) const;
     // Draws a text and keeps its place, so later labels keep clear of it.
-    void place(int x, int y, const std::string& text);
+    void Place(int x, int y, const std::string& text);
     // Draws the tick labels of one axis that keep clear of each other and of what is placed; the
     // last (the window's end) is always drawn, in place of those it would overlap.
-    void placeTickLabels(const std::vector<Label>& labels);
+    void PlaceTickLabels(const std::vector<Label>& labels);
     // The text at (x, y), or moved up or down by lines until it keeps clear of the rest.
-    void placeNear(int x, int y, const std::string& text);
-    void drawAxesAndCurve();
-    void drawDdv();
-    void drawCursor();
-    void drawSelection();
+    void PlaceNear(int x, int y, const std::string& text);
+    void DrawAxesAndCurve();
+    void DrawDdv();
+    void DrawCursor();
+    void DrawSelection();
 
     GraphCanvas& image_;
     bool selecting_ = false;
@@ -168,4 +166,4 @@ private:
     std::vector<std::int64_t> ddv_;
 };
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zemtab::ui {
+namespace zemtab {
 
 namespace {
 
@@ -134,29 +134,33 @@ int VgrafPainter::TextHeight() const {
     return QFontMetrics(font_).height();
 }
 
-PageCanvas::PageCanvas(QPainter& painter, const QRect& area) : painter_(painter), area_(area) {}
+PageCanvas::PageCanvas(QPainter& painter, const QRect& area, int unitsPerPoint)
+    : painter_(painter), area_(area), units_(std::max(1, unitsPerPoint)) {
+    font_.setPixelSize(font_.pixelSize() * units_);
+}
 
 template <class Draw>
-void PageCanvas::inArea(const Draw& draw) {
+void PageCanvas::InArea(const Draw& draw) {
     painter_.save();
     painter_.translate(area_.topLeft());
-    painter_.setClipRect(QRect(0, 0, area_.width(), area_.height()));
+    painter_.scale(1.0 / units_, 1.0 / units_);
+    painter_.setClipRect(QRect(0, 0, Width(), Height()));
     draw();
     painter_.restore();
 }
 
 void PageCanvas::FillWhite() {
-    inArea([this] { painter_.fillRect(QRect(0, 0, area_.width(), area_.height()), Qt::white); });
+    InArea([this] { painter_.fillRect(QRect(0, 0, Width(), Height()), Qt::white); });
 }
 
 void PageCanvas::Polyline(const std::vector<GraphPoint>& points) {
     if (points.empty() || mode_ == PenMode::NotXor) return;
     // Half a point: thin on paper, yet never the printer's thinnest hairline.
-    inArea([&] { PaintPolyline(painter_, colour_, style_, mode_, points, 0.5); });
+    InArea([&] { PaintPolyline(painter_, colour_, style_, mode_, points, 0.5 * units_); });
 }
 
 void PageCanvas::Text(int x, int y, const std::string& text) {
-    inArea([&] { PaintText(painter_, font_, textColour_, x, y, text); });
+    InArea([&] { PaintText(painter_, font_, textColour_, x, y, text); });
 }
 
 int PageCanvas::TextWidth(const std::string& text) const {
@@ -168,4 +172,4 @@ int PageCanvas::TextHeight() const {
     return static_cast<int>(std::ceil(QFontMetricsF(font_, painter_.device()).height()));
 }
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

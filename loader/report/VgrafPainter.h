@@ -13,7 +13,7 @@
 
 class QPainter;
 
-namespace zemtab::ui {
+namespace zemtab {
 
 // One figure of the graph with painter, as every canvas draws it; a pen width of 0 is the cosmetic
 // pen of one device pixel.
@@ -68,16 +68,17 @@ private:
     bool shown_ = false;
 };
 
-// The graph on a rectangle of a page that painter is drawing (a PDF page, a printer's): the
-// graph's pixels are the painter's units from the rectangle's top-left corner, and nothing is drawn
-// outside it. Figures in the not-XOR mode (the cursor line, the selection) are left out: they
-// follow the mouse and mean nothing on paper.
+// A graph on a rectangle of a page that painter is drawing (a PDF page, a printer's): the graph's
+// pixels are units of 1/unitsPerPoint of the painter's units from the rectangle's top-left corner
+// (so a curve is placed finer than a whole point on paper), the labels' face keeps its size on
+// the page, and nothing is drawn outside the rectangle. Figures in the not-XOR mode (the cursor
+// line, the selection) are left out: they follow the mouse and mean nothing on paper.
 class PageCanvas : public PainterCanvas {
 public:
-    PageCanvas(QPainter& painter, const QRect& area);
+    PageCanvas(QPainter& painter, const QRect& area, int unitsPerPoint = 1);
 
-    int Width() const override { return area_.width(); }
-    int Height() const override { return area_.height(); }
+    int Width() const override { return area_.width() * units_; }
+    int Height() const override { return area_.height() * units_; }
     void FillWhite() override;
     void Polyline(const std::vector<GraphPoint>& points) override;
     void Text(int x, int y, const std::string& text) override;
@@ -86,12 +87,13 @@ public:
     void Show() override {}
 
 private:
-    // Runs draw with the painter moved to the rectangle and clipped to it.
+    // Runs draw with the painter moved to the rectangle, scaled to its units and clipped to it.
     template <class Draw>
-    void inArea(const Draw& draw);
+    void InArea(const Draw& draw);
 
     QPainter& painter_;
     QRect area_;
+    int units_;
 };
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

@@ -8,19 +8,25 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "loader/data/Text1251.h"
 #include "loader/ui/ChanForm.h"
+#include "protocol/NetLine.h"
 #include "protocol/PortName.h"
+#include "protocol/SerialDevices.h"
 
 namespace zemtab::ui {
 
 namespace {
 
 constexpr int kClientWidth = 317;
-constexpr int kClientHeight = 161;
+// The form's 161 pixels and the device field with its note below the port.
+constexpr int kClientHeight = 161 + 62;
 constexpr int kFieldWidth = 200;
+
+constexpr const char* kBadAddress = "адрес: socket://УЗЕЛ:ПОРТ или rfc2217://УЗЕЛ:ПОРТ";
 
 }  // namespace
 
@@ -29,8 +35,12 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
                           Qt::WindowCloseButtonHint),
       traffic_(traffic),
       settings_(programPath),
+      choices_(LinkSettings::IniPath(settings_.Path())),
       PortLabel(new QLabel("порт", this)),
       NameBox(new QComboBox(this)),
+      DeviceLabel(new QLabel("устройство", this)),
+      DeviceBox(new QComboBox(this)),
+      DeviceNote(new QLabel(this)),
       TOLabel(new QLabel("Время ожидания ответа, мс", this)),
       TOEdit(new QLineEdit(this)),
       TORangeLabel(new QLabel(this)),
@@ -46,10 +56,26 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     NameBox->setEditable(false);
     NameBox->setFixedWidth(kFieldWidth);
     PortLabel->setBuddy(NameBox);
-    for (int i = 0; i < sork::kPortCount; ++i) {
-        NameBox->addItem(PortItemText(i, NameBox->font(), kFieldWidth - 40));
-        NameBox->setItemData(i, QString::fromStdString(sork::PortDevice(i)), Qt::ToolTipRole);
-    }
+    NameBox->setAccessibleName("Порт");
+    DeviceLabel->setObjectName("DeviceLabel");
+    DeviceBox->setObjectName("DeviceBox");
+    DeviceBox->setEditable(true);
+    DeviceBox->setInsertPolicy(QComboBox::NoInsert);
+    DeviceBox->setFixedWidth(kFieldWidth);
+    DeviceBox->setAccessibleName("Устройство порта");
+    DeviceBox->lineEdit()->setAccessibleName("Устройство порта");
+    DeviceBox->setToolTip("путь устройства, socket://УЗЕЛ:ПОРТ или rfc2217://УЗЕЛ:ПОРТ");
+    DeviceLabel->setBuddy(DeviceBox);
+    DeviceNote->setObjectName("DeviceNote");
+    DeviceNote->setWordWrap(true);
+    DeviceNote->hide();
+    connect(DeviceBox, &QComboBox::editTextChanged, this, [this] {
+        if (DeviceNote->text() == kBadAddress) DeviceNote->hide();
+    });
+    connect(NameBox, &QComboBox::currentIndexChanged, this, [this](int port) {
+        KeepTypedDevice();
+        ShowDevice(port);
+    });
     TOLabel->setObjectName("TOLabel");
     TOEdit->setObjectName("TOEdit");
     TOEdit->setFixedWidth(kFieldWidth);
@@ -63,7 +89,7 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     // it is the field's description, which a screen reader says when the focus comes back there.
     TORangeLabel->setBuddy(TOEdit);
     TORangeLabel->hide();
-    connect(TOEdit, &QLineEdit::textEdited, this, [this] { showRange(false); });
+    connect(TOEdit, &QLineEdit::textEdited, this, [this] { ShowRange(false); });
     TrafCheckBox->setObjectName("TrafCheckBox");
     // The caption stands to the left of the box.
     TrafCheckBox->setLayoutDirection(Qt::RightToLeft);
@@ -75,6 +101,9 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     left->setSpacing(2);
     left->addWidget(PortLabel);
     left->addWidget(NameBox);
+    left->addWidget(DeviceLabel);
+    left->addWidget(DeviceBox);
+    left->addWidget(DeviceNote);
     left->addSpacing(6);
     left->addWidget(TOLabel);
     left->addWidget(TOEdit);
@@ -97,39 +126,102 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
 
     traffic_.SetApplyLink([this] { ApplyLink(); });
     settings_.Load();
-    showTraffic();
+    choices_.Load();
+    FillPortNames();
+    ShowTraffic();
+}
+
+void TCfgForm::FillPortNames() {
+    const QSignalBlocker quiet(NameBox);
+    const int current = NameBox->currentIndex();
+    NameBox->clear();
+    for (int i = 0; i < sork::kPortCount; ++i) {
+        NameBox->addItem(PortItemText(i, choices_.Device(i), NameBox->font(), kFieldWidth - 40));
+        NameBox->setItemData(i, QString::fromStdString(PrintableText(choices_.Device(i))),
+                             Qt::ToolTipRole);
+    }
+    NameBox->setCurrentIndex(current);
+}
+
+void TCfgForm::KeepTypedDevice() {
+    if (shownPort_ < 0 || shownPort_ >= sork::kPortCount || !DeviceBox->isEnabled()) return;
+    typed_[static_cast<std::size_t>(shownPort_)] = DeviceBox->currentText().trimmed().toStdString();
+}
+
+void TCfgForm::ShowDevice(int port) {
+    shownPort_ = port;
+    DeviceNote->hide();
+    DeviceBox->clear();
+    if (port < 0 || port >= sork::kPortCount) {
+        DeviceBox->setEnabled(false);
+        return;
+    }
+    const std::string override = sork::PortOverride(port);
+    if (!override.empty()) {
+        // The environment goes first; the field shows what it names and takes nothing.
+        DeviceBox->addItem(QString::fromStdString(PrintableText(override)));
+        DeviceBox->setEnabled(false);
+        DeviceNote->setText(
+            QString("задано в SORK_%1").arg(QString::fromStdString(sork::PortName(port))));
+        DeviceNote->setStyleSheet({});
+        DeviceNote->show();
+        return;
+    }
+    DeviceBox->setEnabled(true);
+    for (const std::string& device : sork::SerialDevices())
+        DeviceBox->addItem(QString::fromStdString(PrintableText(device)),
+                           QString::fromStdString(device));
+    const std::string& typed = typed_[static_cast<std::size_t>(port)];
+    const std::string shown = typed.empty() ? sork::PortDevice(port, {}) : typed;
+    const int at = DeviceBox->findData(QString::fromStdString(shown));
+    if (at >= 0)
+        DeviceBox->setCurrentIndex(at);
+    else
+        DeviceBox->setEditText(QString::fromStdString(shown));
 }
 
 TCfgForm::~TCfgForm() {
     traffic_.SetApplyLink({});
 }
 
-QString TCfgForm::PortItemText(int index, const QFont& font, int width) {
-    const QString device = QString::fromStdString(PrintableText(sork::PortDevice(index)));
+QString TCfgForm::PortItemText(int index, const std::string& path, const QFont& font, int width) {
+    const QString device = QString::fromStdString(PrintableText(path));
     return QString::fromStdString(sork::PortName(index)) + "  " +
            QFontMetrics(font).elidedText(device, Qt::ElideMiddle, width);
 }
 
 void TCfgForm::ApplyLink() {
+    // A port beyond the list has no device: the channel says "нет такого порта".
+    const int port = settings_.line.port;
+    traffic_.Channel().SetDevicePath(port < sork::kPortCount ? choices_.Device(port)
+                                                             : std::string());
     traffic_.OpenLink(settings_.line, settings_.timeoutMs, settings_.showTraffic != 0);
 }
 
 void TCfgForm::showEvent(QShowEvent* event) {
-    opening();
+    Opening();
     QDialog::showEvent(event);
 }
 
-void TCfgForm::opening() {
+void TCfgForm::Opening() {
     TrafCheckBox->setEnabled(false);
-    NameBox->setCurrentIndex(settings_.line.port < sork::kPortCount ? settings_.line.port : -1);
+    for (int i = 0; i < sork::kPortCount; ++i)
+        typed_[static_cast<std::size_t>(i)] = choices_.Chosen(i);
+    shownPort_ = -1;
+    FillPortNames();
+    {
+        const QSignalBlocker quiet(NameBox);
+        NameBox->setCurrentIndex(settings_.line.port < sork::kPortCount ? settings_.line.port : -1);
+    }
+    ShowDevice(NameBox->currentIndex());
     TOEdit->setText(QString::number(settings_.timeoutMs));
-    showRange(false);
+    ShowRange(false);
     TrafCheckBox->setChecked(settings_.showTraffic != 0);
     // Each opening starts in the first field, whatever had the focus when it last closed.
     NameBox->setFocus(Qt::OtherFocusReason);
 }
 
-void TCfgForm::showRange(bool shown) {
+void TCfgForm::ShowRange(bool shown) {
     TORangeLabel->setVisible(shown);
     TOEdit->setAccessibleDescription(shown ? TORangeLabel->text() : QString());
 }
@@ -139,11 +231,32 @@ void TCfgForm::OKButtonClick() {
     // taken.
     const auto t = LinkSettings::ParseTimeout(TOEdit->text().toStdString());
     if (t && !LinkSettings::TimeoutInRange(*t)) {
-        showRange(true);
+        ShowRange(true);
         TOEdit->setFocus();
         TOEdit->selectAll();
         return;
     }
+    // A typed network address that is none keeps the dialog open, the note saying what one is.
+    KeepTypedDevice();
+    for (int i = 0; i < sork::kPortCount; ++i) {
+        const std::string& typed = typed_[static_cast<std::size_t>(i)];
+        if (sork::IsNetName(typed) && !sork::ParseNetAddress(typed)) {
+            if (NameBox->currentIndex() != i) NameBox->setCurrentIndex(i);
+            DeviceNote->setText(kBadAddress);
+            DeviceNote->setStyleSheet("color: #b00000");
+            DeviceNote->show();
+            DeviceBox->setFocus();
+            return;
+        }
+    }
+    // The default device is no choice: the port keeps its rule.
+    for (int i = 0; i < sork::kPortCount; ++i) {
+        const std::string& typed = typed_[static_cast<std::size_t>(i)];
+        if (sork::PortOverride(i).empty())
+            choices_.Choose(i, typed == sork::PortDevice(i, {}) ? std::string() : typed);
+    }
+    choices_.Save();
+    FillPortNames();
     // A stored port beyond the list selects nothing; it is kept then.
     if (NameBox->currentIndex() >= 0)
         settings_.line.port = static_cast<std::uint8_t>(NameBox->currentIndex());
@@ -151,11 +264,11 @@ void TCfgForm::OKButtonClick() {
     settings_.showTraffic = TrafCheckBox->isChecked() ? 1 : 0;
     settings_.Write();
     ApplyLink();
-    showTraffic();
+    ShowTraffic();
     accept();
 }
 
-void TCfgForm::showTraffic() {
+void TCfgForm::ShowTraffic() {
     traffic_.setVisible(settings_.showTraffic != 0);
 }
 

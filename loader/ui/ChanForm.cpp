@@ -33,8 +33,16 @@ TChanForm::TChanForm(QWidget* parent)
 }
 
 void TChanForm::OpenLink(const sork::LineChoice& line, std::int32_t timeoutMs, bool tracing) {
+    link_.Channel().SetNetWait(sork::NetWaitOf(timeoutMs));
     link_.Channel().Configure(line);
     link_.Master().Setup(&link_.Channel(), timeoutMs, tracing);
+    // The window names the line its traffic crosses.
+    const QString title = "Traffic: " + QString::fromStdString(link_.LineName());
+    if (QThread::currentThread() == thread())
+        setWindowTitle(title);
+    else
+        QMetaObject::invokeMethod(
+            this, [this, title] { setWindowTitle(title); }, Qt::QueuedConnection);
 }
 
 void TChanForm::OpenLink() {

@@ -28,7 +28,8 @@ public:
     void SetApplyLink(std::function<void()> apply) { apply_ = std::move(apply); }
 
     // Configures the channel (which closes and reopens the port; its result is not looked at),
-    // then sets the engine up with the channel, the time-out and the tracing flag.
+    // then sets the engine up with the channel, the time-out and the tracing flag; the title
+    // then names the line ("Traffic: /dev/ttyUSB0").
     void OpenLink(const sork::LineChoice& line, std::int32_t timeoutMs, bool tracing);
 
     // Link: OpenLink applies the stored settings; the rest goes to the port's link. A
@@ -43,6 +44,7 @@ public:
     void Stop() override { link_.Stop(); }
     bool Stopped() const override { return link_.Stopped(); }
     std::string PortFailure() const override { return link_.PortFailure(); }
+    std::string LineName() const override { return link_.LineName(); }
 
     // Adds text as the memo's last line; a full memo is emptied instead.
     void AddTraffic(const std::string& text);

@@ -78,7 +78,7 @@ TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent)
     TabGrid->setAccessibleName("Таблицы файла-формы");
     TabGrid->installEventFilter(this);
     connect(TabGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.column() == kColTitle) editTitle(index.row());
+        if (index.column() == kColTitle) EditTitle(index.row());
     });
 
     // Each button has its letter; no two share a key of either keyboard layout (Cyrillic "С"
@@ -96,10 +96,10 @@ TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent)
     for (QPushButton* b : {EditButton, SaveButton, OkButton, CancelButton}) {
         b->setFixedWidth(std::min(width, 113));
     }
-    connect(EditButton, &QPushButton::clicked, this, &TImportDlg::openEditor);
+    connect(EditButton, &QPushButton::clicked, this, &TImportDlg::OpenEditor);
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveForm(); });
-    connect(OkButton, &QPushButton::clicked, this, [this] { finish(QDialog::Accepted); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { finish(QDialog::Rejected); });
+    connect(OkButton, &QPushButton::clicked, this, [this] { Finish(QDialog::Accepted); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { Finish(QDialog::Rejected); });
 
     auto* side = new QVBoxLayout;
     side->setSpacing(8);
@@ -120,20 +120,20 @@ TImportDlg::TImportDlg(TEditTabForm& editor, TEditDlg& editBox, QWidget* parent)
 }
 
 bool TImportDlg::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) refresh();
+    if (event->type() == QEvent::WindowActivate) Refresh();
     return QDialog::event(event);
 }
 
 void TImportDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        refresh();
+        Refresh();
         // Each opening starts in the list, whatever had the focus when it last closed.
         TabGrid->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void TImportDlg::refresh() {
+void TImportDlg::Refresh() {
     setWindowTitle("Импорт " + QString::fromStdString(project_.Name()));
     project_.Check();
     model_->Reload();
@@ -146,23 +146,23 @@ void TImportDlg::refresh() {
 
 void TImportDlg::reject() {
     // Escape and the window manager's close end the dialog as Cancel does.
-    finish(QDialog::Rejected);
+    Finish(QDialog::Rejected);
 }
 
-void TImportDlg::editTitle(int row) {
+void TImportDlg::EditTitle(int row) {
     if (row < 0 || row >= project_.Count()) return;
     std::string title = project_.Title(row);
     if (EditOverCell(editBox_, TabGrid, row, kColTitle, title)) project_.SetTitle(row, title);
-    refresh();
+    Refresh();
 }
 
-void TImportDlg::openEditor() {
+void TImportDlg::OpenEditor() {
     FDATA copy;
     project_.CopyOut(copy);
     editor_.SetTables(QString::fromStdString(project_.Name()), copy);
     editor_.exec();
     project_.AcceptEdited(copy);
-    refresh();
+    Refresh();
 }
 
 bool TImportDlg::SaveForm() {
@@ -176,7 +176,7 @@ bool TImportDlg::SaveForm() {
     return project_.Save(path);
 }
 
-void TImportDlg::finish(int result) {
+void TImportDlg::Finish(int result) {
     if (project_.Modified()) {
         switch (CurrentPrompt().Confirm("Сохранить форму?", PromptButtons::YesNoCancel)) {
             case PromptAnswer::Yes:
@@ -193,7 +193,7 @@ bool TImportDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TabGrid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            editTitle(TabGrid->currentIndex().row());
+            EditTitle(TabGrid->currentIndex().row());
             return true;
         }
     }

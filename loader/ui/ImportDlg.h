@@ -41,11 +41,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void refresh();
-    void editTitle(int row);
-    void openEditor();
+    void Refresh();
+    void EditTitle(int row);
+    void OpenEditor();
     // OK or Cancel: asks to save a changed form first; the dialog may stay open.
-    void finish(int result);
+    void Finish(int result);
 
     TEditTabForm& editor_;
     TEditDlg& editBox_;

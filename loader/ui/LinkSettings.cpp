@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "loader/data/Prompt.h"
@@ -82,6 +83,13 @@ std::string LinkSettings::SettingsPath(const std::string& programPath) {
         base = std::filesystem::path(home.empty() ? std::string(".") : home) / ".config";
     }
     return (base / "zemtab" / "zemtab.cfg").string();
+}
+
+std::string LinkSettings::IniPath(const std::string& settingsPath) {
+    constexpr std::string_view kCfg = ".cfg";
+    if (settingsPath.ends_with(kCfg))
+        return settingsPath.substr(0, settingsPath.size() - kCfg.size()) + ".ini";
+    return settingsPath + ".ini";
 }
 
 std::string LinkSettings::FolderOf(const std::string& path) {

@@ -51,6 +51,10 @@ public:
     // root can write); else $XDG_CONFIG_HOME/zemtab/zemtab.cfg (~/.config when XDG_CONFIG_HOME
     // is unset or relative).
     static std::string SettingsPath(const std::string& programPath);
+    // zemtab's own INI file (QSettings) beside the settings file, for what the 275-byte record
+    // has no room for: settingsPath with ".cfg" replaced by ".ini", or ".ini" appended when it
+    // does not end in ".cfg".
+    static std::string IniPath(const std::string& settingsPath);
     // The folder part of path with its trailing separator ("" when it has none).
     static std::string FolderOf(const std::string& path);
     // The time-out text read as the "%d" scan format reads it: leading blanks, an optional sign,

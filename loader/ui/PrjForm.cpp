@@ -10,7 +10,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "loader/data/Compare.h"
@@ -29,6 +32,7 @@
 #include "loader/data/Grouptab.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
+#include "loader/device/Backup.h"
 #include "loader/device/Journal.h"
 #include "loader/device/Slink.h"
 #include "loader/report/Record.h"
@@ -38,9 +42,11 @@
 #include "loader/ui/EditTabForm.h"
 #include "loader/ui/Glyphs.h"
 #include "loader/ui/ImportDlg.h"
+#include "loader/ui/LinkSettings.h"
 #include "loader/ui/ProjectModel.h"
 #include "loader/ui/QtPrompt.h"
 #include "protocol/PortName.h"
+#include "protocol/SystemReason.h"
 
 namespace zemtab::ui {
 
@@ -57,9 +63,18 @@ constexpr int kColumnWidths[kProjectColumns] = {41, 61, 68, 64, 99};
 constexpr int kGapAfterThird = 52;
 constexpr int kGapAfterFourth = 73;
 constexpr int kProgressTickMs = 50;
+// How long the project bar says where a record was written.
+constexpr int kReportMessageMs = 10000;
 
 const char* const kSavePrompt = "Сохранить проект?";
+<<<<<<< HEAD
 const char* const kReportWritten = "Отчёт записан";
+=======
+const QString kBackupKey = QStringLiteral("backup/beforeWrite");
+const char* const kBackupSettingNotSaved = "Настройка резервной копии не сохранена.";
+const char* const kBackupSkipHint =
+    "Чтобы записать без неё, снимите флажок «Параметры — Резервная копия перед записью».";
+>>>>>>> main
 const char* const kStopToClose = "Идёт операция с Ортаной. Остановить её и закрыть окно?";
 const char* const kNoTables = "Градуировки объёма отсутствуют";
 const char* const kProgram = "zemtab";
@@ -121,6 +136,31 @@ void TPrjForm::SetWindows(TEditTabForm& editor, TEditDlg& editBox, TImportDlg& i
     importer_ = &importer;
     traffic_ = &traffic;
     settings_ = &settings;
+    loadBackupSetting();
+}
+
+std::string TPrjForm::iniPath() const {
+    return settings_ != nullptr ? LinkSettings::IniPath(settings_->Settings().Path())
+                                : std::string();
+}
+
+void TPrjForm::loadBackupSetting() {
+    const std::string path = iniPath();
+    if (path.empty()) return;
+    const QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
+    const QSignalBlocker quiet(NBackup);
+    NBackup->setChecked(ini.value(kBackupKey, true).toBool());
+}
+
+void TPrjForm::saveBackupSetting() {
+    const std::string path = iniPath();
+    if (path.empty()) return;
+    QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
+    ini.setValue(kBackupKey, NBackup->isChecked());
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        CurrentPrompt().MessageDetailed(
+            {kBackupSettingNotSaved, PrintableText(path) + ": " + sork::SystemReason(EACCES)});
 }
 
 QAction* TPrjForm::action(const char* name, const char* text, const char* tip,
@@ -198,6 +238,13 @@ void TPrjForm::buildMenu() {
     NParam->setObjectName("NParam");
     NParam->addAction(NLink);
     NParam->addAction(Nfolder);
+    // Before every write the unit's tables are read and kept; the operator may skip that.
+    NBackup = action("NBackup", "&Резервная копия перед записью",
+                     "Сохранять таблицы Ортаны в файл перед каждой записью", nullptr);
+    NBackup->setCheckable(true);
+    NBackup->setChecked(true);
+    connect(NBackup, &QAction::toggled, this, [this] { saveBackupSetting(); });
+    NParam->addAction(NBackup);
 
     NHelp = bar->addMenu("&Справка");
     NHelp->setObjectName("NHelp");
@@ -450,7 +497,10 @@ void TPrjForm::ReadForm() {
     HintNextFileDialog(
         CurrentPrompt(),
         {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false, {}});
-    const std::string path = CurrentPrompt().ChooseFile("", kReadFilter, false);
+    OpenForm(CurrentPrompt().ChooseFile("", kReadFilter, false));
+}
+
+void TPrjForm::OpenForm(const std::string& path) {
     if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
         // How a spreadsheet table was read ("см → мм ×10"), before it is taken anywhere.
         const std::string& note = importer_->Project().Forms().ReadingNote();
@@ -478,23 +528,40 @@ bool TPrjForm::WriteForm() {
 void TPrjForm::WriteReport() {
     std::filesystem::path proposed(project_.Name());
     proposed.replace_extension(".pdf");
-    // The record is written under the name typed, so the replace question is about that file.
+    // The record is written under the name typed, with ".pdf" added when it lacks it, so the
+    // replace question is about that file.
     HintNextFileDialog(CurrentPrompt(),
                        {settings_ != nullptr ? settings_->FormsFolder() : std::string(),
-                        proposed.string(), false, [](const std::string& typed) { return typed; }});
-    const std::string path = CurrentPrompt().ChooseFile("", kReportFilter, true);
+                        proposed.string(), false, RecordPath});
+    const std::string path = RecordPath(CurrentPrompt().ChooseFile("", kReportFilter, true));
     if (path.empty()) return;
+<<<<<<< HEAD
     // Said in a box, as the other commands' successes are: a listener hears that the file is
     // there and where.
     if (WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path))
         CurrentPrompt().MessageDetailed({kReportWritten, PrintableText(path)});
+=======
+    // Never over the project's own file, whatever name leads to it.
+    if (const std::string refused = RecordOutRefusal(path, project_.Name()); !refused.empty()) {
+        CurrentPrompt().MessageDetailed({kCannotWrite, refused});
+        return;
+    }
+    if (!WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path))
+        return;
+    // Said where it went, for the eye and for a screen reader alike.
+    ProjBar->showMessage(qt("Отчёт записан: " + PrintableText(path)), kReportMessageMs);
+>>>>>>> main
 }
 
 bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
-                             const std::function<void(bool)>& after, bool compare) {
+                             const std::function<void(bool)>& after, const UnitJournalNote& note) {
     if (Timer1->isActive() || busy_ || traffic_ == nullptr) return false;
     SLINK link(*traffic_);
     link.SetOperation(operation, group);
+    link.SetRestoreHint(note.restoreHint);
+    const std::string id = NewOperationId();
+    if (operation == kOpWrite || operation == kOpClear)
+        journal(link, operation, group, note, id, true);
 
     busy_ = true;
     setCommandsEnabled(false);
@@ -535,7 +602,7 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
     UnitPanel2->setText(qt(link.ResultText()));
     // The result display comes before the command's own result messages.
     restore.display();
-    journal(link, operation, group, compare);
+    journal(link, operation, group, note, id, false);
     if (after) after(link.Succeeded());
     if (closeAfterStop_) {
         closeAfterStop_ = false;
@@ -545,12 +612,58 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
 }
 
 void TPrjForm::journal(const SLINK& link, std::uint8_t operation, const GROUPTAB* group,
-                       bool compare) {
+                       const UnitJournalNote& note, const std::string& id, bool start) {
     sork::PCI& channel = traffic_->Channel();
-    const JournalEntry entry =
-        UnitJournalEntry(kProgram, JournalOperation(operation, compare),
-                         sork::PortName(channel.Choice().port), channel.DevicePath(), link, group);
+    const char* name =
+        note.operation != nullptr ? note.operation : JournalOperation(operation, false);
+    const std::string port = sork::PortName(channel.Choice().port);
+    JournalEntry entry =
+        start ? StartJournalEntry(kProgram, name, port, note.version, group)
+              : UnitJournalEntry(kProgram, name, port, channel.DevicePath(), link, group);
+    if (start) entry.device = channel.DevicePath();
+    entry.id = id;
+    entry.file = note.file;
+    entry.backup = note.backup;
+    if (!start && note.complete) note.complete(entry, link);
     if (std::string warning; !AppendJournal(entry, warning)) traffic_->AddTraffic(warning);
+}
+
+bool TPrjForm::takeBackup(UnitJournalNote& write) {
+    GROUPTAB old;
+    std::string path;
+    std::string error;
+    bool saved = false;
+    bool heldNone = false;
+    UnitJournalNote note;
+    note.operation = kBackupOperation;
+    note.complete = [&](JournalEntry& entry, const SLINK& op) {
+        write.version = op.VersionText();
+        if (!op.Succeeded()) {
+            error = op.StoppedByOperator() ? kStoppedText : op.ResultText();
+            return;
+        }
+        if (old.Count() == 0) {
+            heldNone = saved = true;
+            entry.outcome = kOutcomeHeldNone;
+            return;
+        }
+        saved = SaveBackup(old, op.VersionText(), path, error);
+        if (saved)
+            entry.file = path;
+        else
+            entry.outcome = "not saved: " + error;
+    };
+    if (!unitOperation(kOpRead, &old, "Резервная копия...", {}, note)) return false;
+    if (!saved) {
+        CurrentPrompt().MessageDetailed({kBackupFailedText, error + '\n' + kBackupSkipHint});
+        return false;
+    }
+    if (!path.empty()) traffic_->AddTraffic(kBackupKeptText + PrintableText(path));
+    write.backup = path;
+    write.restoreHint = BackupRestoreHint(path, heldNone);
+    // The write follows as part of the same command, without the lock-out between operations.
+    Timer1->stop();
+    return true;
 }
 
 void TPrjForm::setCommandsEnabled(bool enabled) {
@@ -577,7 +690,13 @@ void TPrjForm::WriteUnit() {
     if (Timer1->isActive() || busy_) return;
     GROUPTAB group;
     project_.BuildGroup(group);
-    unitOperation(kOpWrite, &group, "Запись...", {});
+    UnitJournalNote note;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(project_.Name(), ec))
+        note.file = std::filesystem::absolute(project_.Name(), ec).lexically_normal().string();
+    if (NBackup->isChecked() && !takeBackup(note)) return;
+    if (!NBackup->isChecked()) note.restoreHint = BackupRestoreHint({}, false);
+    unitOperation(kOpWrite, &group, "Запись...", {}, note);
 }
 
 void TPrjForm::DeleteUnit() {
@@ -589,6 +708,14 @@ void TPrjForm::CompareUnit() {
     GROUPTAB mine;
     project_.BuildGroup(mine);
     GROUPTAB unit;
+    UnitJournalNote note;
+    note.operation = JournalOperation(kOpRead, true);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(project_.Name(), ec))
+        note.file = std::filesystem::absolute(project_.Name(), ec).lexically_normal().string();
+    note.complete = [&unit, &mine](JournalEntry& entry, const SLINK& op) {
+        if (op.Succeeded()) SetCompareOutcome(entry, op.TableCoding(), unit, mine);
+    };
     unitOperation(
         kOpRead, &unit, "Сравнение...",
         [&mine, &unit](bool ok) {
@@ -599,7 +726,7 @@ void TPrjForm::CompareUnit() {
             else
                 CurrentPrompt().MessageDetailed({kTablesDiffer, JoinedLines(lines)});
         },
-        true);
+        note);
 }
 
 void TPrjForm::NewTable() {

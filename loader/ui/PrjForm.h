@@ -21,12 +21,25 @@ class QTimer;
 class QToolBar;
 
 namespace zemtab {
+struct JournalEntry;
 class GROUPTAB;
 class Prompt;
 class SLINK;
 }  // namespace zemtab
 
 namespace zemtab::ui {
+
+// What a unit operation's journal lines say beyond the operation itself.
+struct UnitJournalNote {
+    // The operation's name in the journal; by default by its code.
+    const char* operation = nullptr;
+    std::string file;         // the project file's whole path
+    std::string backup;       // the backup taken before a write
+    std::string restoreHint;  // how to undo a write cut off half-way
+    std::string version;      // the unit's version as known before the operation
+    // Completes the end line from the finished operation.
+    std::function<void(JournalEntry&, const SLINK&)> complete;
+};
 
 class ProjectModel;
 class TCfgForm;
@@ -64,6 +77,8 @@ public:
     // The commands, as the menu and the toolbar give them.
     void NewProject();
     void ReadForm();
+    // A form file or a CSV table read as "Чтение из формы" reads the one chosen (zemtab FILE).
+    void OpenForm(const std::string& path);
     bool WriteForm();
     void ReadUnit();
     void WriteUnit();
@@ -105,11 +120,20 @@ private:
     // The unit operation: nothing while the lock-out runs; else the device operation with the
     // busy display, its journal line, then after(succeeded), the lock-out and the port closed.
     // compare: a read journalled as a compare. False when ignored.
+    // note: what the journal says beyond the operation itself.
     bool unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
-                       const std::function<void(bool)>& after, bool compare = false);
-    // The operation's line in the journal; a journal that cannot be written is a line in the
-    // traffic window.
-    void journal(const SLINK& link, std::uint8_t operation, const GROUPTAB* group, bool compare);
+                       const std::function<void(bool)>& after, const UnitJournalNote& note = {});
+    // The operation's start line (start) or end line in the journal; a journal that cannot be
+    // written is a line in the traffic window.
+    void journal(const SLINK& link, std::uint8_t operation, const GROUPTAB* group,
+                 const UnitJournalNote& note, const std::string& id, bool start);
+    // Reads the unit's tables and keeps them as a form file before a write; false when the write
+    // must not start (the operator has been told why and how to write without a backup).
+    bool takeBackup(UnitJournalNote& write);
+    // The backup setting, in the program's INI file beside the settings file.
+    std::string iniPath() const;
+    void loadBackupSetting();
+    void saveBackupSetting();
     void setCommandsEnabled(bool enabled);
     void fitProjectName();
 
@@ -155,6 +179,7 @@ private:
     QAction* NUnitWrite = nullptr;
     QAction* NUnitDelete = nullptr;
     QAction* NUnitCompare = nullptr;
+    QAction* NBackup = nullptr;
     QAction* NReport = nullptr;
     QAction* NExit = nullptr;
     QAction* NTabNew = nullptr;

@@ -46,13 +46,13 @@ bool RecordModel::Editable(int column) const {
     return column == kVolume;
 }
 
-bool RecordModel::showsDifferences() const {
+bool RecordModel::ShowsDifferences() const {
     return form_ != nullptr && graph_ != nullptr && form_->Generated() && graph_->Valid();
 }
 
-bool RecordModel::framed(int record, int column) const {
+bool RecordModel::Framed(int record, int column) const {
     // The difference centred on record i ends at record i + 1.
-    if (column != kVolume || !showsDifferences()) return false;
+    if (column != kVolume || !ShowsDifferences()) return false;
     if (record < 1 || record > form_->Rows() - 2 || record + 1 >= graph_->SampleCount())
         return false;
     const std::int64_t d = graph_->Ddv(record + 1);
@@ -75,7 +75,7 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             if (column == kLevel) return QString::fromStdString(DisplayText(form_->Level(i)));
             if (column == kVolume) return QString::fromStdString(DisplayText(form_->Volume(i)));
-            if (showsDifferences() && i < graph_->SampleCount()) {
+            if (ShowsDifferences() && i < graph_->SampleCount()) {
                 return QString::number(graph_->Ddv(i));
             }
             return {};
@@ -96,10 +96,10 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             if (const auto mark = marks_.find(i); mark != marks_.end()) return mark->second.tip;
             return {};
-        case kFrameRole: return framed(i, column);
+        case kFrameRole: return Framed(i, column);
         case Qt::AccessibleDescriptionRole:
             // The red frame told in words, as the lint finding says it.
-            if (!framed(i, column)) return {};
+            if (!Framed(i, column)) return {};
             return QString::fromStdString(SecondDifferenceText(graph_->Ddv(i + 1)));
         default: return {};
     }

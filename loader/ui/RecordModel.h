@@ -11,11 +11,10 @@
 
 namespace zemtab {
 class FORMA;
-}
+class VGRAF;
+}  // namespace zemtab
 
 namespace zemtab::ui {
-
-class VGRAF;
 
 class RecordModel : public QAbstractTableModel {
     Q_OBJECT
@@ -45,8 +44,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    bool showsDifferences() const;
-    bool framed(int record, int column) const;
+    bool ShowsDifferences() const;
+    bool Framed(int record, int column) const;
 
     // What the lint findings say of one record.
     struct Mark {

@@ -109,19 +109,25 @@ TEST_F(PciOnPty, WriteToALineThatStaysFullFailsAndLosesNothingWritten) {
     EXPECT_EQ(line.Read(1), (Bytes{0x5A}));
 }
 
+constexpr sork::Parity kEveryParity[] = {sork::Parity::None, sork::Parity::Odd, sork::Parity::Even,
+                                         sork::Parity::Mark, sork::Parity::Space};
+
+// COM1 at 9600 baud, 8 data bits, one stop bit, with the given parity.
+sork::LineChoice SorkLineWith(sork::Parity parity) {
+    return {.port = 0,
+            .baud = 7,
+            .parity = parity,
+            .dataBits = 4,
+            .stopBits = sork::kStopOne,
+            .lineMode = 0};
+}
+
 TEST_F(PciOnPty, ByteFFSurvivesEveryParity) {
     // With parity checking the line marks errors, and a valid 0xFF comes doubled: the channel
     // must hand on the bytes that were sent, no more and no fewer.
-    for (sork::Parity parity : {sork::Parity::None, sork::Parity::Odd, sork::Parity::Even,
-                                sork::Parity::Mark, sork::Parity::Space}) {
+    for (sork::Parity parity : kEveryParity) {
         SCOPED_TRACE(std::string(sork::ParityName(parity)));
-        ASSERT_EQ(pci.Configure({.port = 0,
-                                 .baud = 7,
-                                 .parity = parity,
-                                 .dataBits = 4,
-                                 .stopBits = sork::kStopOne,
-                                 .lineMode = 0}),
-                  sork::kOpenOk);
+        ASSERT_EQ(pci.Configure(SorkLineWith(parity)), sork::kOpenOk);
         const Bytes sent = {0xFF, 0x00, 0xFF, 0xFF, 0x01, 0xFF};
         line.Write(sent);
         Bytes got;
@@ -162,13 +168,7 @@ TEST(Pci, LineHungUpByTheFarEndFailsTheReadAtOnce) {
         ::close(slave);
         sork::PCI pci;
         pci.SetDevicePath(name);
-        ASSERT_EQ(pci.Configure({.port = 0,
-                                 .baud = 7,
-                                 .parity = parity,
-                                 .dataBits = 4,
-                                 .stopBits = sork::kStopOne,
-                                 .lineMode = 0}),
-                  sork::kOpenOk);
+        ASSERT_EQ(pci.Configure(SorkLineWith(parity)), sork::kOpenOk);
         ::close(master);
 
         alarm(20);  // a read that never returns ends the test program instead of hanging it
@@ -411,16 +411,9 @@ TEST_F(PciOnPty, LineErrorsAreMarkedWithEveryParity) {
     // Framing errors and breaks come with any parity setting; the kernel marks them only with
     // input checking and marking on, also where no parity bit is sent. A valid 0xFF then comes
     // doubled and must still pass unchanged (ByteFFSurvivesEveryParity).
-    for (sork::Parity parity : {sork::Parity::None, sork::Parity::Odd, sork::Parity::Even,
-                                sork::Parity::Mark, sork::Parity::Space}) {
+    for (sork::Parity parity : kEveryParity) {
         SCOPED_TRACE(std::string(sork::ParityName(parity)));
-        ASSERT_EQ(pci.Configure({.port = 0,
-                                 .baud = 7,
-                                 .parity = parity,
-                                 .dataBits = 4,
-                                 .stopBits = sork::kStopOne,
-                                 .lineMode = 0}),
-                  sork::kOpenOk);
+        ASSERT_EQ(pci.Configure(SorkLineWith(parity)), sork::kOpenOk);
         const LineState state = StateOf(line.SlavePath());
         EXPECT_EQ(state.iflag & (INPCK | PARMRK), tcflag_t{INPCK | PARMRK});
         EXPECT_EQ(state.iflag & (IGNPAR | IGNBRK | BRKINT | ISTRIP), 0u);

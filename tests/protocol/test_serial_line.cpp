@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "protocol/Bytes.h"
 #include "protocol/SerialLine.h"
@@ -170,6 +171,40 @@ TEST(SerialLine, SettingsAreAppliedAndTheOldOnesComeBack) {
     EXPECT_TRUE(line.IsOpen());
     line.Close();
     EXPECT_TRUE(SameModes(ModesOf(pty.SlavePath()), before));
+}
+
+// A program started from the desktop menu has /dev/null as its standard input, output and error:
+// /dev/null given as a line is no serial line, not the program's terminal; a terminal that is
+// standard error is the program's own; a terminal that is none of them is a line.
+TEST(SerialLine, OnlyATerminalIsTheProgramsOwnTerminal) {
+    kit::test::PtyPair own;
+    kit::test::PtyPair foreign;
+    struct Case {
+        std::string path;
+        bool opens;
+        LineFault fault;  // after Open, or after Apply when it opens
+    };
+    const std::vector<Case> cases = {
+        {"/dev/null", true, LineFault::NotALine},
+        {own.SlavePath(), false, LineFault::OwnTerminal},
+        {foreign.SlavePath(), true, LineFault::None},
+    };
+    const std::string failed = FailedStepInChild([&]() -> std::string {
+        const int null = ::open("/dev/null", O_RDWR);
+        const int err = ::open(own.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+        if (null < 0 || err < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 ||
+            dup2(err, STDERR_FILENO) < 0)
+            return "set-up";
+        for (const Case& c : cases) {
+            SerialLine line;
+            if (line.Open(c.path) != c.opens) return c.path + ": opens";
+            if (c.opens && line.Apply(kSork) != (c.fault == LineFault::None))
+                return c.path + ": applies";
+            if (line.Fault() != c.fault) return c.path + ": fault";
+        }
+        return "";
+    });
+    EXPECT_EQ(failed, "");
 }
 
 TEST(SerialLine, FaultsOfOpenAndApply) {

@@ -42,9 +42,28 @@ bool TmuxSession::Available() {
 TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path& dir, int width,
                          int height)
     : socket_("kit-" + std::to_string(getpid()) + "-" + std::to_string(++sessionCounter)) {
-    // One invocation: the pane is kept from the start, also for a program that ends at once.
-    tmux({"start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";", "new-session", "-d",
-          "-x", std::to_string(width), "-y", std::to_string(height), "-c", dir.string(), command});
+    // One invocation: the pane is kept from the start, also for a program that ends at once. The
+    // pane's programs run in a UTF-8 locale whatever the caller's is, as the screen is read.
+    tmux({"start-server",
+          ";",
+          "set-option",
+          "-g",
+          "remain-on-exit",
+          "on",
+          ";",
+          "new-session",
+          "-d",
+          "-x",
+          std::to_string(width),
+          "-y",
+          std::to_string(height),
+          "-c",
+          dir.string(),
+          "-e",
+          "LANG=C.UTF-8",
+          "-e",
+          "LC_ALL=",
+          command});
 }
 
 TmuxSession::~TmuxSession() {

@@ -154,6 +154,8 @@ TEST_F(TerminalTest, MouseClicksOpenTheMenuAndChooseAnItem) {
 TEST(TerminalStart, AnUnknownTerminalEndsTheProgramWithAMessage) {
     const auto r = kit::test::RunProgram(kit::test::BinaryPath("tests/tui/tui-demo").string(), {},
                                          {{"TERM", "no-such-terminal"},
+                                          {"LANG", "C.UTF-8"},
+                                          {"LC_ALL", ""},
                                           // ncurses keeps a block of its own after the failed start
                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
                                          {}, 10000);

@@ -52,6 +52,8 @@ TEST(Program, WrongCommandLines) {
                                                  {"--row"},
                                                  {"--version", "5.7"},
                                                  {"--row", "3", "--status", "20"},
+                                                 {"--row", "3", "--status", "4:6:0"},
+                                                 {"--row", "3", "--status", "4:6:x"},
                                                  {"--row", "3", "--wobble"}}) {
         const auto r = kit::test::RunProgram(program, args, {}, {}, 5000);
         EXPECT_EQ(r.exitCode, 2);

@@ -182,6 +182,19 @@ TEST(Unit, ChosenStatusAndSpoiledChecksum) {
     EXPECT_NE(v[4], xorOf({v[1], v[2], v[3]}));
 }
 
+// A status fault from the given exchange on: the earlier ones of the command go through.
+TEST(Unit, ChosenStatusFromALaterExchange) {
+    kit::test::UnitOnPty unit(26);
+    unit.Faults().status[0x14] = 6;
+    unit.Faults().statusFrom[0x14] = 3;
+    unit.Start();
+    RawMaster m(unit.SlavePath());
+    EXPECT_EQ(m.ask({0x14}).size(), 2u);
+    EXPECT_EQ(m.ask({0x14}).size(), 2u);
+    EXPECT_EQ(m.ask({0x14}), Line{6});
+    EXPECT_EQ(m.ask({0x14}), Line{6});
+}
+
 TEST(Unit, SilenceAfterBytesSent) {
     kit::test::UnitOnPty unit(26);
     unit.Faults().silentAfter = 3;

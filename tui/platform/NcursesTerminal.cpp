@@ -22,6 +22,7 @@
 #include "tui/Terminal.h"
 #include "tui/platform/CursesKeys.h"
 #include "tui/platform/EndSignals.h"
+#include "tui/platform/TerminalCheck.h"
 
 namespace tui {
 
@@ -56,16 +57,17 @@ public:
     bool hasMouse() const override { return mouse_; }
     uchar mouseButtons() const override { return buttons_; }
     ushort startupMode() const override { return colors_ ? smCO80 : smMono; }
+    std::string startFailure() const override { return failure_; }
 
 private:
     bool mouseEvent(TEvent& event);
     attr_t cursesAttr(uchar attr, short& pair);
     static wchar_t shown(char32_t c);
     // Cursor addressing, and reverse video or standout for the focused and selected items.
-    static bool canShowWindows();
     std::string farewell() const;
 
     SCREEN* screen_ = nullptr;
+    std::string failure_;
     std::optional<EndSignals> signals_;
     bool colors_ = false;
     bool bright_ = false;  // 16 colours
@@ -86,25 +88,33 @@ private:
 
 bool NcursesTerminal::start() {
     if (screen_ != nullptr) return true;
+    failure_.clear();
+    // The locale's character set is the one the terminal is written in. The windows' frames and
+    // texts are box-drawing characters, arrows and Cyrillic, written in UTF-8: another character
+    // set would show them as garbage.
     std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (const char* codeset = nl_langinfo(CODESET); std::strcmp(codeset, "UTF-8") != 0) {
+        failure_ = "the locale's character set is " + std::string(codeset) +
+                   ", not UTF-8 (set LANG, or LC_ALL, to a UTF-8 locale such as C.UTF-8 or "
+                   "ru_RU.UTF-8)";
+        return false;
+    }
+    // The terminal's description, looked at before anything is written to the terminal: one
+    // that cannot place the cursor (dumb) or show a selection (vt52) would get a blank screen or
+    // garbage.
+    if (const std::string why = UnusableTerminal(); !why.empty()) {
+        failure_ = why;
+        return false;
+    }
     // Caught before curses changes the terminal's modes, so that these are the ones put back.
     signals_.emplace(STDOUT_FILENO);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
         signals_.reset();
+        failure_ = "is TERM set to a known terminal?";
         return false;
     }
     set_term(screen_);
-    if (!canShowWindows()) {
-        // A terminal that cannot place the cursor (dumb) or show a selection (vt52) would get a
-        // blank screen or garbage: it counts as no terminal at all.
-        endwin();
-        delscreen(screen_);
-        screen_ = nullptr;
-        signals_.reset();
-        return false;
-    }
     raw();
     noecho();
     nonl();
@@ -146,11 +156,6 @@ const char* textCapability(const char* cap) {
 }
 
 }  // namespace
-
-bool NcursesTerminal::canShowWindows() {
-    return textCapability("cup") != nullptr &&
-           (textCapability("rev") != nullptr || textCapability("smso") != nullptr);
-}
 
 std::string NcursesTerminal::farewell() const {
     std::string bytes;

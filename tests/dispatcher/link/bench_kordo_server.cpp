@@ -1,10 +1,13 @@
 // kordo in server mode as a polling station sees it: kordo runs in tmux with the server window
-// open on one end of a pseudo-terminal pair, and this program, the master on the other end, sends
-// data requests back to back. It prints the median and 99th percentile time from the command byte
-// to the last answer byte, kordo's CPU time for the requests, and its CPU time while the server
-// window stands idle. Goals: median under 2 ms, 99th percentile under 10 ms, idle under 1 % of a
-// core. BENCH_REQUESTS (500) and BENCH_IDLE_SECONDS (5) change the run.
+// open on one end of a pseudo-terminal pair, then as kordo --serve without a screen, and this
+// program, the master on the other end, sends data requests back to back to each. It prints, for
+// each, the median and 99th percentile time from the command byte to the last answer byte,
+// kordo's CPU time for the requests, and its CPU time while the server stands idle. Goals: median
+// under 2 ms, 99th percentile under 10 ms, idle under 1 % of a core. BENCH_REQUESTS (500) and
+// BENCH_IDLE_SECONDS (5) change the run.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "protocol/Commands.h"
+#include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmuxSession.h"
@@ -55,34 +59,10 @@ bool readByte(int fd, std::uint8_t& byte, int timeoutMs) {
     return ::read(fd, &byte, 1) == 1;
 }
 
-}  // namespace
-
-int main() {
-    const int requests = envNumber("BENCH_REQUESTS", 500);
-    const int idleSeconds = envNumber("BENCH_IDLE_SECONDS", 5);
-    const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
-    if (access(kordo.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "bench_kordo_server: %s is not built\n", kordo.c_str());
-        return 1;
-    }
-    kit::test::TempDir dir;
-    kit::test::PtyPair line;
-    const kit::test::TmuxSession tmux("exec env TERM=tmux-256color LANG=C.UTF-8 SORK_COM1=" +
-                                          kit::test::ShellQuoted(line.SlavePath()) + " " +
-                                          kit::test::ShellQuoted(kordo),
-                                      dir.Path());
-    const int pid = tmux.PanePid();
-    // The service menu opens by itself; its second item is the server.
-    if (pid <= 0 || !tmux.WaitForText("Сервер (Сорк)")) {
-        std::fprintf(stderr, "bench_kordo_server: kordo did not start\n");
-        return 1;
-    }
-    tmux.Keys("Down Enter");
-    if (!tmux.WaitForText("ДАННЫЕ КАНАЛА")) {
-        std::fprintf(stderr, "bench_kordo_server: the server window did not open\n");
-        return 1;
-    }
-
+// Idle CPU, then the requests back to back; prints the figures under name. False when a request
+// went unanswered.
+bool measure(const char* name, int pid, const kit::test::PtyPair& line, int requests,
+             int idleSeconds) {
     const double idleStart = cpuSeconds(pid);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     const double idleCpu = cpuSeconds(pid) - idleStart;
@@ -120,23 +100,90 @@ int main() {
     const double busyCpu = cpuSeconds(pid) - busyStart;
 
     if (times.empty()) {
-        std::fprintf(stderr, "bench_kordo_server: no request was answered\n");
-        return 1;
+        std::fprintf(stderr, "bench_kordo_server: %s: no request was answered\n", name);
+        return false;
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    std::printf("kordo server: %zu of %d requests answered in %.2f s\n", times.size(), requests,
-                wall);
+    std::printf("%s: %zu of %d requests answered in %.2f s\n", name, times.size(), requests, wall);
     std::printf(
         "  command byte to last answer byte: median %.3f ms (goal: under 2 ms), "
         "99th percentile %.3f ms (goal: under 10 ms), longest %.3f ms\n",
         median, p99, times.back());
     std::printf("  kordo's CPU time for the requests: %.3f s (%.1f %% of one core)\n", busyCpu,
                 100.0 * busyCpu / wall);
-    std::printf(
-        "  idle with the server window open for %d s: CPU %.3f s, %.2f %% of one core "
-        "(goal: under 1 %%)\n",
-        idleSeconds, idleCpu, 100.0 * idleCpu / idleSeconds);
-    return failed == 0 ? 0 : 1;
+    std::printf("  idle for %d s: CPU %.3f s, %.2f %% of one core (goal: under 1 %%)\n",
+                idleSeconds, idleCpu, 100.0 * idleCpu / idleSeconds);
+    return failed == 0;
+}
+
+// The server window in tmux.
+bool benchWindow(const std::string& kordo, int requests, int idleSeconds) {
+    kit::test::TempDir dir;
+    kit::test::PtyPair line;
+    const kit::test::TmuxSession tmux("exec env TERM=tmux-256color LANG=C.UTF-8 SORK_COM1=" +
+                                          kit::test::ShellQuoted(line.SlavePath()) + " " +
+                                          kit::test::ShellQuoted(kordo),
+                                      dir.Path());
+    const int pid = tmux.PanePid();
+    // The service menu opens by itself; its second item is the server.
+    if (pid <= 0 || !tmux.WaitForText("Сервер (Сорк)")) {
+        std::fprintf(stderr, "bench_kordo_server: kordo did not start\n");
+        return false;
+    }
+    tmux.Keys("Down Enter");
+    if (!tmux.WaitForText("ДАННЫЕ КАНАЛА")) {
+        std::fprintf(stderr, "bench_kordo_server: the server window did not open\n");
+        return false;
+    }
+    return measure("kordo's server window", pid, line, requests, idleSeconds);
+}
+
+// kordo --serve, its records going to /dev/null.
+bool benchServe(const std::string& kordo, int requests, int idleSeconds) {
+    kit::test::TempDir dir;
+    kit::test::PtyPair line;
+    int in[2];
+    int err[2];
+    if (pipe(in) != 0 || pipe(err) != 0) return false;
+    const int devNull = open("/dev/null", O_WRONLY);
+    const int pid = kit::test::SpawnProgram(kordo, {"--serve"}, in[0], devNull, err[1],
+                                            {{"SORK_COM1", line.SlavePath()}}, {in[1], err[0]});
+    close(in[0]);
+    close(err[1]);
+    close(devNull);
+    // Requests are answered once it says so.
+    std::string said;
+    char buf[512];
+    pollfd p{err[0], POLLIN, 0};
+    while (said.find("сервер ждёт запросов") == std::string::npos && poll(&p, 1, 10000) == 1) {
+        const ssize_t n = ::read(err[0], buf, sizeof buf);
+        if (n <= 0) break;
+        said.append(buf, static_cast<std::size_t>(n));
+    }
+    bool ok = said.find("сервер ждёт запросов") != std::string::npos;
+    if (!ok)
+        std::fprintf(stderr, "bench_kordo_server: kordo --serve did not start: %s\n", said.c_str());
+    if (ok) ok = measure("kordo --serve", pid, line, requests, idleSeconds);
+    close(in[1]);  // the end of its input ends it
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(err[0]);
+    return ok;
+}
+
+}  // namespace
+
+int main() {
+    const int requests = envNumber("BENCH_REQUESTS", 500);
+    const int idleSeconds = envNumber("BENCH_IDLE_SECONDS", 5);
+    const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
+    if (access(kordo.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "bench_kordo_server: %s is not built\n", kordo.c_str());
+        return 1;
+    }
+    const bool window = benchWindow(kordo, requests, idleSeconds);
+    const bool serve = benchServe(kordo, requests, idleSeconds);
+    return window && serve ? 0 : 1;
 }

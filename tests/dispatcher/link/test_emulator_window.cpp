@@ -61,12 +61,13 @@ protected:
 TEST_F(EmulatorWindow, ThreeTablesFitTheScreenAboveTheExchangeRows) {
     EXPECT_EQ(window->origin.x, 0);
     EXPECT_EQ(window->size.x, 80);
-    // Only the exchange window's top line is covered; its four rows stay in sight.
-    EXPECT_LE(window->origin.y + window->size.y, emulator->origin.y + 1);
+    // The exchange window stays whole in sight, its title row too: on the 80 x 25 screen the
+    // tables go without the line under their headings.
+    EXPECT_LE(window->origin.y + window->size.y, emulator->origin.y);
+    EXPECT_NE(screenRow(18).find(" Диспетчер связи \"Сорк\" "), std::string::npos);
     EXPECT_NE(screenRow(1).find(" Сервер "), std::string::npos);
     const std::vector<std::string> rows = {
         "║ │СИСТЕМА      │    │ │КАНАЛ      │    │ │ДАННЫЕ КАНАЛА│             │Ошибка│ ║",
-        "║ ├─────────────┼────┤ ├───────────┼────┤ ├─────────────┼─────────────┼──────┤ ║",
         "║ │Инициализация│ [ ]│ │Номер      │ 1  │ │Уровень      │ 573.8       │ [ ]  │ ║",
         "║ │Готовность БВ│ [X]│ │Подключен  │ [X]│ │Объем        │ 3000.2      │ [ ]  │ ║",
         "║ │Готовность   │ [X]│ │Уровень    │ [X]│ │Вода         │ 25.000000   │ [ ]  │ ║",
@@ -75,8 +76,9 @@ TEST_F(EmulatorWindow, ThreeTablesFitTheScreenAboveTheExchangeRows) {
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(screenRow(3 + static_cast<int>(i)), rows[i]);
-    EXPECT_EQ(screenRow(16),
+    EXPECT_EQ(screenRow(15),
               "║                                         │Код2         │ 16006.000000│      │ ║");
+    EXPECT_EQ(screenRow(17).rfind("╚═", 0), 0U);
     EXPECT_EQ(screenRow(19).rfind("│Команда", 0), 0U);
     EXPECT_EQ(screenRow(22).rfind("│Прд/прм", 0), 0U);
     EXPECT_EQ(window->current, window->initField);

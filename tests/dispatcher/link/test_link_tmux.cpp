@@ -3,10 +3,12 @@
 // server too.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/Process.h"
+#include "tests/support/Ser2net.h"
 #include "tests/support/SocatPair.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmuxSession.h"
@@ -20,8 +22,8 @@ using kit::test::TmuxSession;
 constexpr const char* kReport = "sork.rep";
 
 // kordo on COM1, which is the given device; the menu that opens by itself picks a mode.
-std::string kordoOn(const std::filesystem::path& device) {
-    return "env SORK_COM1=" + kit::test::ShellQuoted(device.string()) + " " +
+std::string kordoOn(const std::string& device) {
+    return "env SORK_COM1=" + kit::test::ShellQuoted(device) + " " +
            kit::test::ShellQuoted(kit::test::BinaryPath("dispatcher/shell/kordo").string());
 }
 
@@ -47,6 +49,11 @@ std::string lineWith(const std::string& screen, const std::string& text) {
                          end == std::string::npos
                              ? std::string::npos
                              : end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// The counts row's words for the client's line once it has gone.
+std::string lineBGone(const kit::test::TempDir& dir) {
+    return (dir / "line-b").string() + ": устройство отключено";
 }
 
 // Drives the client window with keys, as an operator would: the channel field, the command field
@@ -184,6 +191,69 @@ TEST(LinkInTmux, ClientPollsTheServerOnEveryCommandAndSeesItsChanges) {
 
 // A file size limit (ulimit -f) reached in the middle of a record: the record is cut back off
 // and named as missing, and the server goes on serving, its terminal still its own.
+// The client's COM1 a network serial server in front of the server's line: ser2net's raw TCP
+// and RFC 2217 ports.
+TEST(LinkInTmux, ClientPollsThroughANetworkSerialServer) {
+    if (!TmuxSession::Available() || !kit::test::HaveSocat() || !kit::test::HaveSer2net())
+        GTEST_SKIP() << "needs tmux, socat and ser2net";
+    kit::test::TempDir dir;
+    kit::test::SocatPair line(dir.Path());
+    ASSERT_TRUE(line.Ready());
+    const TmuxSession server(kordoOn(line.A()), folderIn(dir, "server"));
+    startServer(server);
+    for (const bool rfc2217 : {false, true}) {
+        SCOPED_TRACE(rfc2217 ? "rfc2217" : "raw");
+        kit::test::Ser2net net(folderIn(dir, rfc2217 ? "rfc2217" : "raw"),
+                               std::filesystem::canonical(line.B()).string(), rfc2217);
+        ASSERT_FALSE(net.Url().empty());
+        const TmuxSession client(kordoOn(net.Url()), folderIn(dir, rfc2217 ? "c2" : "c1"));
+        ASSERT_TRUE(client.WaitForText("Клиент (Сорк)")) << client.Screen();
+        client.Keys("Enter");
+        ASSERT_TRUE(client.WaitForText("ПУСК (Ins)")) << client.Screen();
+        ClientOperator op(client);
+        EXPECT_TRUE(op.Run(0, "Проверка связи(кан.0)  ->  Данные готовы", "есть связь"));
+    }
+}
+
+// The line between them goes (socat ends: both pseudo-terminals hang up) and comes back at the
+// same paths: the client's counts row says its device has gone, and both windows find their
+// lines again, the server by itself, the client at its next request.
+TEST(LinkInTmux, BothWindowsFindTheirLinesAgainAfterTheyComeBack) {
+    if (!TmuxSession::Available() || !kit::test::HaveSocat())
+        GTEST_SKIP() << "needs tmux and socat";
+    kit::test::TempDir dir;
+    auto line = std::make_unique<kit::test::SocatPair>(dir.Path());
+    ASSERT_TRUE(line->Ready());
+    const TmuxSession server(kordoOn(line->A()), folderIn(dir, "server"));
+    startServer(server);
+    const TmuxSession client(kordoOn(line->B()), folderIn(dir, "client"));
+    ASSERT_TRUE(client.WaitForText("Клиент (Сорк)")) << client.Screen();
+    client.Keys("Enter");
+    ASSERT_TRUE(client.WaitForText("ПУСК (Ins)")) << client.Screen();
+    ClientOperator op(client);
+    const std::string ready = "Проверка связи(кан.0)  ->  Данные готовы";
+    EXPECT_TRUE(op.Run(0, ready, "есть связь"));
+
+    line.reset();
+    client.Keys("IC");
+    EXPECT_TRUE(client.WaitForText(lineBGone(dir))) << client.Screen();
+
+    line = std::make_unique<kit::test::SocatPair>(dir.Path());
+    ASSERT_TRUE(line->Ready());
+    // The server looks for its line about once a second; the client opens its own at Ins.
+    bool answered = false;
+    for (int i = 0; i < 10 && !answered; ++i) {
+        client.Keys("IC");
+        answered = client.WaitFor(
+            [&](const std::string& s) {
+                return lineWith(s, "Статус ").find(ready) != std::string::npos &&
+                       lineWith(s, "Прд/прм").find("устройство отключено") == std::string::npos;
+            },
+            1000);
+    }
+    EXPECT_TRUE(answered) << client.Screen() << server.Screen();
+}
+
 TEST(LinkInTmux, AFileSizeLimitLeavesTheReportWholeAndTheServerRunning) {
     if (!TmuxSession::Available() || !kit::test::HaveSocat())
         GTEST_SKIP() << "needs tmux and socat";

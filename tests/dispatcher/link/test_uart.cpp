@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "dispatcher/link/Uart.h"
 #include "dispatcher/widgets/TickTask.h"
@@ -195,6 +199,39 @@ TEST(Uart, AHungUpLineHasNoByteWaiting) {
     EXPECT_EQ(uart.RecvByte(flags), 0);
     EXPECT_EQ(flags, kordo::RecvError::TimedOut);
     uart.SendByte(0x10);  // goes nowhere, and does not hang
+}
+
+// An adapter pulled out and put back: the line is let go and says it has gone, until the next
+// InitPort finds the device at its path again.
+TEST(Uart, ALineThatHungUpIsOpenedAgainOnceItIsBack) {
+    kit::test::TempDir dir;
+    const std::string path = (dir / "ttyUSB0").string();
+    auto pty = std::make_unique<kit::test::PtyPair>();
+    std::filesystem::create_symlink(pty->SlavePath(), path);
+    Uart uart(0, path);
+    uart.InitPort();
+    ASSERT_TRUE(uart.IsOpen());
+    EXPECT_FALSE(uart.Gone());
+
+    pty.reset();
+    std::filesystem::remove(path);
+    auto flags = kUnsetFlags;
+    uart.RecvByte(flags);
+    EXPECT_EQ(flags, kordo::RecvError::TimedOut);
+    EXPECT_FALSE(uart.IsOpen());
+    EXPECT_TRUE(uart.Gone());
+    EXPECT_EQ(uart.GoneText(), path + ": устройство отключено");
+    uart.InitPort();  // not back yet
+    EXPECT_TRUE(uart.Gone());
+
+    pty = std::make_unique<kit::test::PtyPair>();
+    std::filesystem::create_symlink(pty->SlavePath(), path);
+    uart.InitPort();
+    ASSERT_TRUE(uart.IsOpen());
+    EXPECT_FALSE(uart.Gone());
+    EXPECT_EQ(uart.GoneText(), "");
+    uart.SendByte(0x5A);
+    EXPECT_EQ(pty->Read(1), std::vector<std::uint8_t>{0x5A});
 }
 
 }  // namespace

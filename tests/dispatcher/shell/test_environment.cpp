@@ -37,7 +37,7 @@ TEST(EnvironmentRecord, ByteLayout) {
     r.shadowWidth = 0x0102;
     r.shadowHeight = -1;
     r.channelIndex = 3;
-    const std::string b = r.toBytes();
+    const std::string b = r.ToBytes();
     ASSERT_EQ(b.size(), 221u);
     EXPECT_EQ(b.substr(0, 2), std::string("\x07\x00", 2));
     EXPECT_EQ(b[2], '\x11');        // colour palette, entry 1
@@ -48,9 +48,9 @@ TEST(EnvironmentRecord, ByteLayout) {
     EXPECT_EQ(b.substr(217, 2), std::string("\xFF\xFF", 2));
     EXPECT_EQ(b.substr(219, 2), std::string("\x03\x00", 2));
 
-    const auto back = EnvironmentRecord::fromBytes(b);
+    const auto back = EnvironmentRecord::FromBytes(b);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->toBytes(), b);
+    EXPECT_EQ(back->ToBytes(), b);
 }
 
 TEST(EnvironmentRecord, FactoryPalettesEnds) {
@@ -65,9 +65,9 @@ TEST(EnvironmentRecord, FactoryPalettesEnds) {
 
 TEST(EnvironmentRecord, OddValuesAndShortFiles) {
     EnvironmentRecord r;
-    std::string b = r.toBytes();
-    EXPECT_FALSE(EnvironmentRecord::fromBytes(b.substr(0, 220)));
-    EXPECT_FALSE(EnvironmentRecord::fromBytes(""));
+    std::string b = r.ToBytes();
+    EXPECT_FALSE(EnvironmentRecord::FromBytes(b.substr(0, 220)));
+    EXPECT_FALSE(EnvironmentRecord::FromBytes(""));
 
     struct Case {
         std::uint16_t mode, channel;
@@ -78,7 +78,7 @@ TEST(EnvironmentRecord, OddValuesAndShortFiles) {
         b[1] = static_cast<char>(c.mode >> 8);
         b[219] = static_cast<char>(c.channel & 0xFF);
         b[220] = static_cast<char>(c.channel >> 8);
-        const auto back = EnvironmentRecord::fromBytes(b + "trailing bytes are not read");
+        const auto back = EnvironmentRecord::FromBytes(b + "trailing bytes are not read");
         ASSERT_TRUE(back);
         EXPECT_EQ(back->displayMode, c.wantMode) << c.mode;
         EXPECT_EQ(back->channelIndex, c.wantChannel) << c.channel;
@@ -92,7 +92,7 @@ TEST_F(EnvironmentFile, MissingFileKeepsDefaultsAndSaveCreatesIt) {
     saveEnvironment({2, 1});
     const std::string b = kit::test::ReadFile(file());
     ASSERT_EQ(b.size(), 221u);
-    EXPECT_EQ(b, EnvironmentRecord().toBytes());
+    EXPECT_EQ(b, EnvironmentRecord().ToBytes());
 }
 
 TEST_F(EnvironmentFile, OverrideReplacesTheStoredChannelOnlyInMemory) {
@@ -102,7 +102,7 @@ TEST_F(EnvironmentFile, OverrideReplacesTheStoredChannelOnlyInMemory) {
     r.shadowWidth = 0;
     r.shadowHeight = 0;
     r.palettes[1][5] = 0x4E;
-    kit::test::WriteFile(file(), r.toBytes());
+    kit::test::WriteFile(file(), r.ToBytes());
 
     const auto shadow = loadEnvironment(0);  // /c1
     ASSERT_TRUE(shadow);
@@ -110,7 +110,7 @@ TEST_F(EnvironmentFile, OverrideReplacesTheStoredChannelOnlyInMemory) {
     EXPECT_EQ(channelIndex, 0);
     EXPECT_EQ(displayMode, dmColor);
     EXPECT_EQ(appPalettes[1][5], 0x4E);
-    EXPECT_EQ(kit::test::ReadFile(file()), r.toBytes());  // still 2 until the dialog saves
+    EXPECT_EQ(kit::test::ReadFile(file()), r.ToBytes());  // still 2 until the dialog saves
 
     saveEnvironment({0, 0});
     const std::string b = kit::test::ReadFile(file());
@@ -118,14 +118,14 @@ TEST_F(EnvironmentFile, OverrideReplacesTheStoredChannelOnlyInMemory) {
 
     for (int override : {-1, -4}) {  // /c0, /c-3: the stored channel stands
         r.channelIndex = 2;
-        kit::test::WriteFile(file(), r.toBytes());
+        kit::test::WriteFile(file(), r.ToBytes());
         loadEnvironment(override);
         EXPECT_EQ(channelIndex, 2);
     }
 }
 
 TEST_F(EnvironmentFile, ShortFileIsIgnored) {
-    std::string b = EnvironmentRecord().toBytes();
+    std::string b = EnvironmentRecord().ToBytes();
     b[219] = 3;
     b[0] = 7;
     kit::test::WriteFile(file(), b.substr(0, 200));

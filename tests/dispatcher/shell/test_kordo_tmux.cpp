@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -415,20 +416,75 @@ TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
     }
 }
 
-TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedLikeAnUnknownOne) {
+// The row of the screen holding text, -1 when none does.
+int rowOf(const std::vector<std::string>& rows, const std::string& text) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
+
+// A popup stays on its field when the terminal changes its size under it, and back; at 80 x 25
+// the server window leaves the exchange window's title row in sight.
+TEST(KordoInTmux, APopupStaysOnItsFieldThroughAResize) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    kit::test::TempDir dir;
+    TmuxKordo kordo(dir);
+    ASSERT_TRUE(kordo.waitForText("Сервер (Сорк)")) << kordo.screen();
+    kordo.keys("Down Enter");
+    ASSERT_TRUE(kordo.waitForText("ДАННЫЕ КАНАЛА")) << kordo.screen();
+    EXPECT_EQ(rowOf(kordo.rows(), "Диспетчер связи \"Сорк\""), 18) << kordo.screen();
+    kordo.keys("Right Right Enter");  // the level's edit popup, over its field
+    const std::string popupOnField = "│Уровень      │ 573.8       ↓";
+    ASSERT_TRUE(kordo.waitForText(popupOnField)) << kordo.screen();
+    for (const auto& size : {std::pair{100, 30}, std::pair{90, 40}, std::pair{80, 25}}) {
+        const int width = size.first;
+        const int height = size.second;
+        kordo.resize(width, height);
+        // The server window moves with the screen's right and bottom edges: once drawn anew, its
+        // rows start after as many columns of desktop as the screen grew by, and the popup's
+        // row is its field's.
+        std::string margin;
+        for (int i = 80; i < width; ++i) margin += "░";
+        EXPECT_TRUE(kordo.waitFor([&](const std::string& s) {
+            std::istringstream rows(s);
+            int n = 0;
+            bool onField = false;
+            for (std::string row; std::getline(rows, row); ++n) {
+                if (row.find(popupOnField) != std::string::npos)
+                    onField = row.rfind(margin + "║ │Инициализация", 0) == 0;
+            }
+            return n == height && onField;
+        })) << width
+            << " x " << height << "\n"
+            << kordo.screen();
+    }
+}
+
+// A terminal kordo cannot draw on is named with what it lacks, before anything is written to it.
+TEST(KordoInTmux, ATerminalThatCannotShowWindowsIsRefusedNamingWhatItLacks) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
-    for (const std::string term : {"dumb", "vt52", "no-such-terminal"}) {
-        SCOPED_TRACE(term);
+    const struct {
+        const char* term;
+        const char* message;
+    } cases[] = {
+        {"dumb", "TERM=dumb: no cursor addressing, no reverse video"},
+        {"vt52", "TERM=vt52: no reverse video"},
+        {"no-such-terminal", "is TERM set to a known terminal?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
         kit::test::TempDir dir;
-        kit::test::TmuxSession session(
-            "env TERM=" + term + " " + ShellQuoted(kordo) + "; echo $? > exit.code; sleep 30",
-            dir.Path());
-        EXPECT_TRUE(
-            session.WaitForText("The terminal cannot be used: is TERM set to a known terminal?"))
+        kit::test::TmuxSession session("env TERM=" + std::string(c.term) + " " +
+                                           ShellQuoted(kordo) + "; echo $? > exit.code; sleep 30",
+                                       dir.Path());
+        EXPECT_TRUE(session.WaitForText("The terminal cannot be used: " + std::string(c.message)))
             << session.Screen();
         ASSERT_TRUE(waitForLines(dir / "exit.code")) << session.Screen();
         EXPECT_EQ(kit::test::ReadFile(dir / "exit.code"), "0\n");
+        // Nothing but the message came before it: no escape sequence of a terminal set up.
+        EXPECT_EQ(session.Rows()[0], "The terminal cannot be used: " + std::string(c.message))
+            << session.Screen();
     }
 }
 

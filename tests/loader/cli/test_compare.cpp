@@ -99,18 +99,37 @@ TEST(Compare, WriteVerifyReadsTheTablesBack) {
         const std::string line = r.out.substr(0, r.out.find('\n') + 1);
         EXPECT_EQ(r.out, line + line + "OKEY\n");
     }
-    // Each unit saw a write and a compare, both journalled.
+    // Each unit saw a backup read, a write (its start and end) and a compare, all journalled;
+    // the compare with its outcome and the project's CRC, the one the write sent.
     const std::string text = kit::test::ReadFile(journal);
     std::vector<std::string> operations;
-    for (std::size_t at = 0; at < text.size();) {
+    std::string sent;
+    for (std::size_t at = text.find('\n') + 1; at < text.size();) {
         const std::size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end - at);
-        std::size_t tab = 0;
-        for (int i = 0; i < 5; ++i) tab = line.find('\t', tab) + 1;
-        operations.push_back(line.substr(tab, line.find('\t', tab) - tab));
+        std::vector<std::string> f;
+        for (std::size_t from = at;;) {
+            const std::size_t tab = text.find('\t', from);
+            if (tab == std::string::npos || tab > end) {
+                f.push_back(text.substr(from, end - from));
+                break;
+            }
+            f.push_back(text.substr(from, tab - from));
+            from = tab + 1;
+        }
+        ASSERT_EQ(f.size(), 17u);
+        operations.push_back(f[5] + ' ' + f[11]);
+        if (f[5] == "write" && f[11] == "end") sent = f[10];
+        if (f[5] == "compare") {
+            EXPECT_EQ(f[16], "same");
+            EXPECT_EQ(f[10], sent);
+            EXPECT_EQ(f[15], sent);
+            EXPECT_EQ(f[13], sample);
+        }
         at = end + 1;
     }
-    EXPECT_EQ(operations, (std::vector<std::string>{"write", "compare", "write", "compare"}));
+    EXPECT_EQ(operations,
+              (std::vector<std::string>{"backup end", "write start", "write end", "compare end",
+                                        "backup end", "write start", "write end", "compare end"}));
 
     // A write that fails is not verified.
     UnitProcess small({"--row", "28", "--memory", "2600"});

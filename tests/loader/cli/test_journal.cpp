@@ -89,19 +89,24 @@ std::string imageTables(const std::filesystem::path& image) {
     return {};
 }
 
-TEST(Journal, EveryUnitOperationAppendsOneLine) {
+const std::string kHeader =
+    "time\tprogram\tport\tdevice\tversion\toperation\tcode\tresult\ttables\tpoints\tcrc\tstage\tid"
+    "\tfile\tbackup\tproject_crc\toutcome\n";
+
+TEST(Journal, EveryUnitOperationHasItsLines) {
     TempDir dir;
     // The folder is made as needed.
     const auto journal = dir / "made" / "as" / "needed.tsv";
     const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
     const auto image = dir / "unit.img";
+    const std::string read = (dir / "unit.fs").string();
     std::string crcHeld;
     {
         UnitProcess unit({"--row", "30", "--image", image.string()});
         const std::string port = unit.Path();
         ASSERT_EQ(cli({"identify", "--port", port}, env).exitCode, 0);  // not journalled
         ASSERT_EQ(cli({"write", kSample, "--port", port}, env).exitCode, 0);
-        ASSERT_EQ(cli({"read", (dir / "unit.fs").string(), "--port", port}, env).exitCode, 0);
+        ASSERT_EQ(cli({"read", read, "--port", port}, env).exitCode, 0);
         ASSERT_EQ(cli({"compare", kSample, "--port", port}, env).exitCode, 0);
         unit.Stop();
         char hex[9];
@@ -110,31 +115,52 @@ TEST(Journal, EveryUnitOperationAppendsOneLine) {
         UnitProcess again({"--row", "30", "--image", image.string()});
         ASSERT_EQ(cli({"clear", "--port", again.Path()}, env).exitCode, 0);
     }
-    const auto lines = journalLines(journal);
-    ASSERT_EQ(lines.size(), 4u) << kit::test::ReadFile(journal);
-    const char* operations[] = {"write", "read", "compare", "clear"};
+    // A new journal begins with the header that names the fields.
+    EXPECT_EQ(kit::test::ReadFile(journal).substr(0, kHeader.size()), kHeader);
+    auto lines = journalLines(journal);
+    ASSERT_FALSE(lines.empty());
+    lines.erase(lines.begin());
+    struct Expected {
+        const char* operation;
+        const char* stage;
+        std::string code, tables, points, crc, file, outcome;
+    } const expected[] = {
+        // The unit held nothing to keep before the write.
+        {"backup", "end", "0", "0", "-", "-", "-", "the unit held no tables"},
+        {"write", "start", "-", "4", "597,277,221,593", "-", kSample, "-"},
+        {"write", "end", "0", "4", "597,277,221,593", crcHeld, kSample, "-"},
+        {"read", "end", "0", "4", "597,277,221,593", crcHeld, read, "-"},
+        {"compare", "end", "0", "4", "597,277,221,593", crcHeld, kSample, "same"},
+        {"clear", "start", "-", "0", "-", "-", "-", "-"},
+        {"clear", "end", "0", "0", "-", "-", "-", "-"},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected)) << kit::test::ReadFile(journal);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& f = lines[i];
-        SCOPED_TRACE(operations[i]);
-        ASSERT_EQ(f.size(), 11u);
+        const Expected& e = expected[i];
+        SCOPED_TRACE(std::string(e.operation) + " " + e.stage);
+        ASSERT_EQ(f.size(), 17u);
         EXPECT_TRUE(isoTime(f[0])) << f[0];
         EXPECT_EQ(f[1], "zemtab-cli");
         EXPECT_EQ(f[2], f[3]);  // a path given as the port is the device
-        EXPECT_EQ(f[4], "570 ");
-        EXPECT_EQ(f[5], operations[i]);
-        EXPECT_EQ(f[6], "0");
-        EXPECT_EQ(f[7], "Готов");
-        if (i < 3) {
-            EXPECT_EQ(f[8], "4");
-            EXPECT_EQ(f[9], "597,277,221,593");
-            // What was sent, what came back and what the unit holds: one CRC.
-            EXPECT_EQ(f[10], crcHeld);
-        } else {
-            EXPECT_EQ(f[8], "0");
-            EXPECT_EQ(f[9], "-");
-            EXPECT_EQ(f[10], "-");
-        }
+        EXPECT_EQ(f[4], i == 1 || i == 5 ? (i == 1 ? "570 " : "-") : "570 ");
+        EXPECT_EQ(f[5], e.operation);
+        EXPECT_EQ(f[6], e.code);
+        EXPECT_EQ(f[7], e.code == "-" ? "-" : "Готов");
+        EXPECT_EQ(f[8], e.tables);
+        EXPECT_EQ(f[9], e.points);
+        // What was sent, what came back and what the unit holds: one CRC.
+        EXPECT_EQ(f[10], e.crc);
+        EXPECT_EQ(f[11], e.stage);
+        EXPECT_EQ(f[13], e.file);
+        EXPECT_EQ(f[14], "-");
+        EXPECT_EQ(f[15], e.operation == std::string("compare") ? crcHeld : "-");
+        EXPECT_EQ(f[16], e.outcome);
     }
+    // A start line and its end share their mark, which no other operation has.
+    EXPECT_EQ(lines[1][12], lines[2][12]);
+    EXPECT_EQ(lines[5][12], lines[6][12]);
+    EXPECT_NE(lines[1][12], lines[5][12]);
 
     // journal prints the file, --last its end.
     const std::string text = kit::test::ReadFile(journal);
@@ -143,7 +169,8 @@ TEST(Journal, EveryUnitOperationAppendsOneLine) {
     EXPECT_EQ(r.out, text);
     r = cli({"journal", "--last", "2"}, env);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, text.substr(text.find('\n', text.find('\n') + 1) + 1));
+    const std::size_t lastTwo = text.rfind('\n', text.rfind('\n', text.size() - 2) - 1) + 1;
+    EXPECT_EQ(r.out, text.substr(lastTwo));
 }
 
 TEST(Journal, FailedOperationsAreJournalledWithTheirResult) {
@@ -153,11 +180,12 @@ TEST(Journal, FailedOperationsAreJournalledWithTheirResult) {
     UnitProcess unit({"--row", "28", "--memory", "2600"});
     EXPECT_EQ(cli({"write", kSample, "--port", unit.Path()}, env).exitCode, 1);
     const auto lines = journalLines(journal);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0][5], "write");
-    EXPECT_EQ(lines[0][6], "83");
-    EXPECT_EQ(lines[0][7], "Недостаточно памяти БВ!");
-    EXPECT_EQ(lines[0][10], "-");  // nothing was sent
+    ASSERT_EQ(lines.size(), 4u);  // the header, the backup, the write's start and end
+    EXPECT_EQ(lines[3][5], "write");
+    EXPECT_EQ(lines[3][6], "83");
+    EXPECT_EQ(lines[3][7], "Недостаточно памяти БВ!");
+    EXPECT_EQ(lines[3][10], "-");  // nothing was sent
+    EXPECT_EQ(lines[3][16], "-");  // nor written: the unit's tables are as they were
 }
 
 TEST(Journal, AJournalThatCannotBeWrittenOnlyWarns) {
@@ -179,6 +207,24 @@ TEST(Journal, AJournalThatCannotBeWrittenOnlyWarns) {
     EXPECT_NE(r.err.find("не записан"), std::string::npos) << r.err;
 }
 
+// A journal at a symbolic link is not written through it (as root, it could be /etc/passwd) nor
+// read through it; the operation goes on.
+TEST(Journal, ASymbolicLinkIsNoJournal) {
+    TempDir dir;
+    kit::test::WriteFile(dir / "target", "root:x:0:0\n");
+    std::filesystem::create_symlink(dir / "target", dir / "journal.tsv");
+    const Env env = {{"ZEMTAB_JOURNAL", (dir / "journal.tsv").string()}};
+    UnitProcess unit({"--row", "30"});
+    ProcessResult r = cli({"write", kSample, "--port", unit.Path()}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "570 \tГотов\n");
+    EXPECT_NE(r.err.find("символическая ссылка — не журнал"), std::string::npos) << r.err;
+    EXPECT_EQ(kit::test::ReadFile(dir / "target"), "root:x:0:0\n");
+    r = cli({"journal"}, env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(Journal, DefaultPlaceFollowsXdgDataHome) {
     TempDir dir;
     UnitProcess unit({"--row", "30"});
@@ -195,7 +241,7 @@ TEST(Journal, DefaultPlaceFollowsXdgDataHome) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cli({"clear", "--port", unit.Path()}, c.env).exitCode, 0);
-        EXPECT_EQ(journalLines(c.journal).size(), 1u) << c.journal;
+        EXPECT_EQ(journalLines(c.journal).size(), 3u) << c.journal;  // header, start, end
         // journal reads where the operations write.
         EXPECT_EQ(cli({"journal"}, c.env).out, kit::test::ReadFile(c.journal));
     }
@@ -238,6 +284,61 @@ TEST(Journal, Command) {
     r = cli({"journal"}, {{"ZEMTAB_JOURNAL", dir.Path().string()}});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("не прочитан"), std::string::npos) << r.err;
+}
+
+// journal shows a start line without its end as interrupted, whether it reads the whole journal or
+// its end; journals of the old 11 fields read as they stand.
+TEST(Journal, AnOperationThatNeverEndedShowsAsInterrupted) {
+    TempDir dir;
+    const auto journal = dir / "journal.tsv";
+    const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
+    const std::string old =
+        "2026-12-20T14:03:11+03:00\tzemtab\tCOM1\t/dev/ttyS0\t570 \twrite\t0\t"
+        "Готов\t1\t5\t0b7927cd\n";
+    const std::string rest = "\t-\t-\t1\t5\t-\t";
+    auto line = [&](const std::string& stage, const std::string& id) {
+        return "2027-01-03T03:00:00+00:00\tzemtab-cli\tCOM1\t/dev/ttyS0\t570 \twrite" + rest +
+               stage + '\t' + id + "\t/t/tank.fs\t/b/1.fs\t-\t-\n";
+    };
+    kit::test::WriteFile(
+        journal, old + line("start", "1.1.1") + line("end", "1.1.1") + line("start", "2.2.2"));
+    const std::string interrupted =
+        "2027-01-03T03:00:00+00:00\tzemtab-cli\tCOM1\t/dev/ttyS0\t570 \twrite" + rest +
+        "interrupted\t2.2.2\t/t/tank.fs\t/b/1.fs\t-\tnever ended: the unit's tables may be "
+        "damaged\n";
+    ProcessResult r = cli({"journal"}, env);
+    EXPECT_EQ(r.out, old + line("start", "1.1.1") + line("end", "1.1.1") + interrupted);
+    r = cli({"journal", "--last", "1"}, env);
+    EXPECT_EQ(r.out, interrupted);
+    r = cli({"journal", "--last", "3"}, env);
+    EXPECT_EQ(r.out, line("start", "1.1.1") + line("end", "1.1.1") + interrupted);
+}
+
+// A line longer than a screenful is shown cut, with its length; --last reads back from the end and
+// finds its lines whatever lies before them.
+TEST(Journal, LongLinesAreShownCut) {
+    TempDir dir;
+    const auto journal = dir / "journal.tsv";
+    const Env env = {{"ZEMTAB_JOURNAL", journal.string()}};
+    // "я" is two bytes: the cut never splits one.
+    std::string ya;
+    for (int i = 0; i < 2000; ++i) ya += "я";
+    const std::string longLine = "a\tx" + ya + std::string(3000, '\0');
+    kit::test::WriteFile(journal, "first\n" + longLine + "\nlast\n");
+    const std::string cut = "a\tx" + ya.substr(0, 2 * 998) + "… (строка в " +
+                            std::to_string(longLine.size()) + " байт обрезана)\n";
+    ProcessResult r = cli({"journal"}, env);
+    EXPECT_EQ(r.out, "first\n" + cut + "last\n");
+    r = cli({"journal", "--last", "2"}, env);
+    EXPECT_EQ(r.out, cut + "last\n");
+    // A line whose start lies more than 16 MiB back is told by the least it is.
+    const std::string huge(20 * 1024 * 1024, '\0');
+    kit::test::WriteFile(journal, "first\n" + huge + "\nlast");
+    r = cli({"journal", "--last", "3"}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string prefix = "… (строка длиннее ";
+    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out.substr(0, 100);
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "last\n");
 }
 
 }  // namespace

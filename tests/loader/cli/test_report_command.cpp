@@ -143,6 +143,18 @@ TEST(ReportCommand, TheRecordsCrcIsTheJournalsAndTheUnitsRecordItsOwn) {
         EXPECT_NE(kit::test::ReadFile(journal).find("\tread\t"), std::string::npos);
     }
 
+    // A unit that holds no table: a record that says so, with no CRC.
+    {
+        kit::test::UnitProcess unit({"--row", "30"});
+        const std::string empty = (dir / "empty.pdf").string();
+        const ProcessResult r =
+            kit::test::RunProgram(kCli, {"report", "--port", unit.Path(), empty}, env);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string page = firstPage(recordText(empty));
+        EXPECT_NE(page.find("Градуировки объёма отсутствуют"), std::string::npos) << page;
+        EXPECT_NE(page.find("— (блок не передал данных таблиц)"), std::string::npos) << page;
+    }
+
     // No unit on the line: nothing written, the link's failure told.
     const std::string none = (dir / "none.pdf").string();
     const ProcessResult r = kit::test::RunProgram(
@@ -167,7 +179,7 @@ TEST(ReportCommand, Refusals) {
         std::string err;  // found in standard error
     } const cases[] = {
         {"no OUT", {"report", kSample}, 2, "usage: zemtab-cli report FILE OUT.pdf"},
-        {"too many", {"report", kSample, "a.pdf", "b.pdf"}, 2, "unexpected b.pdf"},
+        {"too many", {"report", kSample, "a.pdf", "b.pdf"}, 2, "лишний операнд b.pdf"},
         {"empty OUT", {"report", kSample, ""}, 2, "usage: zemtab-cli report"},
         {"an option", {"report", "--color", kSample, "a.pdf"}, 2, "неизвестный ключ --color"},
         {"no such FILE", {"report", (dir / "none.fs").string(), (dir / "a.pdf").string()}, 1, ""},
@@ -188,7 +200,7 @@ TEST(ReportCommand, Refusals) {
         {"a unit and a FILE",
          {"report", "--port", (dir / "none").string(), kSample, (dir / "a.pdf").string()},
          2,
-         "unexpected"},
+         "лишний операнд"},
         {"a unit, OUT not .pdf",
          {"report", "--port", (dir / "none").string(), (dir / "out.fs").string()},
          2,

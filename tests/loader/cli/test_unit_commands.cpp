@@ -122,8 +122,15 @@ TEST(UnitCommands, ResultTextsAndMessages) {
         "Внимание ! Чтобы записанный проект стал активным, необходимо переключить питание "
         "'Ортаны'.\n";
     const Case cases[] = {
+        // The backup read before the write fails: the write does not start.
         {{"--row", "1"},
          {"write", kSample},
+         "203 \tВерсия не поддерживается\n",
+         "Версия не поддерживается\nzemtab-cli: Резервная копия таблиц Ортаны не снята, запись "
+         "не начата. Версия не поддерживается. Чтобы записать без неё: --no-backup\n",
+         1},
+        {{"--row", "1"},
+         {"write", kSample, "--no-backup"},
          "203 \tВерсия не поддерживается\n",
          "Версия не поддерживается\n",
          1},
@@ -166,7 +173,10 @@ TEST(UnitCommands, ResultTextsAndMessages) {
         UnitProcess unit(c.unit);
         const ProcessResult r = cli(c.command, unit.Path(), {"--timeout", "500"});
         EXPECT_EQ(r.out, c.out) << c.unit[1];
-        EXPECT_EQ(r.err, c.err) << c.unit[1];
+        // A failure on the line names the line below it.
+        const std::string err =
+            c.err == "Ошибка связи\n" ? "Ошибка связи " + unit.Path() + "\n" : c.err;
+        EXPECT_EQ(r.err, err) << c.unit[1];
         EXPECT_EQ(r.exitCode, c.exit) << c.unit[1];
     }
 }

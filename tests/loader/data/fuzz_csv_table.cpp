@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as a CSV file, through the reader, the check pass and the lint; an
 // accepted table is a form of two or more records in rising order that converts, and the CSV
 // written from the set's tables reads back, however often it goes round, as the same tables point
-// for point with the same titles.
+// for point with the same titles (or is refused, when a table falls below 0 past its last level).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,10 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)LintForm(form, t + 1);
     }
 
-    // Exported and read back, twice: the same tables.
+    // Exported and read back, twice: the same tables. A table that falls below 0 beyond its last
+    // level is refused as it is read back, as a project refuses it.
     GROUPTAB group;
     BuildGroup(forms, group);
     std::string text = CsvFormsText(forms, group);
+    for (int i = 0; i < group.Count(); ++i) {
+        for (int j = 0; j < group.Table(i).Points(); ++j) {
+            if (group.Table(i).Value(j) >= 0) continue;
+            FDATA back;
+            if (ParseCsvTables(text, "t.csv", back, readings, error)) std::abort();
+            return 0;
+        }
+    }
     for (int round = 0; round < 2; ++round) {
         FDATA back;
         if (!ParseCsvTables(text, "t.csv", back, readings, error)) std::abort();

@@ -2,7 +2,8 @@
 // writer and a second read of what was written, which must give the same forms back where the
 // layout carries them; and the rule of which cells read back (FormCell) against the reader: every
 // cell read from a file obeys it, and a cell made of the first bytes comes back through a write
-// and a read exactly when the rule says so.
+// and a read exactly when the rule says so (a kind-4 level beyond every table excepted: the reader
+// keeps it, so that its form opens and can be mended, and the writer refuses it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FDATA back;
         const bool same = ParseFormFileText(back, FormFileText(one), kind) && back.Equals(one);
-        if (same != CellReadsBack(kind, column, 1, cell)) std::abort();
+        const bool beyond =
+            kind == 4 && column == FormColumn::Level && !KindFourLevelWithinTable(cell);
+        if (same != CellReadsBack(kind, column, 1, cell) && !beyond) std::abort();
     }
 
     FDATA set;
@@ -64,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (f.Generated() && f.Rows() > kMaxTablePoints) std::abort();
         for (int j = 0; j < f.Rows(); ++j) {
             const auto at = static_cast<std::size_t>(j);
-            if (!CellReadsBack(kind, FormColumn::Level, j, f.LevelColumn().Cell(at)) ||
+            const std::string_view level = f.LevelColumn().Cell(at);
+            const bool beyond = kind == 4 && !KindFourLevelWithinTable(level);
+            if ((!beyond && !CellReadsBack(kind, FormColumn::Level, j, level)) ||
                 !CellReadsBack(kind, FormColumn::Volume, j, f.VolumeColumn().Cell(at))) {
                 std::abort();
             }
@@ -73,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set.Check();
     for (int i = 0; i < set.Count(); ++i) {
         const FORMA& f = set.Form(i);
+        // A form cut short, or holding a level beyond every table, opens marked "-".
+        if (f.Cut() && f.Converted()) std::abort();
         if (f.LevelColumn().size() != f.VolumeColumn().size()) std::abort();
         if (f.FitsByte() && !f.Converted()) std::abort();
         (void)DisplayText(f.Title());

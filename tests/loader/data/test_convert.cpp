@@ -8,13 +8,8 @@
 namespace zemtab {
 namespace {
 
-FORMA form(int kind, const std::vector<std::pair<std::string, std::string>>& rows) {
-    return test::Form(kind, rows);
-}
-
-FORMA volumes(int kind, const std::vector<std::string>& cells) {
-    return test::Volumes(kind, cells);
-}
+using test::Form;
+using test::Volumes;
 
 std::vector<std::int32_t> values(const PARTAB& t) {
     std::vector<std::int32_t> v;
@@ -66,14 +61,14 @@ TEST(Convert, VolumeCellsByKind) {
         {0, {"1", "2"}, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(convert(volumes(c.kind, c.cells)), c.table)
+        EXPECT_EQ(convert(Volumes(c.kind, c.cells)), c.table)
             << "kind " << c.kind << " first cell «" << c.cells[0] << "»";
     }
 }
 
 TEST(Convert, FailedTableIsZeroFromFirstBadCell) {
     PARTAB t;
-    EXPECT_FALSE(ConvertForm(volumes(1, {"5", "6", "x", "8"}), t));
+    EXPECT_FALSE(ConvertForm(Volumes(1, {"5", "6", "x", "8"}), t));
     EXPECT_EQ(values(t), (std::vector<std::int32_t>{5, 6, 0, 0}));
 }
 
@@ -106,7 +101,7 @@ TEST(Convert, KindFourResampling) {
         {"falling volumes", {{"0", "0"}, {"300", "-3"}}, {0, 0, -1, -3, -4}},
     };
     for (const Case& c : cases) {
-        FORMA f = form(4, c.rows);
+        FORMA f = Form(4, c.rows);
         EXPECT_EQ(convert(f), c.table) << c.what;
     }
 }
@@ -124,7 +119,7 @@ TEST(Convert, KindFourRefusals) {
         {{"0", "0"}, {"6553500", "5"}},  // 65537 points: more than the unit can count
     };
     for (const Rows& rows : cases) {
-        FORMA f = form(4, rows);
+        FORMA f = Form(4, rows);
         PARTAB t;
         EXPECT_FALSE(ConvertForm(f, t)) << rows.size() << " rows";
         EXPECT_EQ(t.Points(), f.Rows());
@@ -132,7 +127,7 @@ TEST(Convert, KindFourRefusals) {
 }
 
 TEST(Convert, KindFourLongestTable) {
-    FORMA f = form(4, {{"0", "0"}, {"6553300", "655330"}});  // 655330 mm: 65535 points
+    FORMA f = Form(4, {{"0", "0"}, {"6553300", "655330"}});  // 655330 mm: 65535 points
     const auto t = convert(f);
     ASSERT_TRUE(t);
     ASSERT_EQ(t->size(), 65535u);
@@ -143,7 +138,7 @@ TEST(Convert, KindFourLongestTable) {
 TEST(Convert, SteepExtensionHoldsTo32Bits) {
     // The line beyond the last level climbs past the 32-bit range; it stops at its edge.
     FORMA f =
-        form(4, {{"0", "0"}, {"10", "2147483647"}, {"20", "2147483647"}, {"100", "-2147483648"}});
+        Form(4, {{"0", "0"}, {"10", "2147483647"}, {"20", "2147483647"}, {"100", "-2147483648"}});
     const auto t = convert(f);
     ASSERT_TRUE(t);
     ASSERT_EQ(t->size(), 3u);
@@ -192,7 +187,7 @@ TEST(Check, ByteCodingMarks) {
     for (const Case& c : cases) {
         FDATA set;
         set.AppendForm();
-        set.SetForm(0, volumes(1, c.cells));
+        set.SetForm(0, Volumes(1, c.cells));
         set.Check();
         EXPECT_STREQ(CheckMark(set.Form(0)), c.mark) << c.cells.back();
         EXPECT_EQ(set.Form(0).Converted(), c.mark[0] == 'O');

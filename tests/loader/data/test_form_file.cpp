@@ -228,13 +228,16 @@ TEST_F(FormFileIo, ReadFailures) {
     std::filesystem::resize_file(dir / "huge.f1", sork::kMaxInputFile + 1);
     struct Case {
         const char* name;
-        const char* message;
+        std::string message;
         int countAfter;  // -1: the set is untouched
     } const cases[] = {
-        {"a.FS", "Неизвестная форма!", -1},  {"noext", "Неизвестная форма!", -1},
-        {"missing.fs", "Файл испорчен!", 0}, {"folder.fs", "Файл испорчен!", 0},
-        {"fifo.fs", "Файл испорчен!", 0},    {"zero.fs1", "Файл испорчен!", 0},
-        {"huge.f1", "Файл испорчен!", 0},
+        {"a.FS", "Неизвестная форма!", -1},
+        {"noext", "Неизвестная форма!", -1},
+        {"missing.fs", "Файл испорчен!", 0},
+        {"folder.fs", "Файл испорчен!", 0},
+        {"fifo.fs", "Файл испорчен!", 0},
+        {"zero.fs1", "Файл испорчен!", 0},
+        {"huge.f1", path("huge.f1") + ": файл больше 64 МБ", 0},
     };
     for (const Case& c : cases) {
         prompt.shown.clear();

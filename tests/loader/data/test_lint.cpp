@@ -10,13 +10,8 @@
 namespace zemtab {
 namespace {
 
-FORMA form(int kind, const std::vector<std::pair<std::string, std::string>>& rows) {
-    return test::Form(kind, rows);
-}
-
-FORMA volumes(int kind, const std::vector<std::string>& cells) {
-    return test::Volumes(kind, cells);
-}
+using test::Form;
+using test::Volumes;
 
 // "LEVEL TEXT @ROW" per finding, the way a case reads.
 std::vector<std::string> lint(const FORMA& f) {
@@ -37,67 +32,67 @@ struct Case {
 
 TEST(Lint, Findings) {
     const Case cases[] = {
-        {"smooth", volumes(1, {"0", "100", "300", "400"}), "OK ", {}},
+        {"smooth", Volumes(1, {"0", "100", "300", "400"}), "OK ", {}},
         {"falls",
-         volumes(1, {"0", "100", "90", "180", "170"}),
+         Volumes(1, {"0", "100", "90", "180", "170"}),
          "OK ",
          {"20\tобъём убывает @2", "40\tобъём убывает @4"}},
         {"second differences",
-         volumes(1, {"0", "10", "20", "300", "310"}),
+         Volumes(1, {"0", "10", "20", "300", "310"}),
          "OK*",
          {"20\tвторая разность 270 вне -128 .. 127 @2",
           "30\tвторая разность -270 вне -128 .. 127 @3"}},
         {"edges of the byte range",
-         volumes(1, {"0", "0", "127", "126", "-2"}),
+         Volumes(1, {"0", "0", "127", "126", "-2"}),
          "OK ",
          {"30\tобъём убывает @3", "40\tобъём убывает @4"}},
         {"first value",
-         volumes(1, {"40000", "40001", "40002"}),
+         Volumes(1, {"40000", "40001", "40002"}),
          "-",
          {"0\tпервое значение 40000 вне -32768 .. 32767 @0"}},
         {"first difference",
-         volumes(1, {"0", "32768", "65536"}),
+         Volumes(1, {"0", "32768", "65536"}),
          "-",
          {"10\tпервая разность 32768 вне -32768 .. 32767 @1"}},
         {"later difference without the byte coding",
-         volumes(1, {"0", "1", "40000", "40001"}),
+         Volumes(1, {"0", "1", "40000", "40001"}),
          "-",
          {"10\tвторая разность 39998 вне -128 .. 127 @1",
           "20\tвторая разность -39998 вне -128 .. 127 @2",
           "20\tразность 39999 вне -32768 .. 32767 @2"}},
         {"cells",
-         volumes(1, {"0", "?", "12.5", "99999999999", ""}),
+         Volumes(1, {"0", "?", "12.5", "99999999999", ""}),
          "-",
          {"10\t\"?\" не число @1", "20\t\"12.5\" не целое число @2",
           "30\t\"99999999999\" вне диапазона @3", "40\t\"\" не число @4"}},
         {"cubic metres",
-         volumes(2, {"0", "1,5", "1.4", "x"}),
+         Volumes(2, {"0", "1,5", "1.4", "x"}),
          "-",
          {"20\tобъём убывает @2", "30\t\"x\" не число @3"}},
         {"explicit levels, any order",
-         form(4, {{"2000", "300"}, {"0", "0"}, {"1000", "100"}}),
+         Form(4, {{"2000", "300"}, {"0", "0"}, {"1000", "100"}}),
          "OK ",
          {}},
         {"explicit levels fall",
-         form(4, {{"0", "0"}, {"2000", "100"}, {"1000", "200"}}),
+         Form(4, {{"0", "0"}, {"2000", "100"}, {"1000", "200"}}),
          "OK ",
          {"200\tобъём убывает @1"}},
         {"kink between two points of the table",
-         form(4, {{"0", "0"}, {"1050", "105"}, {"2050", "3105"}}),
+         Form(4, {{"0", "0"}, {"1050", "105"}, {"2050", "3105"}}),
          "OK*",
          {"100\tвторая разность 145 вне -128 .. 127 @-1",
           "110\tвторая разность 145 вне -128 .. 127 @-1"}},
         {"explicit level not a number",
-         form(4, {{"0", "0"}, {"-20", "?"}, {"x", "5"}}),
+         Form(4, {{"0", "0"}, {"-20", "?"}, {"x", "5"}}),
          "-",
          {"-\t\"x\" не число @2", "-2\t\"?\" не число @1"}},
-        {"one record", form(4, {{"100", "1"}}), "-", {"-\tменьше двух записей @-1"}},
+        {"one record", Form(4, {{"100", "1"}}), "-", {"-\tменьше двух записей @-1"}},
         {"levels below 0",
-         form(4, {{"-300", "1"}, {"-200", "2"}}),
+         Form(4, {{"-300", "1"}, {"-200", "2"}}),
          "-",
          {"-20\tвсе уровни ниже 0 @1"}},
         {"too long for the unit",
-         form(4, {{"0", "0"}, {"7000000", "1000"}}),
+         Form(4, {{"0", "0"}, {"7000000", "1000"}}),
          "-",
          {"700000\t70002 точек, больше 65535 @1"}},
     };
@@ -117,7 +112,7 @@ TEST(Lint, FindingsExplainTheMark) {
     FDATA set;
     const std::vector<std::vector<std::string>> tables = {
         {"0", "5", "5", "4"}, {"0", "200", "0"}, {"0", "70000"}, {"0", "a"}, {"1", "2", "3"}};
-    for (const auto& t : tables) set.OpenForm(1)->Assign(volumes(1, t));
+    for (const auto& t : tables) set.OpenForm(1)->Assign(Volumes(1, t));
     set.Check();
     const std::vector<LintFinding> all = LintForms(set);
     for (int i = 0; i < set.Count(); ++i) {

@@ -128,7 +128,7 @@ TEST(RecordGraph, EverythingInsideItsFrame) {
             // The step beyond: the last segment, dashed, from 3000 mm on.
             ++dashed;
             ASSERT_EQ(f.points.size(), 2u);
-            EXPECT_NEAR(f.points[0].x, v.left + (v.right - v.left) * 6 / 7, 1);
+            EXPECT_NEAR(f.points[0].x, v.left + (v.right - v.left) * 6.0 / 7, 1);
             EXPECT_GT(f.points[1].x, f.points[0].x);
         }
     }

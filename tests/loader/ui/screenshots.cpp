@@ -16,8 +16,11 @@
 #include <string>
 
 #include "MainWindowKit.h"
+#include "loader/data/Eprj.h"
 #include "loader/data/Fdata.h"
 #include "loader/data/Text1251.h"
+#include "loader/device/Backup.h"
+#include "loader/device/Slink.h"
 #include "loader/ui/QtPrompt.h"
 #include "loader/ui/Translations.h"
 #include "tests/support/UnitProcess.h"
@@ -97,11 +100,28 @@ int main(int argc, char** argv) {
         project->popup(k.main->mapToGlobal(QPoint(0, 0)));
         save(project, "main-menu-project");
         project->hide();
+        // "Параметры      " with the backup before a write.
+        auto* parameters = k.main->findChild<QMenu*>("NParam");
+        parameters->popup(k.main->mapToGlobal(QPoint(0, 0)));
+        save(parameters, "main-menu-parameters");
+        parameters->hide();
         k.settings->show();
         save(k.settings.get(), "link-settings");
         k.settings->findChild<QComboBox*>("NameBox")->showPopup();
         save(k.settings->findChild<QComboBox*>("NameBox")->view()->window(), "link-settings-ports");
         k.settings->findChild<QComboBox*>("NameBox")->hidePopup();
+        // COM2 is in no variable here: its device is chosen in the dialog.
+        k.settings->findChild<QComboBox*>("NameBox")->setCurrentIndex(1);
+        save(k.settings.get(), "link-settings-device");
+        k.settings->findChild<QComboBox*>("DeviceBox")->showPopup();
+        save(k.settings->findChild<QComboBox*>("DeviceBox")->view()->window(),
+             "link-settings-devices");
+        k.settings->findChild<QComboBox*>("DeviceBox")->hidePopup();
+        k.settings->findChild<QComboBox*>("DeviceBox")->setEditText("socket://sensor-gw");
+        k.settings->findChild<QPushButton*>("OKButton")->click();
+        save(k.settings.get(), "link-settings-bad-address");
+        k.settings->findChild<QComboBox*>("DeviceBox")->setEditText("/dev/ttyS1");
+        k.settings->findChild<QComboBox*>("NameBox")->setCurrentIndex(0);
         k.settings->findChild<QLineEdit*>("TOEdit")->setText("99999999999");
         k.settings->findChild<QPushButton*>("OKButton")->click();
         save(k.settings.get(), "link-settings-timeout-out-of-range");
@@ -209,6 +229,14 @@ int main(int argc, char** argv) {
     messageBox("Сохранить проект?", QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, "box-save-project");
     {
+        // How a spreadsheet table was read, as the box before its import tells it.
+        zemtab::EPROJECT sample;
+        sample.Load(kit::test::SourcePath("examples/tank.csv").string());
+        zemtab::ui::QtPrompt prompt;
+        shootNextModal("box-csv-reading");
+        prompt.Message(sample.Forms().ReadingNote());
+    }
+    {
         // The compare's box as the window shows it: the text, and the differences below it.
         zemtab::ui::QtPrompt prompt;
         shootNextModal("box-compare-differs");
@@ -230,5 +258,15 @@ int main(int argc, char** argv) {
     boxes.MessageDetailed({"Ошибка связи", "/dev/ttyS1: нет такого устройства"});
     shootNextModal("box-stopped");
     boxes.MessageDetailed({"Ошибка связи", "Остановлено оператором"});
+    shootNextModal("box-write-damaged");
+    boxes.MessageDetailed(
+        {"Ошибка связи",
+         std::string(zemtab::kDamagedText) + '\n' +
+             zemtab::BackupRestoreHint(
+                 "/home/operator/.local/share/zemtab/backups/20270103T031226Z-570.fs", false)});
+    shootNextModal("box-backup-not-taken");
+    boxes.MessageDetailed({zemtab::kBackupFailedText,
+                           "Ошибка связи\nЧтобы записать без неё, снимите флажок «Параметры — "
+                           "Резервная копия перед записью»."});
     return failures == 0 ? 0 : 1;
 }

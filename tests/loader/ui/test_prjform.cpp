@@ -78,10 +78,14 @@ void setTables(MainWindowKit& k, const std::vector<Strings>& volumes) {
 }
 
 // Runs a command that may bring up a modal window; the window, if one comes, is rejected.
-bool runRejectingModals(MainWindowKit& k, const char* command) {
+bool runRejecting(const std::function<void()>& run) {
     uitest::NextModal next(nullptr, [](QWidget*) { uitest::RejectAllModals(); });
-    k.Trigger(command);
+    run();
     return next.Seen();
+}
+
+bool runRejectingModals(MainWindowKit& k, const char* command) {
+    return runRejecting([&] { k.Trigger(command); });
 }
 
 }  // namespace
@@ -192,8 +196,12 @@ private slots:
         k.Trigger("NUnitWrite");
         k.EndLockOut();
         k.Trigger("NUnitCompare");
-        // Two failures, and no compare message.
-        QCOMPARE(k.prompt.shown, (Strings{"Ошибка связи", "Ошибка связи"}));
+        // The backup read before the write fails, so the write does not start; the compare
+        // fails; no compare message.
+        QCOMPARE(
+            k.prompt.shown,
+            (Strings{"Ошибка связи", "Резервная копия таблиц Ортаны не снята, запись не начата.",
+                     "Ошибка связи"}));
         QCOMPARE(k.main->Project().Count(), 2);
         QVERIFY(!k.main->Project().Modified());
     }
@@ -389,9 +397,32 @@ private slots:
         report->trigger();
         QCOMPARE(hinted.hints.back().name, (k.dir / "tanks.pdf").string());
         QVERIFY(kit::test::ReadFile(pdf).rfind("%PDF-", 0) == 0);
+<<<<<<< HEAD
         // The file choice, then the box that says where the record is.
         QCOMPARE(hinted.shown, (Strings{"", "Отчёт записан"}));
         QCOMPARE(hinted.details.back(), pdf);
+=======
+        QCOMPARE(hinted.shown, Strings{""});  // the file choice alone
+        // Where it went is said in the project bar, which a screen reader reads.
+        QCOMPARE(main.findChild<QStatusBar*>("ProjBar")->currentMessage(),
+                 QString::fromStdString("Отчёт записан: " + pdf));
+        // A name typed without ".pdf" gets it, so that the project's own file, typed by mistake,
+        // stays as it was; a project whose file is named ".pdf" is never written over.
+        kit::test::WriteFile(k.dir / "tanks.fs", "project");
+        QCOMPARE(hinted.hints.back().finalName("typed"), std::string("typed.pdf"));
+        hinted.files = {(k.dir / "tanks.fs").string()};
+        report->trigger();
+        QCOMPARE(kit::test::ReadFile(k.dir / "tanks.fs"), std::string("project"));
+        QVERIFY(kit::test::ReadFile(k.dir / "tanks.fs.pdf").rfind("%PDF-", 0) == 0);
+        kit::test::WriteFile(k.dir / "old.pdf", "project");
+        main.Project().SetName((k.dir / "old.pdf").string());
+        hinted.files = {(k.dir / "." / "old.pdf").string()};
+        hinted.shown.clear();
+        report->trigger();
+        QCOMPARE(hinted.shown, (Strings{"", "Невозможно записать файл!"}));
+        QCOMPARE(kit::test::ReadFile(k.dir / "old.pdf"), std::string("project"));
+        main.Project().SetName((k.dir / "tanks.fs").string());
+>>>>>>> main
         // Cancelled: nothing written.
         std::filesystem::remove(pdf);
         hinted.shown.clear();
@@ -655,6 +686,50 @@ private slots:
         QCOMPARE(main.Project().Title(0), Cp1251FromUtf8("Бак 7"));
         QCOMPARE(main.Project().Forms().Form(0).Kind(), 1);
         QCOMPARE(main.Project().LastVolume(0), std::string("30"));
+        // How the table was read is told before the import dialog opens.
+        QVERIFY(!prompt.shown.empty());
+        QCOMPARE(prompt.shown.back(), (k.dir / "bak.csv").string() +
+                                          ": уровни см → мм ×10, объёмы м3 → л ×1000; 2 строки, "
+                                          "уровни 0 … 20 мм; без округления");
+    }
+
+    // zemtab FILE: the file read as "Чтение из формы" reads the one chosen, a form file or a
+    // CSV table, and one that cannot be read named below the message with the reason.
+    void openFormReadsTheFileAsTheCommandDoes() {
+        MainWindowKit k;
+        const auto accept = [](QWidget* dialog) {
+            auto* ok = dialog->findChild<QPushButton*>("OkButton");
+            QVERIFY(ok != nullptr && ok->isEnabled());
+            ok->click();
+        };
+        const std::string sample = kit::test::SourcePath("examples/tank.fs").string();
+        {
+            uitest::NextModal next(nullptr, accept);
+            k.main->OpenForm(sample);
+            QVERIFY(next.Seen());
+        }
+        QCOMPARE(k.main->Project().Name(), sample);
+        QVERIFY(k.main->Project().Count() > 1);
+        QVERIFY(k.prompt.files.empty());
+
+        kit::test::WriteFile(k.dir / "bak.csv", "Уровень, мм;Объём, л\n0;0\n10;5\n");
+        {
+            uitest::NextModal next(nullptr, accept);
+            k.main->OpenForm((k.dir / "bak.csv").string());
+            QVERIFY(next.Seen());
+        }
+        QCOMPARE(k.main->Project().Name(), (k.dir / "bak.csv").string());
+        QCOMPARE(k.main->Project().Count(), 1);
+
+        const std::string missing = (k.dir / "missing.fs").string();
+        QVERIFY(!runRejecting([&] { k.main->OpenForm(missing); }));
+        QCOMPARE(k.prompt.shown.back(), std::string("Файл испорчен!"));
+        QCOMPARE(k.prompt.details.back(), missing + ": нет такого файла или каталога");
+        QVERIFY(!runRejecting([&] { k.main->OpenForm((k.dir / "tank").string()); }));
+        QCOMPARE(k.prompt.shown.back(), std::string("Неизвестная форма!"));
+        QCOMPARE(k.prompt.details.back(),
+                 (k.dir / "tank").string() + ": имя без расширения формы (.fs, .fs1, .fs2, .f1)");
+        QCOMPARE(k.main->Project().Name(), (k.dir / "bak.csv").string());
     }
 
     void closingAsksTheSavePrompt() {

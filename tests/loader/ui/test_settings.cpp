@@ -24,6 +24,7 @@
 #include "loader/ui/CfgForm.h"
 #include "loader/ui/ChanForm.h"
 #include "loader/ui/LinkSettings.h"
+#include "protocol/SystemReason.h"
 #include "tests/support/Pty.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
@@ -171,7 +172,7 @@ private slots:
         kit::test::GiveToUnprivileged(cfg);
         QCOMPARE(::chmod(cfg.c_str(), 0), 0);
         ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
-        const std::string reason = cfg + ": нет доступа";
+        const std::string reason = cfg + ": " + sork::SystemReason(EACCES);
         const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
             ScriptedPrompt prompt;
             PromptGuard guard(prompt);
@@ -204,7 +205,7 @@ private slots:
         kit::test::GiveToUnprivileged(cfg);
         QCOMPARE(::chmod(cfg.c_str(), 0444), 0);
         ::setenv("ZEMTAB_CONFIG", cfg.c_str(), 1);
-        const std::string reason = cfg + ": нет доступа";
+        const std::string reason = cfg + ": " + sork::SystemReason(EACCES);
         const std::string failed = kit::test::FailedStepAsUnprivileged([&]() -> std::string {
             ScriptedPrompt prompt;
             PromptGuard guard(prompt);
@@ -444,6 +445,84 @@ private slots:
         std::int32_t onDisk = 0;
         std::memcpy(&onDisk, file.data() + 11, 4);
         QCOMPARE(onDisk, stored);
+    }
+
+    void iniFileStandsBesideTheSettingsFile() {
+        QCOMPARE(LinkSettings::IniPath("/a/zemtab.cfg"), std::string("/a/zemtab.ini"));
+        QCOMPARE(LinkSettings::IniPath("/a/settings"), std::string("/a/settings.ini"));
+        QCOMPARE(LinkSettings::IniPath("/a.cfg/x"), std::string("/a.cfg/x.ini"));
+    }
+
+    // The device typed for COM2 is opened on OK, kept in the INI file beside the settings file
+    // (which keeps its 275 bytes), and is there again after a restart.
+    void theDeviceOfAPortIsChosenAndSurvivesARestart() {
+        Setup s;
+        kit::test::PtyPair line;
+        ::unsetenv("SORK_COM2");
+        s.open();
+        s.form->show();
+        s.form->findChild<QComboBox*>("NameBox")->setCurrentIndex(1);
+        auto* device = s.form->findChild<QComboBox*>("DeviceBox");
+        QVERIFY(device->isEnabled());
+        QCOMPARE(device->currentText(), QString("/dev/ttyS1"));
+        device->setEditText(QString::fromStdString(line.SlavePath()));
+        QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QVERIFY(s.form->isHidden());
+        QCOMPARE(ReadFile(s.cfg).size(), std::size_t{275});
+        QCOMPARE(ReadFile(s.cfg)[5], '\x01');
+        QVERIFY(s.traffic->Channel().IsOpen());
+        QCOMPARE(s.traffic->Channel().DevicePath(), line.SlavePath());
+        const std::string ini = ReadFile(s.dir / "zemtab.ini");
+        QVERIFY2(ini.find("[ports]\nCOM2=" + line.SlavePath()) != std::string::npos, ini.c_str());
+        QVERIFY(s.form->findChild<QComboBox*>("NameBox")->itemText(1).contains(
+            QString::fromStdString(line.SlavePath())));
+
+        s.form.reset();
+        s.traffic.reset();
+        s.open();
+        QCOMPARE(s.form->Choices().Chosen(1), line.SlavePath());
+        s.form->show();
+        QCOMPARE(s.form->findChild<QComboBox*>("NameBox")->currentIndex(), 1);
+        QCOMPARE(s.form->findChild<QComboBox*>("DeviceBox")->currentText(),
+                 QString::fromStdString(line.SlavePath()));
+        s.form->ApplyLink();
+        QCOMPARE(s.traffic->Channel().DevicePath(), line.SlavePath());
+    }
+
+    // SORK_COMn goes before any choice: the field shows it, takes nothing, and says why.
+    void theEnvironmentGoesFirstAndTheDialogSaysSo() {
+        Setup s;
+        s.open();
+        s.form->Choices().Choose(0, "/dev/ttyUSB7");
+        s.form->show();
+        auto* device = s.form->findChild<QComboBox*>("DeviceBox");
+        QVERIFY(!device->isEnabled());
+        QCOMPARE(device->currentText(), QString::fromStdString(s.spare.SlavePath()));
+        auto* note = s.form->findChild<QLabel*>("DeviceNote");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("задано в SORK_COM1"));
+        s.form->ApplyLink();
+        QCOMPARE(s.traffic->Channel().DevicePath(), s.spare.SlavePath());
+    }
+
+    // A network address that is none keeps the dialog open with the note saying what one is;
+    // a good one is taken as it is.
+    void aTypedNetworkAddressIsChecked() {
+        Setup s;
+        ::unsetenv("SORK_COM1");
+        s.open();
+        s.form->show();
+        auto* device = s.form->findChild<QComboBox*>("DeviceBox");
+        device->setEditText("socket://host-without-port");
+        QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QVERIFY(s.form->isVisible());
+        QCOMPARE(s.form->findChild<QLabel*>("DeviceNote")->text(),
+                 QString("адрес: socket://УЗЕЛ:ПОРТ или rfc2217://УЗЕЛ:ПОРТ"));
+        device->setEditText("rfc2217://127.0.0.1:1");
+        QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QVERIFY(s.form->isHidden());
+        QCOMPARE(s.form->Choices().Chosen(0), std::string("rfc2217://127.0.0.1:1"));
+        QCOMPARE(s.traffic->Channel().DevicePath(), std::string("rfc2217://127.0.0.1:1"));
     }
 
     void cancelChangesNothing() {

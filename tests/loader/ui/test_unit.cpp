@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -91,9 +92,11 @@ private slots:
         QCOMPARE(k.prompt.shown, Strings{});
         QCOMPARE(panelText(k, "UnitPanel1"), QString("570 "));
         QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
-        // Probe, version, coding count, state, two block writes, activation: one line each.
+        // The backup read of the empty unit (probe, version, directory), then probe, version,
+        // coding count, state, two block writes, activation: one line each. The unit held no
+        // tables, so no backup file is named.
         const QStringList lines = memoLines(k);
-        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.size(), 10);
         for (const QString& line : lines) QVERIFY2(line.startsWith("#"), qPrintable(line));
         QVERIFY(!k.main->findChild<QProgressBar*>("BlockBar")->isVisible());
 
@@ -131,27 +134,67 @@ private slots:
         // The lock-out still runs from the end of the operation.
         QVERIFY(k.Timer1()->isActive());
 
-        // One journal line per operation, as zemtab-cli writes them: the port as chosen, the
-        // device behind it, and one CRC for what was written and what came back.
-        const Strings journal = journalFields(k);
-        QCOMPARE(journal.size(), std::size_t{6});
-        const Strings operations = {"write", "read", "compare", "clear", "compare", "read"};
+        // The journal's lines, as zemtab-cli writes them after the header: the port as chosen,
+        // the device behind it, and one CRC for what was written and what came back; a start
+        // and an end line for each operation that changes the unit.
+        Strings journal = journalFields(k);
+        QVERIFY(!journal.empty());
+        journal.erase(journal.begin());
+        const Strings operations = {"backup end", "write start", "write end",
+                                    "read end",   "compare end", "clear start",
+                                    "clear end",  "compare end", "read end"};
+        QCOMPARE(journal.size(), operations.size());
         Strings crcs;
         for (std::size_t i = 0; i < journal.size(); ++i) {
             const QStringList f = QString::fromStdString(journal[i]).split('\t');
-            QCOMPARE(f.size(), 11);
+            QCOMPARE(f.size(), 17);
             QCOMPARE(f[1], QString("zemtab"));
             QCOMPARE(f[2], QString("COM1"));
             QCOMPARE(f[3], QString::fromStdString(unit.Path()));
-            QCOMPARE(f[4], QString("570 "));
-            QCOMPARE(f[5].toStdString(), operations[i]);
-            QCOMPARE(f[7], QString("Готов"));
+            QCOMPARE(f[4], QString(operations[i] == "clear start" ? "-" : "570 "));
+            QCOMPARE((f[5] + ' ' + f[11]).toStdString(), operations[i]);
+            QCOMPARE(f[7], QString(f[11] == "start" ? "-" : "Готов"));
             crcs.push_back(f[10].toStdString());
         }
-        QVERIFY(crcs[0].size() == 8 && crcs[0] != "-");
-        QCOMPARE(crcs[1], crcs[0]);
-        QCOMPARE(crcs[2], crcs[0]);
-        QCOMPARE((Strings{crcs[3], crcs[4], crcs[5]}), (Strings{"-", "-", "-"}));
+        QVERIFY(crcs[2].size() == 8 && crcs[2] != "-");
+        QCOMPARE(crcs[3], crcs[2]);
+        QCOMPARE(crcs[4], crcs[2]);
+        // The compare: same, and the project's CRC is what the write sent.
+        const QStringList compared = QString::fromStdString(journal[4]).split('\t');
+        QCOMPARE(compared[15].toStdString(), crcs[2]);
+        QCOMPARE(compared[16], QString("same"));
+        QCOMPARE(QString::fromStdString(journal[7]).split('\t')[16].left(8), QString("differs:"));
+    }
+
+    // The unit's tables are kept before the write, and the traffic window says where; the
+    // setting that skips it is kept in the INI file beside the settings file.
+    void backupBeforeTheWrite() {
+        kit::test::TempDir tables;
+        kit::test::WriteFile(tables / "old.fs", "# one\r\n| 0 10 25 45 70\r\n");
+        kit::test::UnitProcess unit({"--row", "30", "--load", (tables / "old.fs").string()});
+        MainWindowKit k(unit.Path(), 2000, true);
+        QVERIFY(importSample(k));
+        auto* backup = k.main->findChild<QAction*>("NBackup");
+        QVERIFY(backup != nullptr && backup->isCheckable() && backup->isChecked());
+        k.Trigger("NUnitWrite");
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        const QString folder = QString::fromStdString((k.dir / "backups").string());
+        const QStringList kept = memoLines(k).filter("Резервная копия таблиц Ортаны: " + folder);
+        QCOMPARE(kept.size(), 1);
+        const QString path = kept[0].mid(kept[0].indexOf(folder));
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        const QStringList end = QString::fromStdString(journalFields(k).back()).split('\t');
+        QCOMPARE(end[5] + ' ' + end[11], QString("write end"));
+        QCOMPARE(end[14], path);
+
+        backup->setChecked(false);
+        QVERIFY(kit::test::ReadFile(k.dir / "zemtab.ini").find("beforeWrite=false") !=
+                std::string::npos);
+        k.EndLockOut();
+        k.Trigger("NUnitWrite");
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        QCOMPARE(memoLines(k).filter("Резервная копия").size(), 1);
+        QCOMPARE(QString::fromStdString(journalFields(k).back()).split('\t')[14], QString("-"));
     }
 
     // A journal that cannot be written is a line in the traffic window; the operation goes on.
@@ -216,6 +259,8 @@ private slots:
         QVERIFY(unit.Running());
         MainWindowKit k(unit.Path(), 600000, false);
         QVERIFY(importSample(k));
+        // The write itself is stopped, not the backup read before it.
+        k.main->findChild<QAction*>("NBackup")->setChecked(false);
         k.prompt.shown.clear();
         k.prompt.answers = {PromptAnswer::No, PromptAnswer::Yes};
         auto* stop = k.main->findChild<QPushButton*>("StopButton");
@@ -251,6 +296,7 @@ private slots:
         QVERIFY(unit.Running());
         MainWindowKit k(unit.Path(), 600000, false);
         QVERIFY(importSample(k));
+        k.main->findChild<QAction*>("NBackup")->setChecked(false);
         k.prompt.shown.clear();
         k.prompt.details.clear();
         auto* stop = k.main->findChild<QPushButton*>("StopButton");
@@ -288,6 +334,13 @@ private slots:
         // The traffic of the coding count's step and of the abort.
         const QStringList lines = memoLines(k);
         QCOMPARE(lines.size(), 3);
+        // The journal names the operator's stop, not a line fault; nothing reached the unit's
+        // memory, so its tables are whole.
+        const QStringList f = QString::fromStdString(journalFields(k).back()).split('\t');
+        QCOMPARE(f.size(), 17);
+        QCOMPARE(f[5] + ' ' + f[11], QString("write end"));
+        QCOMPARE(f[7], QString("Остановлено оператором"));
+        QCOMPARE(f[16], QString("stopped by the operator"));
         const std::string summary = unit.Stop();
         QVERIFY2(summary.find("command byte 0x0F: 2\n") != std::string::npos, summary.c_str());
     }

@@ -1,0 +1,56 @@
+#include "loader/ui/PortChoices.h"
+
+#include <QSettings>
+#include <QString>
+
+namespace zemtab::ui {
+
+namespace {
+
+constexpr const char* kGroup = "ports";
+
+QString keyOf(int index) {
+    return QString::fromStdString(sork::PortName(index));
+}
+
+}  // namespace
+
+void PortChoices::Load() {
+    QSettings ini(QString::fromStdString(path_), QSettings::IniFormat);
+    ini.beginGroup(kGroup);
+    for (int i = 0; i < sork::kPortCount; ++i)
+        chosen_[static_cast<std::size_t>(i)] = ini.value(keyOf(i)).toString().toStdString();
+    ini.endGroup();
+}
+
+bool PortChoices::Save() const {
+    QSettings ini(QString::fromStdString(path_), QSettings::IniFormat);
+    ini.beginGroup(kGroup);
+    for (int i = 0; i < sork::kPortCount; ++i) {
+        const std::string& device = chosen_[static_cast<std::size_t>(i)];
+        if (device.empty())
+            ini.remove(keyOf(i));
+        else
+            ini.setValue(keyOf(i), QString::fromStdString(device));
+    }
+    ini.endGroup();
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+const std::string& PortChoices::Chosen(int index) const {
+    static const std::string kNone;
+    if (index < 0 || index >= sork::kPortCount) return kNone;
+    return chosen_[static_cast<std::size_t>(index)];
+}
+
+void PortChoices::Choose(int index, std::string device) {
+    if (index < 0 || index >= sork::kPortCount) return;
+    chosen_[static_cast<std::size_t>(index)] = std::move(device);
+}
+
+std::string PortChoices::Device(int index) const {
+    return sork::PortDevice(index, Chosen(index));
+}
+
+}  // namespace zemtab::ui
