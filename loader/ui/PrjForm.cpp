@@ -67,14 +67,10 @@ constexpr int kProgressTickMs = 50;
 constexpr int kReportMessageMs = 10000;
 
 const char* const kSavePrompt = "Сохранить проект?";
-<<<<<<< HEAD
-const char* const kReportWritten = "Отчёт записан";
-=======
 const QString kBackupKey = QStringLiteral("backup/beforeWrite");
 const char* const kBackupSettingNotSaved = "Настройка резервной копии не сохранена.";
 const char* const kBackupSkipHint =
     "Чтобы записать без неё, снимите флажок «Параметры — Резервная копия перед записью».";
->>>>>>> main
 const char* const kStopToClose = "Идёт операция с Ортаной. Остановить её и закрыть окно?";
 const char* const kNoTables = "Градуировки объёма отсутствуют";
 const char* const kProgram = "zemtab";
@@ -359,6 +355,11 @@ void TPrjForm::buildStatusBars() {
     ProjBar = new QStatusBar(centralWidget());
     ProjBar->setObjectName("ProjBar");
     ProjBar->setAccessibleName("Строка проекта");
+    // A message over the bar ("Отчёт записан: ...") is its name while it shows, so that a screen
+    // reader says it; then the bar is named for what it is again.
+    connect(ProjBar, &QStatusBar::messageChanged, ProjBar, [this](const QString& message) {
+        ProjBar->setAccessibleName(message.isEmpty() ? QString("Строка проекта") : message);
+    });
     ProjBar->setSizeGripEnabled(false);
     ProjPanel0 = panel(ProjBar, "ProjPanel0", "ПРОЕКТ", 50, true);
     ProjPanel1 = panel(ProjBar, "ProjPanel1", QString(), 300, false);
@@ -535,12 +536,6 @@ void TPrjForm::WriteReport() {
                         proposed.string(), false, RecordPath});
     const std::string path = RecordPath(CurrentPrompt().ChooseFile("", kReportFilter, true));
     if (path.empty()) return;
-<<<<<<< HEAD
-    // Said in a box, as the other commands' successes are: a listener hears that the file is
-    // there and where.
-    if (WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path))
-        CurrentPrompt().MessageDetailed({kReportWritten, PrintableText(path)});
-=======
     // Never over the project's own file, whatever name leads to it.
     if (const std::string refused = RecordOutRefusal(path, project_.Name()); !refused.empty()) {
         CurrentPrompt().MessageDetailed({kCannotWrite, refused});
@@ -550,7 +545,6 @@ void TPrjForm::WriteReport() {
         return;
     // Said where it went, for the eye and for a screen reader alike.
     ProjBar->showMessage(qt("Отчёт записан: " + PrintableText(path)), kReportMessageMs);
->>>>>>> main
 }
 
 bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,

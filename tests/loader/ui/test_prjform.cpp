@@ -397,14 +397,12 @@ private slots:
         report->trigger();
         QCOMPARE(hinted.hints.back().name, (k.dir / "tanks.pdf").string());
         QVERIFY(kit::test::ReadFile(pdf).rfind("%PDF-", 0) == 0);
-<<<<<<< HEAD
-        // The file choice, then the box that says where the record is.
-        QCOMPARE(hinted.shown, (Strings{"", "Отчёт записан"}));
-        QCOMPARE(hinted.details.back(), pdf);
-=======
         QCOMPARE(hinted.shown, Strings{""});  // the file choice alone
         // Where it went is said in the project bar, which a screen reader reads.
         QCOMPARE(main.findChild<QStatusBar*>("ProjBar")->currentMessage(),
+                 QString::fromStdString("Отчёт записан: " + pdf));
+        QCOMPARE(QAccessible::queryAccessibleInterface(main.findChild<QStatusBar*>("ProjBar"))
+                     ->text(QAccessible::Name),
                  QString::fromStdString("Отчёт записан: " + pdf));
         // A name typed without ".pdf" gets it, so that the project's own file, typed by mistake,
         // stays as it was; a project whose file is named ".pdf" is never written over.
@@ -422,7 +420,6 @@ private slots:
         QCOMPARE(hinted.shown, (Strings{"", "Невозможно записать файл!"}));
         QCOMPARE(kit::test::ReadFile(k.dir / "old.pdf"), std::string("project"));
         main.Project().SetName((k.dir / "tanks.fs").string());
->>>>>>> main
         // Cancelled: nothing written.
         std::filesystem::remove(pdf);
         hinted.shown.clear();

@@ -224,11 +224,12 @@ def settings_record(show_traffic, forms_folder=""):
             struct.pack("<i", 2000) + folder + bytes(260 - len(folder)))
 
 
-def run(checks, zemtab_program, work):
-    """Starts zemtab, runs checks(program), ends zemtab in any case; writes WORKDIR/passed when
-    every check held. Returns the exit status."""
-    log = open(os.path.join(work, "zemtab.log"), "w")
-    program = subprocess.Popen([zemtab_program], stdout=log, stderr=subprocess.STDOUT)
+def run(checks, zemtab_program, work, env=None):
+    """Starts zemtab (with env added to the environment), runs checks(program), ends zemtab in
+    any case. True when every check so far held."""
+    log = open(os.path.join(work, "zemtab.log"), "a")
+    program = subprocess.Popen([zemtab_program], stdout=log, stderr=subprocess.STDOUT,
+                               env=dict(os.environ, **(env or {})))
     Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
     try:
         checks(program)
@@ -243,10 +244,14 @@ def run(checks, zemtab_program, work):
             program.kill()
             program.wait()
         log.close()
-        if failures:
-            with open(os.path.join(work, "zemtab.log")) as f:
-                sys.stdout.write("zemtab's output:\n" + f.read())
+    return not failures
+
+
+def finish(work):
+    """The test's exit status; WORKDIR/passed when every check held, else zemtab's output."""
     if failures:
+        with open(os.path.join(work, "zemtab.log")) as f:
+            sys.stdout.write("zemtab's output:\n" + f.read())
         print("%d check(s) failed" % len(failures), flush=True)
         return 1
     open(os.path.join(work, "passed"), "w").close()

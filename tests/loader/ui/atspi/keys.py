@@ -233,7 +233,10 @@ def checks(program, work, cli):
     record = os.path.join(work, "record.pdf")
     if menu(main, ("alt+Cyrillic_pe", "Проект"), ("Cyrillic_te", None)) and \
             file_dialog(record, "the record's save dialog"):
-        answer_box("Отчёт записан", ["Return"], "the record says where it was written")
+        said = "Отчёт записан: " + record
+        heard = wait_for("the record's announcement", lambda: any(
+            said in n for n in common.name_changes), 10)
+        check(heard is not None, "the record says where it was written")
         with open(record, "rb") as f:
             check(f.read(5) == b"%PDF-", "the record is a PDF file")
 
@@ -270,7 +273,10 @@ def main():
     pyatspi.Registry.registerEventListener(on_activate, "window:activate")
     pyatspi.Registry.registerEventListener(on_deactivate, "window:deactivate")
     common.listen()
-    return common.run(lambda program: checks(program, work, cli), zemtab_program, work)
+    # COM1 is the unit's line.
+    common.run(lambda program: checks(program, work, cli), zemtab_program, work,
+               {"SORK_COM1": os.environ["UNIT_LINE"]})
+    return common.finish(work)
 
 
 if __name__ == "__main__":
