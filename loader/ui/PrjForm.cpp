@@ -696,7 +696,7 @@ void TPrjForm::CompareUnit() {
     if (std::filesystem::is_regular_file(project_.Name(), ec))
         note.file = std::filesystem::absolute(project_.Name(), ec).lexically_normal().string();
     note.complete = [&unit, &mine](JournalEntry& entry, const SLINK& op) {
-        if (op.Succeeded()) SetCompareOutcome(entry, op.TableCoding(), unit, mine);
+        if (op.Succeeded()) SetCompareOutcome(entry, unit, mine);
     };
     unitOperation(
         kOpRead, &unit, "Сравнение...",
