@@ -80,6 +80,9 @@ inline constexpr const char* kOutcomeDiffers = "differs";
 inline constexpr const char* kOutcomeStopped = "stopped by the operator";
 inline constexpr const char* kOutcomeDamaged = "the unit's tables may be damaged";
 inline constexpr const char* kOutcomeHeldNone = "the unit held no tables";
+// The window's tables, not the file's: the operator edited them and did not save them to the file
+// the line names.
+inline constexpr const char* kOutcomeUnsaved = "the tables were edited and not saved to the file";
 inline constexpr const char* kOutcomeNeverEnded = "never ended: the unit's tables may be damaged";
 
 struct JournalEntry {
