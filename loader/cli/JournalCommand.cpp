@@ -110,7 +110,13 @@ std::string shownLine(const Line& line, const std::set<std::string>& ended) {
     std::vector<std::string> f = fieldsOf(line.head);
     if (f.size() > kFieldId && f[kFieldStage] == kStageStart && ended.count(f[kFieldId]) == 0) {
         f[kFieldStage] = kStageInterrupted;
-        if (f.size() > kFieldOutcome) f[kFieldOutcome] = kOutcomeNeverEnded;
+        // What the start line itself says (edited tables written) stays after it.
+        if (f.size() > kFieldOutcome) {
+            std::string& outcome = f[kFieldOutcome];
+            outcome = outcome.empty() || outcome == "-"
+                          ? std::string(kOutcomeNeverEnded)
+                          : std::string(kOutcomeNeverEnded) + "; " + outcome;
+        }
     }
     return printableFields(f) + '\n';
 }

@@ -312,6 +312,16 @@ TEST(Journal, AnOperationThatNeverEndedShowsAsInterrupted) {
     EXPECT_EQ(r.out, interrupted);
     r = cli({"journal", "--last", "3"}, env);
     EXPECT_EQ(r.out, line("start", "1.1.1") + line("end", "1.1.1") + interrupted);
+    // A start line's own outcome stays, after the interruption.
+    std::string edited = line("start", "3.3.3");
+    edited.replace(edited.size() - 2, 1, "the tables were edited and not saved to the file");
+    kit::test::WriteFile(journal, edited);
+    r = cli({"journal", "--last", "1"}, env);
+    EXPECT_NE(r.out.find("\tinterrupted\t3.3.3\t"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\tnever ended: the unit's tables may be damaged; the tables were edited "
+                         "and not saved to the file\n"),
+              std::string::npos)
+        << r.out;
 }
 
 // A line longer than a screenful is shown cut, with its length; --last reads back from the end and
