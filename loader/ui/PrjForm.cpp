@@ -541,8 +541,9 @@ void TPrjForm::WriteReport() {
         CurrentPrompt().MessageDetailed({kCannotWrite, refused});
         return;
     }
-    if (!WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path))
-        return;
+    RecordHeading heading(project_.Name(), std::time(nullptr), kProgram);
+    heading.unsaved = project_.Modified();
+    if (!WriteRecord(project_.Forms(), heading, path)) return;
     // Said where it went, for the eye and for a screen reader alike.
     ProjBar->showMessage(qt("Отчёт записан: " + PrintableText(path)), kReportMessageMs);
 }
@@ -619,6 +620,8 @@ void TPrjForm::journal(const SLINK& link, std::uint8_t operation, const GROUPTAB
     entry.file = note.file;
     entry.backup = note.backup;
     if (!start && note.complete) note.complete(entry, link);
+    if (note.unsaved)
+        entry.outcome += std::string(entry.outcome.empty() ? "" : "; ") + kOutcomeUnsaved;
     if (std::string warning; !AppendJournal(entry, warning)) traffic_->AddTraffic(warning);
 }
 
@@ -686,8 +689,10 @@ void TPrjForm::WriteUnit() {
     project_.BuildGroup(group);
     UnitJournalNote note;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(project_.Name(), ec))
+    if (std::filesystem::is_regular_file(project_.Name(), ec)) {
         note.file = std::filesystem::absolute(project_.Name(), ec).lexically_normal().string();
+        note.unsaved = project_.Modified();
+    }
     if (NBackup->isChecked() && !takeBackup(note)) return;
     if (!NBackup->isChecked()) note.restoreHint = BackupRestoreHint({}, false);
     unitOperation(kOpWrite, &group, "Запись...", {}, note);
@@ -705,10 +710,12 @@ void TPrjForm::CompareUnit() {
     UnitJournalNote note;
     note.operation = JournalOperation(kOpRead, true);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(project_.Name(), ec))
+    if (std::filesystem::is_regular_file(project_.Name(), ec)) {
         note.file = std::filesystem::absolute(project_.Name(), ec).lexically_normal().string();
+        note.unsaved = project_.Modified();
+    }
     note.complete = [&unit, &mine](JournalEntry& entry, const SLINK& op) {
-        if (op.Succeeded()) SetCompareOutcome(entry, op.TableCoding(), unit, mine);
+        if (op.Succeeded()) SetCompareOutcome(entry, unit, mine);
     };
     unitOperation(
         kOpRead, &unit, "Сравнение...",
