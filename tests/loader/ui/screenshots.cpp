@@ -125,6 +125,10 @@ int main(int argc, char** argv) {
         k.settings->findChild<QLineEdit*>("TOEdit")->setText("99999999999");
         k.settings->findChild<QPushButton*>("OKButton")->click();
         save(k.settings.get(), "link-settings-timeout-out-of-range");
+        k.settings->findChild<QLineEdit*>("TOEdit")->setText("2000");
+        k.settings->findChild<QLineEdit*>("ByteWaitEdit")->setText("0");
+        k.settings->findChild<QPushButton*>("OKButton")->click();
+        save(k.settings.get(), "link-settings-byte-wait-out-of-range");
         k.settings->reject();
     }
     {

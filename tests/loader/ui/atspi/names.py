@@ -53,6 +53,8 @@ def choose_device(main):
     if not check(field is not None, "the device field is named \"Устройство порта\""):
         return False
     check(field.queryText().getText(0, -1) == "/dev/ttyS0", "COM1's device reads \"/dev/ttyS0\"")
+    wait = named(dialog, "Ожидание байта, мс", "text")
+    check(wait is not None, "the byte wait's field is named \"Ожидание байта, мс\"")
     field.queryEditableText().setTextContents(os.environ["UNIT_LINE"])
     press(named(dialog, "OK", "push button"))
     closed = wait_for("the dialog to close", lambda: window("Канал") is None)
