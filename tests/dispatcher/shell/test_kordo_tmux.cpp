@@ -386,7 +386,8 @@ TEST(KordoInTmux, AltXInTheColorsDialogTakesNoColour) {
 
 // Home, End and Delete as PuTTY and vt220-like terminals send them, under descriptions that do
 // not list them: the keys edit the number, none of their bytes is typed into it. 7, Home, 9, End,
-// 5, Home, Delete leaves 75 (the old reading typed "71~94~5H3~", stored as 71).
+// 5, Home, Delete leaves 75 (the old reading typed "71~94~5H3~", stored as 71); the keypad's
+// digits in application mode are digits, whatever key the description names them.
 TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
@@ -409,11 +410,31 @@ TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
         session.Keys("5");
         session.Send({"-H", "1b", "5b", "48"});        // Home, as xterm's normal mode sends it
         session.Send({"-H", "1b", "5b", "33", "7e"});  // Delete
+        session.Send({"-H", "1b", "5b", "34", "7e"});  // End
+        session.Send({"-H", "1b", "4f", "71"});        // the keypad's 1 in application mode
+        session.Send({"-H", "1b", "4f", "78"});        // its 8, F10 to vt100's description
         session.Keys("Enter");
         EXPECT_TRUE(session.WaitFor([](const std::string& s) {
-            return s.find("│Уровень      │ 75.0 ") != std::string::npos;
+            return s.find("│Уровень      │ 7518.0 ") != std::string::npos;
         })) << session.Screen();
     }
+}
+
+// A code of twelve characters in its popup of eleven text columns: the popup opens on the code's
+// first digits, the cursor on the first of them, and what is typed replaces the whole code.
+TEST(KordoInTmux, ACodeLongerThanItsPopupOpensShowingItsFirstDigits) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    kit::test::TempDir dir;
+    TmuxKordo kordo(dir);
+    ASSERT_TRUE(kordo.waitForText("Сервер (Сорк)")) << kordo.screen();
+    kordo.keys("Down Enter");
+    ASSERT_TRUE(kordo.waitForText("│Код1         │ 11608.000000│")) << kordo.screen();
+    kordo.keys("Right Right Down Down Down Down Down Down Down Down Down Down Enter");
+    EXPECT_TRUE(kordo.waitForText("│Код1         │ 11608.00000►↓")) << kordo.screen();
+    kordo.keys("7");
+    EXPECT_TRUE(kordo.waitForText("│Код1         │ 7           ↓")) << kordo.screen();
+    kordo.keys("Enter");
+    EXPECT_TRUE(kordo.waitForText("│Код1         │ 7.000000    │")) << kordo.screen();
 }
 
 // The row of the screen holding text, -1 when none does.
