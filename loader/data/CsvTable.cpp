@@ -304,6 +304,16 @@ std::optional<std::string> titleOf(std::string_view line) {
     return std::string(trimmed(std::string_view(cells[0].text).substr(1)));
 }
 
+// The first cell of a row that starts with what a spreadsheet writes for a formula's error
+// ("#ЗНАЧ!;7", "#N/A;#N/A"): "#" and no blank after it, then other cells. Such a row is no
+// title; taken as one it would start a table of the rows after it.
+std::optional<std::string> errorCell(std::string_view line) {
+    if (line.size() < 2 || line[0] != '#' || line[1] == ' ' || line[1] == '\t') return std::nullopt;
+    std::vector<Cell> cells = cellsOf(line, separatorOf(line));
+    if (cells.size() < 2) return std::nullopt;
+    return std::move(cells[0].text);
+}
+
 // What a column holds.
 enum class Column { None, Level, Volume };
 
@@ -561,6 +571,10 @@ public:
             const int number = lines.Number();
             line = trimmed(line);
             if (line.empty()) continue;
+            if (const std::optional<std::string> cell = errorCell(line)) {
+                return fail(number,
+                            quoted(*cell) + " не число и не заголовок таблицы (\"# " + "ТЕКСТ\")");
+            }
             if (std::optional<std::string> title = titleOf(line)) {
                 if (!table.data && !above.empty() && columnsNamed(above) == 2) {
                     // A table exported without its rows, or a header for rows that are not there.
