@@ -886,6 +886,16 @@ std::string readingText(const CsvReading& r) {
     return s;
 }
 
+// "# TITLE" and its line end; quoted as a cell when the title ends in what the reader drops after
+// a title as a spreadsheet's empty cells (";", "," or a tab), so that it reads back whole.
+std::string titleLine(const std::string& title) {
+    if (title.empty() || std::string_view(";,\t").find(title.back()) == std::string_view::npos)
+        return "# " + title + '\n';
+    std::string quotedTitle = "\"# ";
+    for (const char c : title) quotedTitle += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quotedTitle + "\"\n";
+}
+
 }  // namespace
 
 bool IsCsvPath(const std::string& path) {
@@ -944,7 +954,7 @@ bool ReadCsvTable(FDATA& forms, const std::string& path) {
 }
 
 std::string CsvTableText(const PARTAB& table, const std::string& title, bool stepBeyond) {
-    std::string out = "# " + title + '\n' + kHeader + ';' + kCsvAsTable + '\n';
+    std::string out = titleLine(title) + kHeader + ';' + kCsvAsTable + '\n';
     for (int j = 0; j < table.Points(); ++j) {
         out +=
             std::to_string(10 * static_cast<long long>(j)) + ';' + std::to_string(table.Value(j));
@@ -966,7 +976,7 @@ std::string CsvFormsText(const FDATA& forms, const GROUPTAB& group, int only) {
         } else {
             // Its header with no rows under it: read back, the file is refused at that table,
             // never read with the next table's rows in its place.
-            out += "# " + title + '\n' + kHeader + ';' + kCsvAsTable + '\n';
+            out += titleLine(title) + kHeader + ';' + kCsvAsTable + '\n';
         }
     }
     return out;

@@ -13,7 +13,8 @@
 // between thousands with such separators ("," inside quotes with ",", "." with ";" or tab) is
 // refused before exactly three digits after one to three ("1,234") unless another number of the
 // table shows it is the decimal mark ("0,500", "12,5").
-// Tables: a "# TEXT" line (also as a quoted first cell; empty cells after it dropped) names the
+// Tables: a "# TEXT" line (also as a quoted first cell; empty cells after it dropped; "#" with no
+// blank and further cells, a formula's error such as "#ЗНАЧ!;7", refused) names the
 // table that follows (else the file's name without its extension does); one after data rows
 // starts the next table, one after a header with no rows is refused. The line
 // directly above a table's first data row is its column header when a cell of it names a column:
@@ -71,7 +72,8 @@ inline constexpr const char* kCsvAsTable = "точки таблицы БВ";
 inline constexpr const char* kCsvStepBeyond = "шаг за последним уровнем";
 
 // The numeric table as CSV: "# TITLE", "Уровень, мм;Объём, л;точки таблицы БВ", then
-// "level;volume" per point (LF line ends), the last point marked as the step beyond when
+// "level;volume" per point (LF line ends; the title quoted as a cell when it ends in ";", "," or
+// a tab), the last point marked as the step beyond when
 // stepBeyond. Read back, it gives the same table point for point.
 std::string CsvTableText(const PARTAB& table, const std::string& title, bool stepBeyond);
 

@@ -557,6 +557,17 @@ TEST(CsvTable, TextForSpreadsheetsReadsBack) {
               "уровнем\n");
     EXPECT_EQ(CsvTableText(table, "t1", false),
               "# t1\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;15\n20;30\n");
+    // A title ending in a separator, which the reader drops after a title line as a spreadsheet's
+    // empty cells, goes quoted and reads back whole; so does the title of a table with no rows.
+    FDATA forms;
+    std::vector<CsvReading> readings;
+    std::string error;
+    for (const std::string title : {"РГС-50;", "\"Север\",", "a;b"}) {
+        const std::string text = CsvTableText(table, title, false);
+        ASSERT_TRUE(ParseCsvTables(text, "t.csv", forms, readings, error)) << error << text;
+        EXPECT_EQ(DisplayText(forms.Form(0).Title()), title) << text;
+    }
+    EXPECT_EQ(CsvTableText(table, "РГС-50;", false).rfind("\"# РГС-50;\"\nУровень, мм;", 0), 0U);
 }
 
 }  // namespace
