@@ -343,7 +343,7 @@ void NetLine::Subnegotiate(std::uint8_t command, const std::vector<std::uint8_t>
                           body.size());
 }
 
-std::optional<std::vector<std::uint8_t>> NetLine::awaitAnswer(std::uint8_t command,
+std::optional<std::vector<std::uint8_t>> NetLine::AwaitAnswer(std::uint8_t command,
                                                               Clock::time_point deadline) {
     for (;;) {
         const auto it = std::find_if(answers_.begin(), answers_.end(),
@@ -380,9 +380,13 @@ bool NetLine::Apply(const LineSettings& settings, std::chrono::milliseconds wait
         {kSetStopSize, {static_cast<std::uint8_t>(settings.twoStopBits ? 2 : 1)}},
         {kSetControl, {kNoFlowControl}},
     };
-    for (const auto& [command, value] : asked) Subnegotiate(command, value);
+    // DTR and RTS go before the flow control: a server answers in the order it was asked, so
+    // once the flow answer is in, every DTR or RTS answer the server gives has come before it.
+    for (std::size_t i = 0; i + 1 < asked.size(); ++i)
+        Subnegotiate(asked[i].first, asked[i].second);
     Subnegotiate(kSetControl, {kDtrOn});
     Subnegotiate(kSetControl, {kRtsOff});
+    Subnegotiate(asked.back().first, asked.back().second);
     if (sendFailed_) {
         error = closeError_ != 0 ? closeError_ : ETIMEDOUT;
         return false;
@@ -394,7 +398,7 @@ bool NetLine::Apply(const LineSettings& settings, std::chrono::milliseconds wait
     for (const auto& [command, value] : asked) {
         for (;;) {
             const auto answer =
-                awaitAnswer(static_cast<std::uint8_t>(command + kServerAnswer), deadline);
+                AwaitAnswer(static_cast<std::uint8_t>(command + kServerAnswer), deadline);
             if (!answer) {
                 error = ended_ ? (closeError_ != 0 ? closeError_ : ECONNRESET)
                                : (comPortRefused_ ? EPROTO : ETIMEDOUT);
@@ -437,7 +441,7 @@ void NetLine::DiscardInput(std::chrono::milliseconds wait) {
                   [](const Answer& a) { return a.command == kPurgeData + kServerAnswer; });
     Subnegotiate(kPurgeData, {kPurgeReceived});
     // A server that does not answer a purge is not waited for again.
-    if (!awaitAnswer(kPurgeData + kServerAnswer, Clock::now() + wait)) purgeAnswered_ = false;
+    if (!AwaitAnswer(kPurgeData + kServerAnswer, Clock::now() + wait)) purgeAnswered_ = false;
     input_.clear();
     // Answers no one waits for (the server's notices) are not kept.
     answers_.clear();

@@ -138,8 +138,10 @@ bool PCI::WriteByte(std::uint8_t byte) {
 }
 
 void PCI::Purge() {
-    // Each exchange begins here: a line that hung up or could not be reached is tried again.
-    if (!line_.IsOpen()) Open();
+    // Each exchange begins here: a line that hung up is tried again, and a device that could not
+    // be opened; a network server that could not be reached waits for the next Open, since each
+    // try takes the network wait.
+    if (!line_.IsOpen() && !netOpenFailed_) Open();
     line_.DiscardInput();
     if (line_.IsNetwork() && line_.HungUp()) LineGone();
 }

@@ -5,8 +5,8 @@
 // end has gone (an adapter pulled out, a server that closed the connection) is let go and fails
 // every byte operation at once, its failure saying so, until the next exchange's Purge or the
 // next Open opens it again. A network serial server's line (socket://, rfc2217://) waits longer
-// for each byte, and one that could not be reached is tried again only by the next Open or
-// Purge, since each try may take the network wait.
+// for each byte, and one that could not be reached is tried again only by the next Open, since
+// each try may take the network wait.
 #pragma once
 
 #include <chrono>
@@ -31,6 +31,12 @@ constexpr std::chrono::milliseconds kByteTimeout{50};
 // paced unit's answer on in bursts (Debian's ser2net, by default, in bursts of about 64 bytes
 // with gaps of up to 73 ms).
 constexpr std::chrono::milliseconds kNetByteTimeout{300};
+
+// The network wait of a loader whose answer time-out is timeoutMs: the time-out itself, at least
+// 100 ms (a time-out of 0 or below still lets a server on the site network answer).
+constexpr std::chrono::milliseconds NetWaitOf(std::int32_t timeoutMs) {
+    return std::chrono::milliseconds(timeoutMs > 100 ? timeoutMs : 100);
+}
 
 // The failure of a line whose device has gone.
 inline constexpr const char* kLineGone = "устройство отключено";
@@ -70,6 +76,10 @@ public:
     // line.
     void SetByteWait(std::chrono::milliseconds wait) { byteWait_ = wait; }
     std::chrono::milliseconds ByteWait() const;
+    // How long a network serial server has to take the connection and answer a setting (the
+    // line's kNetWait unless set): the loader gives it its answer time-out, so that a server
+    // that does not answer fails within it. Takes effect at the next Open.
+    void SetNetWait(std::chrono::milliseconds wait) { line_.SetNetWait(wait); }
     // True while the line is let go because it hung up (OpenFailure says why).
     bool HungUp() const { return hungUp_; }
 

@@ -201,9 +201,13 @@ void TInputLine::scrollToCursor() {
 }
 
 void TInputLine::selectAll(bool enable) {
+    // The cursor goes after the text when the whole text fits before it; a longer text keeps
+    // the cursor at its start, so that the line shows how the text begins: a number whose first
+    // digits were scrolled away would read as another number.
     selStart = 0;
-    curPos = selEnd = enable ? length() : 0;
-    firstPos = std::max(0, curPos - size.x + 2);
+    selEnd = enable ? length() : 0;
+    curPos = selEnd <= size.x - 2 ? selEnd : 0;
+    firstPos = 0;
     drawView();
 }
 

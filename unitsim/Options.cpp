@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "protocol/WholeNumber.h"
 
@@ -50,15 +51,28 @@ bool parseStatus(const std::string& text, Faults& faults) {
 
 using Setter = std::function<bool(const std::string&, Options&)>;
 
+// An option whose value is a whole number within low..high, handed to set.
+Setter numberOption(long long low, long long high, std::function<void(Options&, long long)> set) {
+    return [low, high, set = std::move(set)](const std::string& v, Options& o) {
+        long long n = 0;
+        if (!number(v, low, high, n)) return false;
+        set(o, n);
+        return true;
+    };
+}
+
+// An option whose value is a text that may not be empty.
+Setter textOption(std::string Options::*field) {
+    return [field](const std::string& v, Options& o) {
+        o.*field = v;
+        return !v.empty();
+    };
+}
+
 const std::map<std::string, Setter>& valueOptions() {
     static const std::map<std::string, Setter> m = {
-        {"--row",
-         [](const std::string& v, Options& o) {
-             long long n = 0;
-             if (!number(v, 0, kModels - 1, n)) return false;
-             o.row = static_cast<int>(n);
-             return true;
-         }},
+        {"--row", numberOption(0, kModels - 1,
+                               [](Options& o, long long n) { o.row = static_cast<int>(n); })},
         {"--version",
          [](const std::string& v, Options& o) {
              std::array<std::uint8_t, 3> d{};
@@ -66,16 +80,8 @@ const std::map<std::string, Setter>& valueOptions() {
              o.version = d;
              return true;
          }},
-        {"--device",
-         [](const std::string& v, Options& o) {
-             o.device = v;
-             return !v.empty();
-         }},
-        {"--listen",
-         [](const std::string& v, Options& o) {
-             o.listen = v;
-             return !v.empty();
-         }},
+        {"--device", textOption(&Options::device)},
+        {"--listen", textOption(&Options::listen)},
         {"--handshake",
          [](const std::string& v, Options& o) {
              if (v != "ready" && v != "confirm") return false;
@@ -83,41 +89,22 @@ const std::map<std::string, Setter>& valueOptions() {
              return true;
          }},
         {"--memory",
-         [](const std::string& v, Options& o) {
-             long long n = 0;
-             if (!number(v, 0, 0xFFFFFFFFLL, n)) return false;
-             o.memory = static_cast<std::uint32_t>(n);
-             return true;
-         }},
+         numberOption(0, 0xFFFFFFFFLL,
+                      [](Options& o, long long n) { o.memory = static_cast<std::uint32_t>(n); })},
         {"--codings",
-         [](const std::string& v, Options& o) {
-             long long n = 0;
-             if (!number(v, 0, 0xFFFF, n)) return false;
-             o.codings = static_cast<std::uint16_t>(n);
-             return true;
-         }},
+         numberOption(0, 0xFFFF,
+                      [](Options& o, long long n) { o.codings = static_cast<std::uint16_t>(n); })},
         {"--silent-after",
-         [](const std::string& v, Options& o) {
-             long long n = 0;
-             if (!number(v, 0, 1LL << 40, n)) return false;
-             o.faults.silentAfter = n;
-             return true;
-         }},
-        {"--bad-checksum",
-         [](const std::string& v, Options& o) {
-             long long n = 0;
-             if (!number(v, 0, 255, n)) return false;
-             o.faults.badChecksum.insert(static_cast<std::uint8_t>(n));
-             return true;
-         }},
+         numberOption(0, 1LL << 40, [](Options& o, long long n) { o.faults.silentAfter = n; })},
+        {"--bad-checksum", numberOption(0, 255,
+                                        [](Options& o, long long n) {
+                                            o.faults.badChecksum.insert(
+                                                static_cast<std::uint8_t>(n));
+                                        })},
         {"--status", [](const std::string& v, Options& o) { return parseStatus(v, o.faults); }},
         {"--baud",
-         [](const std::string& v, Options& o) {
-             long long n = 0;
-             if (!number(v, 50, 4000000, n)) return false;
-             o.baud = static_cast<std::uint32_t>(n);
-             return true;
-         }},
+         numberOption(50, 4000000,
+                      [](Options& o, long long n) { o.baud = static_cast<std::uint32_t>(n); })},
         {"--parity",
          [](const std::string& v, Options& o) {
              const std::optional<sork::Parity> parity = sork::ParityOfName(v);
@@ -126,29 +113,11 @@ const std::map<std::string, Setter>& valueOptions() {
              return true;
          }},
         {"--data-bits",
-         [](const std::string& v, Options& o) {
-             long long n = 0;
-             if (!number(v, 5, 8, n)) return false;
-             o.dataBits = static_cast<int>(n);
-             return true;
-         }},
+         numberOption(5, 8, [](Options& o, long long n) { o.dataBits = static_cast<int>(n); })},
         {"--stop-bits",
-         [](const std::string& v, Options& o) {
-             long long n = 0;
-             if (!number(v, 1, 2, n)) return false;
-             o.stopBits = static_cast<int>(n);
-             return true;
-         }},
-        {"--image",
-         [](const std::string& v, Options& o) {
-             o.image = v;
-             return !v.empty();
-         }},
-        {"--load",
-         [](const std::string& v, Options& o) {
-             o.load = v;
-             return !v.empty();
-         }},
+         numberOption(1, 2, [](Options& o, long long n) { o.stopBits = static_cast<int>(n); })},
+        {"--image", textOption(&Options::image)},
+        {"--load", textOption(&Options::load)},
     };
     return m;
 }

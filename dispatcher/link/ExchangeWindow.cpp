@@ -107,24 +107,26 @@ void TExchangeWindow::ShowExchange(int status) {
     line += statusName;
     statusRow->setText(line);
 
-    char counts[32];
-    std::snprintf(counts, sizeof counts, "%6lu * %lu",
-                  static_cast<unsigned long>(requestLog.Total()),
-                  static_cast<unsigned long>(answerLog.Total()));
-    countRow->setText(counts + warning);
-    ShowLineGone();
+    countRow->setText(countsText() + warning + goneText());
 
     requestLog.Reset();
     answerLog.Reset();
 }
 
 void TExchangeWindow::ShowLineGone() {
-    if (!uart_.Gone()) return;
+    if (uart_.Gone()) countRow->setText(countsText() + goneText());
+}
+
+std::string TExchangeWindow::countsText() const {
     char counts[32];
     std::snprintf(counts, sizeof counts, "%6lu * %lu",
                   static_cast<unsigned long>(requestLog.Total()),
                   static_cast<unsigned long>(answerLog.Total()));
-    countRow->setText(std::string(counts) + "   " + printable(uart_.GoneText()));
+    return counts;
+}
+
+std::string TExchangeWindow::goneText() const {
+    return uart_.Gone() ? "   " + printable(uart_.GoneText()) : std::string();
 }
 
 }  // namespace kordo

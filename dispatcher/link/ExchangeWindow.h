@@ -45,6 +45,11 @@ public:
     TLiveText* countRow;
 
 private:
+    // "     3 * 12": the bytes sent and received so far.
+    std::string countsText() const;
+    // "   /dev/ttyUSB0: устройство отключено" while the line is gone; empty otherwise.
+    std::string goneText() const;
+
     Uart uart_;
 };
 

@@ -53,11 +53,11 @@ int Uart::InitPort() {
     }
     gone_ = false;
     line_.DiscardInput();
-    if (line_.HungUp()) lineGone();
+    if (line_.HungUp()) LineGone();
     return 0;
 }
 
-void Uart::lineGone() {
+void Uart::LineGone() {
     if (line_.IsNetwork()) {
         const int error = line_.HangUpError();
         goneReason_ = error != 0 ? sork::SystemReason(error) : std::string(sork::kServerClosed);
@@ -75,14 +75,14 @@ std::string Uart::GoneText() const {
 bool Uart::RxReady() {
     if (line_.ByteReady()) return true;
     // A line that will never give a byte again is let go, for the next InitPort to find again.
-    if (IsOpen() && line_.HungUp()) lineGone();
+    if (IsOpen() && line_.HungUp()) LineGone();
     return false;
 }
 
 void Uart::SendByte(std::uint8_t byte) {
     // After the wait the byte goes out regardless, as into a transmitter still busy; a full
     // queue then drops it.
-    if (!line_.Send(byte, timeUntil(TickCount() + kSendWaitTicks)) && line_.HungUp()) lineGone();
+    if (!line_.Send(byte, timeUntil(TickCount() + kSendWaitTicks)) && line_.HungUp()) LineGone();
 }
 
 std::uint8_t Uart::RecvByte(RecvError& error) {
@@ -96,7 +96,7 @@ std::uint8_t Uart::RecvByte(RecvError& error) {
         case sork::LineInput::HungUp:
             // No UART, or a line that never gives a byte again: the wait runs out as on a
             // silent line, and a line that was open is let go until the next InitPort.
-            if (IsOpen()) lineGone();
+            if (IsOpen()) LineGone();
             sleepUntil(deadline);
             break;
     }

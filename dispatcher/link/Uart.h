@@ -92,7 +92,7 @@ public:
     int ErrorNumber() const { return line_.ErrorNumber(); }
 
 private:
-    void lineGone();
+    void LineGone();
 
     int port_;
     std::string path_;

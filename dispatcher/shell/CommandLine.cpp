@@ -39,6 +39,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.help = true;
             return line;
         }
+        if (arg == "--version") {
+            line.version = true;
+            return line;
+        }
         if (arg == "--serve") {
             line.serve = true;
             continue;
@@ -93,7 +97,9 @@ const std::string& HelpText() {
         "kordo --serve /cN [--model FILE]\n"
         "\tсервер без экрана: отвечает на запросы по каналу N из модели (FILE: строки\n"
         "\t\"канал название значение\", например \"1 Уровень 1234.5\"), каждый обмен\n"
-        "\tвыводит в формате sork.rep; кончает работу по SIGTERM или концу ввода.\n";
+        "\tвыводит в формате sork.rep; кончает работу по SIGTERM или концу ввода.\n"
+        "kordo --version\n"
+        "\tпрограмма и её версия.\n";
     return text;
 }
 

@@ -1,6 +1,6 @@
 // kordo's command line: /cN or -cN chooses the COM port, /? or /h asks for the usage text, and
-// --help for the usage text alone, without the wait for a key. --serve runs the server without a
-// screen, --model FILE giving it the model it starts from.
+// --help for the usage text alone, without the wait for a key, --version for the version.
+// --serve runs the server without a screen, --model FILE giving it the model it starts from.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@ namespace kordo {
 struct CommandLine {
     bool usage = false;        // print the usage text, wait for a key and end
     bool help = false;         // --help: with usage, the text alone, no wait for a key
+    bool version = false;      // --version: the program and its version, no screen
     int channelOverride = -1;  // 0..3 replaces the stored channel; negative keeps it
     bool serve = false;        // --serve: the server without a screen
     std::string modelFile;     // --model FILE: the model the server starts from

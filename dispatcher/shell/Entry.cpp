@@ -16,6 +16,10 @@ int KordoMain(const std::vector<std::string>& args) {
         std::fwrite(HelpText().data(), 1, HelpText().size(), stdout);
         return 0;
     }
+    if (line.version) {
+        std::fputs("kordo " KIT_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!line.error.empty()) {
         std::fprintf(stderr, "kordo: %s\n", line.error.c_str());
         return 2;

@@ -25,6 +25,7 @@ int Run(int argc, char** argv) {
     if (argc < 2) return UsageError({}, {});
     const std::string name = argv[1];
     if (name == "--help") return ShowHelp({});
+    if (name == "--version") return Print("zemtab-cli " KIT_VERSION "\n") ? kExitOk : kExitFailed;
     for (const Command& c : kCommands) {
         if (name != c.name) continue;
         const Args args(argv + 2, argv + argc);

@@ -62,7 +62,9 @@ std::string UsageText(const std::string& command) {
         link = link || takesLink(c.usage);
         journal = journal || journalled(c.name);
     }
-    if (command.empty()) text = "usage: zemtab-cli COMMAND ...\n" + text + "  zemtab-cli --help\n";
+    if (command.empty())
+        text = "usage: zemtab-cli COMMAND ...\n" + text +
+               "  zemtab-cli --help\n  zemtab-cli --version\n";
     if (link) {
         text += LinkUsage();
         text += '\n';

@@ -144,6 +144,7 @@ bool ParseLinkOptions(const Args& args, LinkOptions& options, Args& rest, std::s
 int ApplyLink(const LinkOptions& options, sork::PCI& channel, sork::KMASTER& master) {
     channel.SetDevicePath(options.devicePath);
     channel.SetByteWait(std::chrono::milliseconds(options.byteWaitMs));
+    channel.SetNetWait(sork::NetWaitOf(options.timeoutMs));
     const int result = channel.Configure(options.line);
     master.Setup(&channel, options.timeoutMs, options.trace);
     return result;

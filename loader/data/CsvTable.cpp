@@ -934,7 +934,7 @@ bool ReadCsvTable(FDATA& forms, const std::string& path) {
     errno = 0;
     const std::optional<std::string> bytes = sork::ReadRegularFile(path);
     if (!bytes) {
-        CurrentPrompt().Message(UnreadableFileMessage(path, errno));
+        CurrentPrompt().MessageDetailed(UnreadableFileMessage(path, errno));
         return false;
     }
     std::string error;

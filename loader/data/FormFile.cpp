@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "loader/data/Convert.h"
+#include "loader/data/FileReason.h"
 #include "loader/data/FormCell.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
@@ -143,10 +144,11 @@ void writeRows(std::string& out, const FORMA& form, int layout) {
 
 }  // namespace
 
-std::string UnreadableFileMessage(const std::string& path, int error) {
-    if (error != EFBIG) return kBrokenFile;
-    return PrintableText(path) + ": файл больше " + std::to_string(sork::kMaxInputFile >> 20) +
-           " МБ";
+DetailedText UnreadableFileMessage(const std::string& path, int error) {
+    if (error != EFBIG) return {kBrokenFile, UnreadFileText(path, error)};
+    return {
+        PrintableText(path) + ": файл больше " + std::to_string(sork::kMaxInputFile >> 20) + " МБ",
+        {}};
 }
 
 int DetectKind(const std::string& path) {
@@ -220,7 +222,7 @@ std::string FormFileText(const FDATA& forms) {
 bool ReadFormFile(FDATA& forms, const std::string& path) {
     const int kind = DetectKind(path);
     if (kind == 0) {
-        CurrentPrompt().Message(kUnknownForm);
+        CurrentPrompt().MessageDetailed({kUnknownForm, UnknownFormText(path)});
         return false;
     }
     forms.Clear();
@@ -229,7 +231,7 @@ bool ReadFormFile(FDATA& forms, const std::string& path) {
     errno = 0;
     const std::optional<std::string> text = sork::ReadRegularFile(path);
     if (!text) {
-        CurrentPrompt().Message(UnreadableFileMessage(path, errno));
+        CurrentPrompt().MessageDetailed(UnreadableFileMessage(path, errno));
         return false;
     }
     try {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "loader/data/Fdata.h"
+#include "loader/data/Prompt.h"
 
 namespace zemtab {
 
@@ -14,8 +15,9 @@ namespace zemtab {
 inline constexpr const char* kCannotWrite = "Невозможно записать файл!";
 
 // The message of an input file that could not be read (sork::ReadRegularFile, errno in error):
-// "NAME: файл больше 64 МБ" for one over the input cap, else "Файл испорчен!".
-std::string UnreadableFileMessage(const std::string& path, int error);
+// "NAME: файл больше 64 МБ" for one over the input cap, else "Файл испорчен!" with the path and
+// the reason below it (UnreadFileText).
+DetailedText UnreadableFileMessage(const std::string& path, int error);
 
 // 1 to 4 for a form file's extension, 0 for anything else.
 int DetectKind(const std::string& path);
@@ -25,8 +27,9 @@ void SetExtension(std::string& path, int kind);
 // The path WriteFormFile writes forms to when given path: its extension that of form 0's kind.
 std::string FormFilePath(const FDATA& forms, std::string path);
 
-// Reads up to 16 forms. Messages: "Неизвестная форма!" (set untouched), UnreadableFileMessage
-// (set left cleared). A form holding more rows than a table of any unit opens cut (FORMA::Cut).
+// Reads up to 16 forms. Messages: "Неизвестная форма!" with the path and the reason below it
+// (UnknownFormText; set untouched), UnreadableFileMessage (set left cleared). A form holding more
+// rows than a table of any unit opens cut (FORMA::Cut).
 bool ReadFormFile(FDATA& forms, const std::string& path);
 // Writes every form in the layout of form 0's kind, after setting path's extension from that kind.
 // Message: "Невозможно записать файл!", with the cell named below it when a cell would not read

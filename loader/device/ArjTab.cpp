@@ -9,7 +9,7 @@ namespace zemtab {
 
 int TArjTab::Pack(const GROUPTAB& group) {
     Reset();
-    Header& h = header();
+    Header& h = MutableHeader();
     h.count = group.Count();
     for (int j = 0; j < kTables; ++j) h.map[j] = group.Channel(j);
     for (int i = 0; i < UsedTables(h); ++i) h.points[i] = group.Table(i).Points();
@@ -28,7 +28,7 @@ int TArjTab::Pack(const GROUPTAB& group) {
         if (!fits) ++overflow;
         at += CodedSize(coding_, t.Points());
     }
-    setOverflow(overflow);
+    SetOverflow(overflow);
     return overflow;
 }
 

@@ -9,13 +9,13 @@
 
 namespace zemtab {
 
-bool Device::finish(bool linkOk) {
+bool Device::Finish(bool linkOk) {
     result_ = linkOk ? link_->LinkStatus() : sork::kStatusFailure;
     return result_ == sork::kStatusReady;
 }
 
 bool Device::BlockRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n) {
-    if (!finish(link_->Transaction(LinkMode::Block, command, 0, nullptr, n, sork::kDirFromSlave)))
+    if (!Finish(link_->Transaction(LinkMode::Block, command, 0, nullptr, n, sork::kDirFromSlave)))
         return false;
     const sork::Bytes& answer = link_->AnswerData();
     if (answer.size() < n) {  // never taken as data: the block did not come whole
@@ -23,24 +23,24 @@ bool Device::BlockRead(std::uint8_t command, std::uint8_t* destination, std::uin
         return false;
     }
     std::copy_n(answer.begin(), n, destination);
-    noteMoved(command, destination, n);
+    NoteMoved(command, destination, n);
     return true;
 }
 
 bool Device::BlockWrite(std::uint8_t command, const std::uint8_t* source, std::uint32_t n) {
     memoryWritten_ = true;
-    if (!finish(link_->Transaction(LinkMode::Block, command, 0, source, n, sork::kDirToSlave)))
+    if (!Finish(link_->Transaction(LinkMode::Block, command, 0, source, n, sork::kDirToSlave)))
         return false;
-    noteMoved(command, source, n);
+    NoteMoved(command, source, n);
     return true;
 }
 
-void Device::noteMoved(std::uint8_t command, const std::uint8_t* bytes, std::uint32_t n) {
+void Device::NoteMoved(std::uint8_t command, const std::uint8_t* bytes, std::uint32_t n) {
     if (command == kCmdTables) tableDataCrc_ = Crc32(bytes, n);
 }
 
-bool Device::plainRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n) {
-    if (!finish(link_->Transaction(LinkMode::Plain, command, 0, nullptr, n, sork::kDirFromSlave)))
+bool Device::PlainRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n) {
+    if (!Finish(link_->Transaction(LinkMode::Plain, command, 0, nullptr, n, sork::kDirFromSlave)))
         return false;
     const sork::Bytes& answer = link_->AnswerData();
     if (answer.size() < n) {
@@ -53,7 +53,7 @@ bool Device::plainRead(std::uint8_t command, std::uint8_t* destination, std::uin
 
 bool Device::StateQuery() {
     std::uint8_t state = 0;
-    return plainRead(kCmdState, &state, 1);
+    return PlainRead(kCmdState, &state, 1);
 }
 
 bool Device::FreeMemoryQuery(std::uint16_t& bytes) {
@@ -85,12 +85,12 @@ bool Device::Activation() {
 }
 
 bool Device::VersionProbe() {
-    return finish(
+    return Finish(
         link_->Transaction(LinkMode::Plain, kCmdProbe, 0, nullptr, 0, sork::kDirFromSlave));
 }
 
 bool Device::VersionRead(std::array<std::uint8_t, 3>& digits) {
-    return plainRead(kCmdVersion, digits.data(), 3);
+    return PlainRead(kCmdVersion, digits.data(), 3);
 }
 
 }  // namespace zemtab

@@ -73,9 +73,9 @@ public:
     bool MemoryWritten() const { return memoryWritten_; }
 
 private:
-    bool finish(bool linkOk);
-    bool plainRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n);
-    void noteMoved(std::uint8_t command, const std::uint8_t* bytes, std::uint32_t n);
+    bool Finish(bool linkOk);
+    bool PlainRead(std::uint8_t command, std::uint8_t* destination, std::uint32_t n);
+    void NoteMoved(std::uint8_t command, const std::uint8_t* bytes, std::uint32_t n);
 
     Link* link_;
     OpContext context_;

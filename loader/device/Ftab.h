@@ -45,8 +45,8 @@ public:
     int Overflow() const { return overflow_; }
 
 protected:
-    Header& header() { return header_; }
-    void setOverflow(int n) { overflow_ = n; }
+    Header& MutableHeader() { return header_; }
+    void SetOverflow(int n) { overflow_ = n; }
 
 private:
     std::int32_t overflow_ = 0;

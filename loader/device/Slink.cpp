@@ -45,7 +45,7 @@ void SLINK::SetOperation(std::uint8_t operation, GROUPTAB* group) {
     group_ = group;
 }
 
-bool SLINK::readUnitId() {
+bool SLINK::ReadUnitId() {
     versionText_ = kUnknownLabel;
     row_.reset();
     const UnitId id = IdentifyUnit(device_);
@@ -55,7 +55,7 @@ bool SLINK::readUnitId() {
     return true;
 }
 
-void SLINK::finish() {
+void SLINK::Finish() {
     resultText_ = zemtab::ResultText(device_.ResultCode());
     if (device_.ResultCode() == 0) return;
     // Below the result text: why the port did not open (a wrong port is told from a dead unit),
@@ -80,7 +80,7 @@ bool SLINK::MayHaveDamaged() const {
 }
 
 void SLINK::Run() {
-    if (readUnitId()) {
+    if (ReadUnitId()) {
         device_.SetContext(operation_, group_);
         RunDriver(device_, row_);
     }
@@ -91,13 +91,13 @@ void SLINK::Run() {
             case AfterWrite::Nothing: break;
         }
     }
-    finish();
+    Finish();
 }
 
 void SLINK::Identify() {
-    if (readUnitId() && (!row_ || UnitRowAt(*row_).driver == Driver::None))
+    if (ReadUnitId() && (!row_ || UnitRowAt(*row_).driver == Driver::None))
         device_.SetResultCode(kResultVersion);
-    finish();
+    Finish();
 }
 
 }  // namespace zemtab

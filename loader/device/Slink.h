@@ -61,8 +61,8 @@ public:
 
 private:
     // Identifies the unit and takes its row and version text; true when it answered.
-    bool readUnitId();
-    void finish();
+    bool ReadUnitId();
+    void Finish();
 
     Link* link_;
     GROUPTAB* group_ = nullptr;

@@ -219,7 +219,7 @@ public:
     Frame(qreal width, qreal height, const RecordHeading& heading)
         : width_(width),
           height_(height),
-          source_(qs(PrintableText(headerSource(heading)))),
+          source_(qs(PrintableText(HeaderSource(heading)))),
           made_(qs("Отчёт от " + madeText(heading.made))),
           program_(qs(PrintableText(heading.program) + " " + kLoaderVersion)) {}
 
@@ -242,7 +242,7 @@ public:
     }
 
 private:
-    static std::string headerSource(const RecordHeading& heading) {
+    static std::string HeaderSource(const RecordHeading& heading) {
         if (heading.unit) return "блок " + heading.unit->version;
         const std::string name = std::filesystem::path(heading.source).filename().string();
         return name.empty() ? heading.source : name;
@@ -504,8 +504,8 @@ void layOutTable(Flow& flow, const RecordTable& t, const PARTAB& values) {
                      static_cast<int>(flow.Bottom() - top));
     const int measured = t.measuredMm ? t.points - 1 : t.points;
     flow.Add([area, &values, measured](QPainter& p) {
-        ui::PageCanvas canvas(p, area, kGraphUnitsPerPoint);
-        ui::DrawRecordGraph(canvas, values, measured);
+        PageCanvas canvas(p, area, kGraphUnitsPerPoint);
+        DrawRecordGraph(canvas, values, measured);
     });
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zemtab::ui {
+namespace zemtab {
 
 namespace {
 
@@ -180,4 +180,4 @@ void DrawRecordGraph(GraphCanvas& c, const PARTAB& samples, int measuredPoints, 
     if (differences != nullptr) *differences = fd;
 }
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

@@ -11,7 +11,7 @@
 #include "loader/data/Partab.h"
 #include "loader/report/Vgraf.h"
 
-namespace zemtab::ui {
+namespace zemtab {
 
 // Ticks at first, first + step, ... up to last: step is 1, 2 or 5 × 10^k (at least 1, the values
 // being whole numbers), first the largest multiple of step not above lo, last the smallest not
@@ -38,4 +38,4 @@ struct PlotFrame {
 void DrawRecordGraph(GraphCanvas& canvas, const PARTAB& samples, int measuredPoints,
                      PlotFrame* volumes = nullptr, PlotFrame* differences = nullptr);
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

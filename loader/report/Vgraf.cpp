@@ -7,7 +7,7 @@
 #include "loader/data/Convert.h"
 #include "loader/data/Forma.h"
 
-namespace zemtab::ui {
+namespace zemtab {
 
 namespace {
 
@@ -427,4 +427,4 @@ void VGRAF::DrawSelection() {
         {{selX0_, selY0_}, {selX1_, selY0_}, {selX1_, selY1_}, {selX0_, selY1_}, {selX0_, selY0_}});
 }
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

@@ -15,10 +15,8 @@
 #include "loader/data/Partab.h"
 
 namespace zemtab {
-class FORMA;
-}
 
-namespace zemtab::ui {
+class FORMA;
 
 struct GraphPoint {
     int x;
@@ -168,4 +166,4 @@ private:
     std::vector<std::int64_t> ddv_;
 };
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

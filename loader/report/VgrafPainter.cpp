@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zemtab::ui {
+namespace zemtab {
 
 namespace {
 
@@ -172,4 +172,4 @@ int PageCanvas::TextHeight() const {
     return static_cast<int>(std::ceil(QFontMetricsF(font_, painter_.device()).height()));
 }
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

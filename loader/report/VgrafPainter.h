@@ -13,7 +13,7 @@
 
 class QPainter;
 
-namespace zemtab::ui {
+namespace zemtab {
 
 // One figure of the graph with painter, as every canvas draws it; a pen width of 0 is the cosmetic
 // pen of one device pixel.
@@ -96,4 +96,4 @@ private:
     int units_;
 };
 
-}  // namespace zemtab::ui
+}  // namespace zemtab

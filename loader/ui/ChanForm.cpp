@@ -31,6 +31,7 @@ TChanForm::TChanForm(QWidget* parent)
 }
 
 void TChanForm::OpenLink(const sork::LineChoice& line, std::int32_t timeoutMs, bool tracing) {
+    link_.Channel().SetNetWait(sork::NetWaitOf(timeoutMs));
     link_.Channel().Configure(line);
     link_.Master().Setup(&link_.Channel(), timeoutMs, tracing);
     // The window names the line its traffic crosses.

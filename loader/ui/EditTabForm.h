@@ -17,13 +17,13 @@ namespace zemtab {
 class FDATA;
 class FORMA;
 class Prompt;
+class VGRAF;
 }  // namespace zemtab
 
 namespace zemtab::ui {
 
 class TEditDlg;
 class RecordModel;
-class VGRAF;
 class GraphView;
 
 class TEditTabForm : public QDialog {

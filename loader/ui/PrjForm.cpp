@@ -489,7 +489,10 @@ void TPrjForm::ReadForm() {
     HintNextFileDialog(
         CurrentPrompt(),
         {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false, {}});
-    const std::string path = CurrentPrompt().ChooseFile("", kReadFilter, false);
+    OpenForm(CurrentPrompt().ChooseFile("", kReadFilter, false));
+}
+
+void TPrjForm::OpenForm(const std::string& path) {
     if (!path.empty() && importer_ != nullptr && importer_->Project().Load(path)) {
         // How a spreadsheet table was read ("см → мм ×10"), before it is taken anywhere.
         const std::string& note = importer_->Project().Forms().ReadingNote();

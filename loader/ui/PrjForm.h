@@ -77,6 +77,8 @@ public:
     // The commands, as the menu and the toolbar give them.
     void NewProject();
     void ReadForm();
+    // A form file or a CSV table read as "Чтение из формы" reads the one chosen (zemtab FILE).
+    void OpenForm(const std::string& path);
     bool WriteForm();
     void ReadUnit();
     void WriteUnit();

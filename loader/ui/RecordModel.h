@@ -11,11 +11,10 @@
 
 namespace zemtab {
 class FORMA;
-}
+class VGRAF;
+}  // namespace zemtab
 
 namespace zemtab::ui {
-
-class VGRAF;
 
 class RecordModel : public QAbstractTableModel {
     Q_OBJECT

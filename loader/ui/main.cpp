@@ -3,6 +3,7 @@
 #include <QDir>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "loader/data/Prompt.h"
 #include "loader/ui/CfgForm.h"
@@ -17,34 +18,46 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zemtab [Qt options]\n"
-    "The calibration-table loader's windows. The link settings and the forms folder are kept in\n"
+    "usage: zemtab [Qt options] [FILE]\n"
+    "       zemtab --version\n"
+    "The calibration-table loader's windows. FILE, a form file or a CSV table, is read as\n"
+    "\"Чтение из формы\" reads the one chosen. The link settings and the forms folder are kept in\n"
     "the program's path with \".cfg\" when that folder is writable and not a system folder\n"
     "such as /usr/bin, else in $XDG_CONFIG_HOME/zemtab/zemtab.cfg; ZEMTAB_CONFIG names another\n"
     "file. Port COMn is the device in SORK_COMn when set, else /dev/ttyS(n-1). Every write,\n"
     "read, clear and compare is appended to the journal: $ZEMTAB_JOURNAL, else\n"
     "$XDG_DATA_HOME/zemtab/journal.tsv (~/.local/share/zemtab/journal.tsv).\n";
 
-bool asksForHelp(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+bool asks(int argc, char** argv, const char* option, const char* shortOption) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], option) == 0 || std::strcmp(argv[i], shortOption) == 0)
+            return true;
     return false;
+}
+
+bool print(const char* text) {
+    return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace zemtab::ui;
-    if (asksForHelp(argc, argv)) {
-        // Before the application object: --help needs no display.
-        return std::fputs(kUsage, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    // Before the application object: neither needs a display.
+    if (asks(argc, argv, "--help", "-h")) return print(kUsage) ? 0 : 1;
+    if (asks(argc, argv, "--version", "--version"))
+        return print("zemtab " KIT_VERSION "\n") ? 0 : 1;
     QApplication app(argc, argv);
-    // Qt has taken its own options out of argv; the loader takes no others.
-    if (QApplication::arguments().size() > 1) {
+    // Qt has taken its own options out of argv; what is left is at most the file, whose name
+    // stays the bytes it was given. "--" ends the options.
+    int first = 1;
+    if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
+    const bool option = first == 1 && first < argc && argv[first][0] == '-';
+    if (argc - first > 1 || option) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const std::string file = first < argc ? argv[first] : std::string();
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setDesktopFileName("zemtab");
     QApplication::setWindowIcon(AppIcon());
@@ -66,5 +79,10 @@ int main(int argc, char** argv) {
     main.SetWindows(editor, editBox, importer, traffic, settings);
 
     main.show();
+    if (!file.empty()) {
+        // Once the window is up, so that the import dialog and any message stand over it.
+        QMetaObject::invokeMethod(
+            &main, [&main, &file] { main.OpenForm(file); }, Qt::QueuedConnection);
+    }
     return QApplication::exec();
 }

@@ -83,11 +83,15 @@ TEST_F(ControlTest, InputLineShowsTextSelectionArrowsAndCursor) {
     const int x = 7, y = 5;
     line->setText("абвгдежз");
     line->selectAll(true);
-    EXPECT_EQ(text(x, y, 6), "◄дежз ");  // the end of the text shows
-    EXPECT_EQ(attr(x + 1, y), 0x2F);     // selected text
+    // A text longer than the line shows its start, the cursor on it.
+    EXPECT_EQ(text(x, y, 6), " абвг►");
+    EXPECT_EQ(attr(x + 1, y), 0x2F);  // selected text
+    EXPECT_EQ(line->cursor, (TPoint{1, 0}));
+    send(line, TEvent::key(kbEnd));
+    EXPECT_EQ(text(x, y, 6), "◄дежз ");
+    EXPECT_EQ(attr(x + 1, y), 0x1F);
     send(line, TEvent::key(kbHome));
     EXPECT_EQ(text(x, y, 6), " абвг►");
-    EXPECT_EQ(attr(x + 1, y), 0x1F);
     EXPECT_EQ(line->cursor, (TPoint{1, 0}));
     TEvent none;
     app->getEvent(none);  // the program shows the focused line's cursor
@@ -95,14 +99,24 @@ TEST_F(ControlTest, InputLineShowsTextSelectionArrowsAndCursor) {
     EXPECT_EQ(terminal.cursor(), (TPoint{x + 1, y}));
 }
 
-// A text longer than the line, scrolled to its end and then typed over: what was typed shows
-// from the line's start, never behind the left arrow.
+// A text longer than the line, selected whole and then typed over: it shows from its start, and
+// what was typed shows from the line's start, never behind the left arrow.
 TEST_F(ControlTest, TypingOverAScrolledTextShowsWhatWasTyped) {
     auto* line = add(new TInputLine(TRect(2, 2, 8, 3), 20));
     const int x = 7, y = 5;
     line->setText("65535.000000");
     line->selectAll(true);
+    EXPECT_EQ(text(x, y, 6), " 6553►");
+    // A text that fits with the cursor after it keeps the cursor at its end.
+    line->setText("6553");
+    line->selectAll(true);
+    EXPECT_EQ(text(x, y, 6), " 6553 ");
+    EXPECT_EQ(line->cursor, (TPoint{5, 0}));
+    line->setText("65535.000000");
+    line->selectAll(true);
+    send(line, TEvent::key(kbEnd));
     EXPECT_EQ(text(x, y, 6), "◄0000 ");
+    line->selectAll(true);
     type(line, "7");
     EXPECT_EQ(text(x, y, 6), " 7    ");
     EXPECT_EQ(line->cursor, (TPoint{2, 0}));

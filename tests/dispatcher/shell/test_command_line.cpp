@@ -70,6 +70,26 @@ TEST(CommandLine, HelpAsksForTheTextAlone) {
     EXPECT_EQ(ParseCommandLine({"--h", "/c3"}).channelOverride, 2);
 }
 
+TEST(CommandLine, VersionAsksForTheVersionAlone) {
+    const struct {
+        std::vector<std::string> args;
+        bool version;
+        bool usage;
+    } cases[] = {
+        {{"--version"}, true, false},
+        {{"/c9", "--version"}, true, false},  // found before the channel is judged
+        {{"--version", "/h"}, true, false},   // later arguments are not looked at
+        {{"/?", "--version"}, false, true},   // /? came first: the usage text
+        {{"--versions"}, false, false},
+        {{"--VERSION"}, false, false},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.version, c.version) << c.args[0] << " " << c.args.size();
+        EXPECT_EQ(line.usage, c.usage) << c.args[0] << " " << c.args.size();
+    }
+}
+
 TEST(CommandLine, UsageTextBytes) {
     EXPECT_EQ(UsageText(),
               "\n\n\n"

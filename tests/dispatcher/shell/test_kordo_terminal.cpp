@@ -25,8 +25,9 @@ constexpr tcflag_t kCookedModes = ECHO | ICANON | ISIG | IEXTEN;
 const std::string kLeaveAlternateScreen = "\x1b[?1049l";
 
 struct KordoStart {
-    bool stdinFromNull = false;  // standard input is /dev/null; the screen is the terminal
-    bool ignoreHangup = false;   // started with SIGHUP ignored, as nohup starts a program
+    bool stdinFromNull = false;      // standard input is /dev/null; the screen is the terminal
+    bool ignoreHangup = false;       // started with SIGHUP ignored, as nohup starts a program
+    const char* argument = nullptr;  // one command-line argument, or none
 };
 
 class KordoOnPty {
@@ -61,7 +62,7 @@ public:
             if (chdir(dir.Path().c_str()) != 0) _exit(126);
             setenv("TERM", "xterm-256color", 1);
             setenv("LANG", "C.UTF-8", 1);
-            execl(kordo.c_str(), kordo.c_str(), static_cast<char*>(nullptr));
+            execl(kordo.c_str(), kordo.c_str(), options.argument, static_cast<char*>(nullptr));
             _exit(127);
         }
         close(slave);
@@ -176,6 +177,16 @@ TEST(KordoTerminal, ASecondSignalEndsAtOnceWithTheTerminalBack) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM) << describe(status);
     EXPECT_EQ(kordo.modesNow().c_lflag & kCookedModes, kCookedModes);
     EXPECT_NE(kordo.output().find(kLeaveAlternateScreen, before), std::string::npos);
+}
+
+// --version on a terminal: the line, and the terminal left as the shell had it, no screen set up.
+TEST(KordoTerminal, VersionLeavesTheTerminalAlone) {
+    kit::test::TempDir dir;
+    KordoOnPty kordo(dir, {.argument = "--version"});
+    EXPECT_EQ(describe(kordo.waitForEnd()), "exit 0");
+    EXPECT_EQ(kordo.output(), std::string("kordo ") + KIT_VERSION + "\r\n");
+    EXPECT_EQ(kordo.modesNow().c_lflag & kCookedModes, kCookedModes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "kordo.env"));
 }
 
 TEST(KordoTerminal, EndsWithZeroWhenItsInputEnds) {

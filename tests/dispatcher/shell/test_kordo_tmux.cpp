@@ -416,6 +416,23 @@ TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
     }
 }
 
+// A code of twelve characters in its popup of eleven text columns: the popup opens on the code's
+// first digits, the cursor on the first of them, and what is typed replaces the whole code.
+TEST(KordoInTmux, ACodeLongerThanItsPopupOpensShowingItsFirstDigits) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    kit::test::TempDir dir;
+    TmuxKordo kordo(dir);
+    ASSERT_TRUE(kordo.waitForText("Сервер (Сорк)")) << kordo.screen();
+    kordo.keys("Down Enter");
+    ASSERT_TRUE(kordo.waitForText("│Код1         │ 11608.000000│")) << kordo.screen();
+    kordo.keys("Right Right Down Down Down Down Down Down Down Down Down Down Enter");
+    EXPECT_TRUE(kordo.waitForText("│Код1         │ 11608.00000►↓")) << kordo.screen();
+    kordo.keys("7");
+    EXPECT_TRUE(kordo.waitForText("│Код1         │ 7           ↓")) << kordo.screen();
+    kordo.keys("Enter");
+    EXPECT_TRUE(kordo.waitForText("│Код1         │ 7.000000    │")) << kordo.screen();
+}
+
 // The row of the screen holding text, -1 when none does.
 int rowOf(const std::vector<std::string>& rows, const std::string& text) {
     for (std::size_t i = 0; i < rows.size(); ++i)

@@ -7,6 +7,7 @@
 // "--word" in those heads, and every "/x" that stands alone (kordo's "/c1", not "/dev").
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -29,7 +30,7 @@ struct Program {
 
 const Program kPrograms[] = {
     // zemtab's usage does not name --help itself, nor kordo's (the system's own text, which
-    // names its channel option alone).
+    // names its channel option alone; --serve and --version follow it).
     {"zemtab", "loader/ui/zemtab", "docs/man/zemtab.1", {"--help"}},
     {"zemtab_cli", "loader/cli/zemtab-cli", "docs/man/zemtab-cli.1", {}},
     {"kordo", "dispatcher/shell/kordo", "docs/man/kordo.1", {"--help", "/?", "/h"}},
@@ -139,6 +140,22 @@ TEST_P(ManPage, RendersWithoutWarnings) {
         KIT_GROFF, {"-k", "-man", "-ww", "-z", "-Tutf8", kit::test::SourcePath(GetParam().page)});
     EXPECT_EQ(groff.exitCode, 0);
     EXPECT_EQ(groff.err, "");
+}
+
+// The version the page's header names (the kit's), printed by the program as "NAME VERSION":
+// without a display for zemtab (a platform that cannot start would abort it), and with the
+// terminal left alone for kordo (its standard input here is no terminal, so a screen set up on
+// it would fail, and the run would not end).
+TEST_P(ManPage, VersionIsTheKits) {
+    const Program& p = GetParam();
+    if (std::string(p.name) == "unitsim") GTEST_SKIP() << "unitsim's --version is the unit's";
+    const kit::test::ProcessResult r = kit::test::RunProgram(
+        kit::test::BinaryPath(p.binary).string(), {"--version"},
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}, {"TERM", "dumb"}}, {}, 10000);
+    const std::string program = std::filesystem::path(p.binary).filename().string();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, program + " " + KIT_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ManPage, ::testing::ValuesIn(kPrograms),

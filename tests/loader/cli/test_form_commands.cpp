@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,8 +150,19 @@ TEST_F(FormCommands, ImportCannotWrite) {
     EXPECT_EQ(r.err, "Невозможно записать файл!\n");
 }
 
+// Below "Неизвестная форма!" and "Файл испорчен!": the path and why it was not read.
+std::string unknownForm(const std::string& path) {
+    return "Неизвестная форма!\n" + path + ": имя без расширения формы (.fs, .fs1, .fs2, .f1)\n";
+}
+
+std::string unread(const std::string& path, const std::string& reason) {
+    return "Файл испорчен!\n" + path + ": " + reason + "\n";
+}
+
 TEST_F(FormCommands, BadInputGetsItsMessage) {
     std::filesystem::create_directory(dir / "folder.fs");
+    const std::string fifo = (dir / "fifo.fs").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 37 + 11) % 256 == '#' ? 0 : (i * 37 + 11) % 256);
@@ -159,10 +171,14 @@ TEST_F(FormCommands, BadInputGetsItsMessage) {
         std::string path;
         std::string err;
     } const cases[] = {
-        {file("a.FS", "# a\r\n| 1 2\r\n"), "Неизвестная форма!\n"},
-        {(dir / "no-extension").string(), "Неизвестная форма!\n"},
-        {(dir / "missing.fs").string(), "Файл испорчен!\n"},
-        {(dir / "folder.fs").string(), "Файл испорчен!\n"},
+        {file("a.FS", "# a\r\n| 1 2\r\n"), unknownForm((dir / "a.FS").string())},
+        {(dir / "no-extension").string(), unknownForm((dir / "no-extension").string())},
+        {(dir / "missing.fs").string(),
+         unread((dir / "missing.fs").string(), "нет такого файла или каталога")},
+        {(dir / "missing.csv").string(),
+         unread((dir / "missing.csv").string(), "нет такого файла или каталога")},
+        {(dir / "folder.fs").string(), unread((dir / "folder.fs").string(), "это каталог")},
+        {fifo, unread(fifo, "не обычный файл")},
         {file("h.fs", "# header without data\r\n"), " Ошибка формы! \n"},
         {file("b.fs2", binary),
          "zemtab-cli: " + (dir / "b.fs2").string() + ": в файле нет таблиц\n"},
@@ -269,7 +285,7 @@ TEST_F(FormCommands, HelpGoesToStandardOutput) {
     // Whatever follows "--" is an operand, also "--help": here a form file of that name.
     const ProcessResult r = cli({"check", "--", "--help"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Неизвестная форма!\n");
+    EXPECT_EQ(r.err, unknownForm("--help"));
 }
 
 TEST_F(FormCommands, UnknownOptionsAreUsageErrors) {
@@ -530,7 +546,7 @@ TEST_F(FormCommands, CsvRefusalsWriteNothing) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "out.fs"));
     EXPECT_EQ(cli({"convert", "--csv"}).exitCode, 2);
-    EXPECT_EQ(cli({"convert", "--", "--csv"}).err, "Неизвестная форма!\n");
+    EXPECT_EQ(cli({"convert", "--", "--csv"}).err, unknownForm("--csv"));
 }
 
 }  // namespace

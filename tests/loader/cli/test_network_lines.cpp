@@ -151,6 +151,18 @@ TEST(NetworkLines, ARefusedServerIsNamedWithItsReason) {
     EXPECT_NE(bad.err.find("не socket://УЗЕЛ:ПОРТ"), std::string::npos) << bad.err;
 }
 
+// An RFC 2217 port where nothing answers the line's settings (the connection is taken by the
+// system, and no server reads it): the command fails with the time-out's reason.
+TEST(NetworkLines, AServerThatNeverAnswersTheSettings) {
+    const Listening silent;
+    const ProcessResult r =
+        cli({"identify"}, "rfc2217://" + silent.HostPort(), {"--timeout", "300"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Ошибка связи " + silent.HostPort() + ": время ожидания истекло\n"),
+              std::string::npos)
+        << r.err;
+}
+
 // A server that takes the connection and closes it after the first bytes: the command fails
 // with the reason, and does not hang.
 TEST(NetworkLines, AServerThatHangsUpMidTransfer) {

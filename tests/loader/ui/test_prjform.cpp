@@ -78,10 +78,14 @@ void setTables(MainWindowKit& k, const std::vector<Strings>& volumes) {
 }
 
 // Runs a command that may bring up a modal window; the window, if one comes, is rejected.
-bool runRejectingModals(MainWindowKit& k, const char* command) {
+bool runRejecting(const std::function<void()>& run) {
     uitest::NextModal next(nullptr, [](QWidget*) { uitest::RejectAllModals(); });
-    k.Trigger(command);
+    run();
     return next.Seen();
+}
+
+bool runRejectingModals(MainWindowKit& k, const char* command) {
+    return runRejecting([&] { k.Trigger(command); });
 }
 
 }  // namespace
@@ -679,6 +683,45 @@ private slots:
         QCOMPARE(prompt.shown.back(), (k.dir / "bak.csv").string() +
                                           ": уровни см → мм ×10, объёмы м3 → л ×1000; 2 строки, "
                                           "уровни 0 … 20 мм; без округления");
+    }
+
+    // zemtab FILE: the file read as "Чтение из формы" reads the one chosen, a form file or a
+    // CSV table, and one that cannot be read named below the message with the reason.
+    void openFormReadsTheFileAsTheCommandDoes() {
+        MainWindowKit k;
+        const auto accept = [](QWidget* dialog) {
+            auto* ok = dialog->findChild<QPushButton*>("OkButton");
+            QVERIFY(ok != nullptr && ok->isEnabled());
+            ok->click();
+        };
+        const std::string sample = kit::test::SourcePath("examples/tank.fs").string();
+        {
+            uitest::NextModal next(nullptr, accept);
+            k.main->OpenForm(sample);
+            QVERIFY(next.Seen());
+        }
+        QCOMPARE(k.main->Project().Name(), sample);
+        QVERIFY(k.main->Project().Count() > 1);
+        QVERIFY(k.prompt.files.empty());
+
+        kit::test::WriteFile(k.dir / "bak.csv", "Уровень, мм;Объём, л\n0;0\n10;5\n");
+        {
+            uitest::NextModal next(nullptr, accept);
+            k.main->OpenForm((k.dir / "bak.csv").string());
+            QVERIFY(next.Seen());
+        }
+        QCOMPARE(k.main->Project().Name(), (k.dir / "bak.csv").string());
+        QCOMPARE(k.main->Project().Count(), 1);
+
+        const std::string missing = (k.dir / "missing.fs").string();
+        QVERIFY(!runRejecting([&] { k.main->OpenForm(missing); }));
+        QCOMPARE(k.prompt.shown.back(), std::string("Файл испорчен!"));
+        QCOMPARE(k.prompt.details.back(), missing + ": нет такого файла или каталога");
+        QVERIFY(!runRejecting([&] { k.main->OpenForm((k.dir / "tank").string()); }));
+        QCOMPARE(k.prompt.shown.back(), std::string("Неизвестная форма!"));
+        QCOMPARE(k.prompt.details.back(),
+                 (k.dir / "tank").string() + ": имя без расширения формы (.fs, .fs1, .fs2, .f1)");
+        QCOMPARE(k.main->Project().Name(), (k.dir / "bak.csv").string());
     }
 
     void closingAsksTheSavePrompt() {

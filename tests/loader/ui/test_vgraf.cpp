@@ -13,8 +13,7 @@
 #include "loader/report/Vgraf.h"
 #include "loader/report/VgrafPainter.h"
 
-using zemtab::FORMA;
-using namespace zemtab::ui;
+using namespace zemtab;
 
 namespace {
 
