@@ -700,6 +700,7 @@ private:
         std::vector<Decimal> values;
         for (const Cell& cell : cells) {
             std::optional<Decimal> v = parseNumber(cell.text, t.separator != ',' || cell.quoted);
+            if (!v && cell.text.empty()) return fail(number, "пустая ячейка в " + quoted(line));
             if (!v) return fail(number, quoted(cell.text) + " не число");
             values.push_back(std::move(*v));
         }
