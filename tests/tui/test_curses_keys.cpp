@@ -99,8 +99,8 @@ TEST(CursesKeys, OnlyTheEscCharacterIsAPrefix) {
 // The keys of the sequences terminals send, whatever their description lists, and what each
 // becomes: every sequence is one key or nothing, never text.
 // Where no description lists the sequence the reader decodes it as the table says; some
-// descriptions give the same sequence a meaning of their own (rxvt's "ESC O A" is Ctrl+Shift+Up,
-// vt100's keypad sends function keys), which curses then applies, so under every description
+// descriptions give the same sequence a meaning of their own (rxvt's "ESC O A" is Ctrl+Shift+Up),
+// which curses then applies, so under every description
 // only the keys marked the same everywhere are checked by name, and each other sequence is one
 // key or nothing.
 enum Terms { Same, OneKey, ReaderOnly };
@@ -145,9 +145,15 @@ const SequenceCase kSequences[] = {
     {"\033[8$", "key 0x4F00 ch 0 state 0x3"},
     {"\033Od", "key 0x7300 ch 0 state 0x0"},
     {"\033[Z", "key 0x0F00 ch 0 state 0x0"},
-    // The keypad in application mode types its characters.
-    {"\033Ow", "key 0x0837 ch 55 state 0x0"},
-    {"\033On", "key 0x342E ch 46 state 0x0"},
+    // The keypad in application mode types its characters, also where the description names
+    // its keys otherwise (vt100's 8 is F10, PuTTY's 1 and 0 are keypad corners).
+    {"\033Ow", "key 0x0837 ch 55 state 0x0", Same},
+    {"\033On", "key 0x342E ch 46 state 0x0", Same},
+    {"\033Ox", "key 0x0938 ch 56 state 0x0", Same},
+    {"\033Oq", "key 0x0231 ch 49 state 0x0", Same},
+    {"\033Op", "key 0x0B30 ch 48 state 0x0", Same},
+    {"\033Ol", "key 0x332C ch 44 state 0x0", Same},
+    {"\033Om", "key 0x0C2D ch 45 state 0x0", Same},
     // Sequences naming no key: dropped whole.
     {"\033[200~", "none"},
     {"\033[99~", "none"},
@@ -196,6 +202,16 @@ TEST(CursesKeys, AnUnfinishedSequenceIsWaitedFor) {
     EXPECT_FALSE(EscapeSequenceUnfinished(charsOf("\033")));
     EXPECT_FALSE(EscapeSequenceUnfinished(charsOf("\033x")));
     EXPECT_FALSE(EscapeSequenceUnfinished(charsOf("7\033[")));
+}
+
+TEST(CursesKeys, KeypadBindingsAreTheKeypadsSequences) {
+    EXPECT_EQ(KeypadSequence("\033Ox"), U"Ox");
+    EXPECT_EQ(KeypadSequence("\033On"), U"On");
+    EXPECT_EQ(KeypadSequence("\033OP"), U"");  // PF1, F1
+    EXPECT_EQ(KeypadSequence("\033OA"), U"");  // an arrow
+    EXPECT_EQ(KeypadSequence("\033OM"), U"");  // the keypad's Enter, Enter already
+    EXPECT_EQ(KeypadSequence("\033[20~"), U"");
+    EXPECT_EQ(KeypadSequence("\033Oxy"), U"");
 }
 
 TEST(CursesKeys, CursesNamesOfModifiedKeysAreTheirSequences) {

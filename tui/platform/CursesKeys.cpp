@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 
 #include "tui/Keys.h"
 
@@ -333,6 +334,14 @@ std::optional<TEvent> DecodeEscapeSequence(std::u32string_view seq) {
     return std::nullopt;
 }
 
+std::u32string KeypadSequence(std::string_view bound) {
+    // "ESC O p" to "ESC O y" and the keypad's signs, as DEC's application keypad sends them.
+    if (bound.size() != 3 || bound[0] != '\033' || bound[1] != 'O') return {};
+    const auto c = static_cast<char32_t>(static_cast<unsigned char>(bound[2]));
+    if (keypadChar(c) == 0) return {};
+    return {U'O', c};
+}
+
 std::u32string ExtendedKeySequence(std::string_view name) {
     struct Named {
         std::string_view name;
@@ -441,6 +450,23 @@ bool CursesKeyReader::readOne() {
     const int r = wget_wch(stdscr, &wch);
     if (r == ERR) return false;
     const CursesKey key{r == KEY_CODE_YES, static_cast<std::uint32_t>(wch)};
+    if (key.keyCode) {
+        // A key of the keypad in application mode that the description names as another key
+        // (vt100's and PuTTY's name its 8 F10 and its 1 a corner): the keypad's own character.
+        // Only a key code bound to that one sequence is read so; curses cannot say which of
+        // several it got.
+        char* first = keybound(static_cast<int>(wch), 0);
+        char* second = first != nullptr ? keybound(static_cast<int>(wch), 1) : nullptr;
+        const std::u32string seq =
+            first != nullptr && second == nullptr ? KeypadSequence(first) : std::u32string();
+        std::free(first);
+        std::free(second);
+        if (!seq.empty()) {
+            pending_.push_back({false, kEsc});
+            for (const char32_t c : seq) pending_.push_back({false, static_cast<std::uint32_t>(c)});
+            return true;
+        }
+    }
     if (key.keyCode && wch > KEY_MAX) {
         // A key of the terminal's description beyond curses' fixed codes: its sequence.
         const char* name = keyname(static_cast<int>(wch));

@@ -48,6 +48,11 @@ std::optional<TEvent> TakeKey(PendingKeys& pending);
 // Nothing for a sequence that names no key of the toolkit.
 std::optional<TEvent> DecodeEscapeSequence(std::u32string_view seq);
 
+// The sequence, as DecodeEscapeSequence takes it ("Op"), of a key whose description binds it to
+// what the keypad sends in application mode ("\033Op" to "\033Oy", "\033On", ...): the keypad's
+// character, whatever key the description names it. Empty for any other binding.
+std::u32string KeypadSequence(std::string_view bound);
+
 // A key code of curses' own beyond its fixed table (xterm's modified keys, which curses names
 // "kLFT5", "kDC3", ...) as the escape sequence it stands for, for DecodeEscapeSequence; empty for
 // a name without one.

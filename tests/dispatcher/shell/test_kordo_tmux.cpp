@@ -386,7 +386,8 @@ TEST(KordoInTmux, AltXInTheColorsDialogTakesNoColour) {
 
 // Home, End and Delete as PuTTY and vt220-like terminals send them, under descriptions that do
 // not list them: the keys edit the number, none of their bytes is typed into it. 7, Home, 9, End,
-// 5, Home, Delete leaves 75 (the old reading typed "71~94~5H3~", stored as 71).
+// 5, Home, Delete leaves 75 (the old reading typed "71~94~5H3~", stored as 71); the keypad's
+// digits in application mode are digits, whatever key the description names them.
 TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string kordo = kit::test::BinaryPath("dispatcher/shell/kordo").string();
@@ -409,9 +410,12 @@ TEST(KordoInTmux, HomeEndAndDeleteEditANumberUnderEveryTerminal) {
         session.Keys("5");
         session.Send({"-H", "1b", "5b", "48"});        // Home, as xterm's normal mode sends it
         session.Send({"-H", "1b", "5b", "33", "7e"});  // Delete
+        session.Send({"-H", "1b", "5b", "34", "7e"});  // End
+        session.Send({"-H", "1b", "4f", "71"});        // the keypad's 1 in application mode
+        session.Send({"-H", "1b", "4f", "78"});        // its 8, F10 to vt100's description
         session.Keys("Enter");
         EXPECT_TRUE(session.WaitFor([](const std::string& s) {
-            return s.find("│Уровень      │ 75.0 ") != std::string::npos;
+            return s.find("│Уровень      │ 7518.0 ") != std::string::npos;
         })) << session.Screen();
     }
 }
