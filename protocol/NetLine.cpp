@@ -380,9 +380,13 @@ bool NetLine::Apply(const LineSettings& settings, std::chrono::milliseconds wait
         {kSetStopSize, {static_cast<std::uint8_t>(settings.twoStopBits ? 2 : 1)}},
         {kSetControl, {kNoFlowControl}},
     };
-    for (const auto& [command, value] : asked) Subnegotiate(command, value);
+    // DTR and RTS go before the flow control: a server answers in the order it was asked, so
+    // once the flow answer is in, every DTR or RTS answer the server gives has come before it.
+    for (std::size_t i = 0; i + 1 < asked.size(); ++i)
+        Subnegotiate(asked[i].first, asked[i].second);
     Subnegotiate(kSetControl, {kDtrOn});
     Subnegotiate(kSetControl, {kRtsOff});
+    Subnegotiate(asked.back().first, asked.back().second);
     if (sendFailed_) {
         error = closeError_ != 0 ? closeError_ : ETIMEDOUT;
         return false;

@@ -46,11 +46,12 @@ public:
     // Connects within wait (a name is looked up first). False with errno's value in error:
     // ETIMEDOUT for a host that does not answer in time, the system's error otherwise.
     bool Open(const NetAddress& address, std::chrono::milliseconds wait, int& error);
-    // RFC 2217: rate, data bits, parity, stop bits and no flow control sent to the server, then
-    // DTR on and RTS off (in this order: Debian's ser2net drops the connection when a line
+    // RFC 2217: rate, data bits, parity and stop bits sent to the server, then DTR on, RTS off
+    // and no flow control (in this order: Debian's ser2net drops the connection when a line
     // without modem control is asked for DTR before its settings). Each of the line's settings
-    // must be answered with the value asked within wait; a DTR or RTS answer that came by then
-    // must say what was asked (a server that gives none has a device without those lines). Raw TCP
+    // must be answered with the value asked within wait; a DTR or RTS answer that came before
+    // the flow control's must say what was asked (a server that gives none has a device without
+    // those lines; one that answers in order has given its DTR and RTS answers by then). Raw TCP
     // has no settings: true. False with error set: EPROTO for a wrong answer, ETIMEDOUT for none,
     // or the connection's own error.
     bool Apply(const LineSettings& settings, std::chrono::milliseconds wait, int& error);

@@ -31,6 +31,9 @@ constexpr std::chrono::milliseconds kByteTimeout{50};
 // paced unit's answer on in bursts (Debian's ser2net, by default, in bursts of about 64 bytes
 // with gaps of up to 73 ms).
 constexpr std::chrono::milliseconds kNetByteTimeout{300};
+// The byte waits an operator may set (zemtab-cli's --byte-wait, zemtab's "Канал" dialog).
+constexpr std::int32_t kMinByteWaitMs = 1;
+constexpr std::int32_t kMaxByteWaitMs = 60000;
 
 // The network wait of a loader whose answer time-out is timeoutMs: the time-out itself, at least
 // 100 ms (a time-out of 0 or below still lets a server on the site network answer).

@@ -243,6 +243,30 @@ TMenuView::Action TMenuView::handle(Run& run) {
     }
 }
 
+// What an action does to the current item, then whether a command chosen now ends the run.
+TMenuView::Action TMenuView::act(Action action, Run& run) {
+    if (action == Action::Select || (action == Action::Nothing && run.autoSelect))
+        selectCurrent(action, run);
+    if (run.result != 0 && commandEnabled(run.result)) {
+        clearEvent(run.event);
+        return Action::Return;
+    }
+    run.result = 0;
+    return action;
+}
+
+// The event that ended the run goes back to the menu above (a command to the program), and the
+// item used last is kept for the next run.
+void TMenuView::endRun(Run& run) {
+    if (run.event.what != evNothing && (parentMenu != nullptr || run.event.what == evCommand))
+        putEvent(run.event);
+    if (current != nullptr) {
+        menu->deflt = current;
+        current = nullptr;
+        drawView();
+    }
+}
+
 ushort TMenuView::execute() {
     if (menu == nullptr || menu->items == nullptr) return 0;
     Run run;
@@ -257,22 +281,9 @@ ushort TMenuView::execute() {
             itemShown = current;
             drawView();
         }
-        if (action == Action::Select || (action == Action::Nothing && run.autoSelect))
-            selectCurrent(action, run);
-        if (run.result != 0 && commandEnabled(run.result)) {
-            action = Action::Return;
-            clearEvent(run.event);
-        } else {
-            run.result = 0;
-        }
+        action = act(action, run);
     } while (action != Action::Return);
-    if (run.event.what != evNothing && (parentMenu != nullptr || run.event.what == evCommand))
-        putEvent(run.event);
-    if (current != nullptr) {
-        menu->deflt = current;
-        current = nullptr;
-        drawView();
-    }
+    endRun(run);
     return run.result;
 }
 

@@ -65,6 +65,8 @@ private:
     Action letter(Run& run);
     // What an action does to the current item: a submenu runs as a box, a command is chosen.
     void selectCurrent(Action action, Run& run);
+    Action act(Action action, Run& run);
+    void endRun(Run& run);
 
     // The item a run starts on: the one used last, else the first.
     TMenuItem* defaultItem() const;

@@ -65,12 +65,35 @@ bool whole(const Line& line) {
     return line.startRead && line.length == line.head.size();
 }
 
+// Whether the fields of the line's head reach its id whole: all of them on a whole line; on a
+// line shown cut (a long file path), those before the last, which the cut may have shortened.
+bool reachesId(const Line& line, const std::vector<std::string>& fields) {
+    if (!line.startRead) return false;
+    const std::size_t id = kFieldId;
+    return fields.size() > (whole(line) ? id : id + 1);
+}
+
 // The id of an end line, empty for any other line.
 std::string endedId(const Line& line) {
-    if (!whole(line)) return {};
     const std::vector<std::string> f = fieldsOf(line.head);
-    if (f.size() <= kFieldId || f[kFieldStage] != kStageEnd) return {};
+    if (!reachesId(line, f) || f[kFieldStage] != kStageEnd) return {};
     return f[kFieldId];
+}
+
+// A start line whose operation has no end line (ended: the ids of those that have one) gets the
+// stage interrupted and, before its own outcome, that it never ended.
+void markInterrupted(const Line& line, std::vector<std::string>& f,
+                     const std::set<std::string>& ended) {
+    if (!reachesId(line, f) || f[kFieldStage] != kStageStart || ended.count(f[kFieldId]) != 0)
+        return;
+    f[kFieldStage] = kStageInterrupted;
+    // What the start line itself says (edited tables written) stays after it.
+    if (f.size() > kFieldOutcome && whole(line)) {
+        std::string& outcome = f[kFieldOutcome];
+        outcome = outcome.empty() || outcome == "-"
+                      ? std::string(kOutcomeNeverEnded)
+                      : std::string(kOutcomeNeverEnded) + "; " + outcome;
+    }
 }
 
 // The fields joined by tabs, each printable.
@@ -101,17 +124,19 @@ std::string cutHead(std::string head) {
 // line cut, with its length.
 std::string shownLine(const Line& line, const std::set<std::string>& ended) {
     if (!whole(line)) {
-        std::string out = line.startRead ? printableFields(fieldsOf(cutHead(line.head))) : "";
+        std::string out;
+        if (line.startRead) {
+            std::vector<std::string> f = fieldsOf(cutHead(line.head));
+            markInterrupted(line, f, ended);
+            out = printableFields(f);
+        }
         out += line.startRead ? "… (строка в " + std::to_string(line.length) + " байт обрезана)"
                               : "… (строка длиннее " + std::to_string(line.length) +
                                     " байт, её начало не прочитано)";
         return out + '\n';
     }
     std::vector<std::string> f = fieldsOf(line.head);
-    if (f.size() > kFieldId && f[kFieldStage] == kStageStart && ended.count(f[kFieldId]) == 0) {
-        f[kFieldStage] = kStageInterrupted;
-        if (f.size() > kFieldOutcome) f[kFieldOutcome] = kOutcomeNeverEnded;
-    }
+    markInterrupted(line, f, ended);
     return printableFields(f) + '\n';
 }
 

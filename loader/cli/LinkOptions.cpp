@@ -88,7 +88,8 @@ bool ParseTimeout(const std::string& value, LinkOptions& options) {
 }
 
 bool ParseByteWait(const std::string& value, LinkOptions& options) {
-    const auto number = sork::ParseWholeNumber(value, sork::NumberForm::Digits, 1, 60000);
+    const auto number = sork::ParseWholeNumber(value, sork::NumberForm::Digits,
+                                               sork::kMinByteWaitMs, sork::kMaxByteWaitMs);
     if (!number) return false;
     options.byteWaitMs = static_cast<std::int32_t>(*number);
     return true;

@@ -255,7 +255,7 @@ UnitRun compareRun(GROUPTAB& unit, const GROUPTAB& mine, const std::string& file
     run.journalAs = JournalOperation(kOpRead, true);
     run.file = file;
     run.complete = [&unit, &mine](JournalEntry& entry, const SLINK& op) {
-        if (op.Succeeded()) SetCompareOutcome(entry, op.TableCoding(), unit, mine);
+        if (op.Succeeded()) SetCompareOutcome(entry, unit, mine);
     };
     return run;
 }

@@ -497,7 +497,7 @@ public:
     bool Read(const std::string& bytes, FDATA& forms, std::vector<CsvReading>& readings) {
         int badLine = 0;
         std::optional<std::string> text = textOf(bytes, badLine);
-        if (!text) return fail(badLine, "байты не UTF-8 в файле UTF-8: кодировки смешаны");
+        if (!text) return Fail(badLine, "байты не UTF-8 в файле UTF-8: кодировки смешаны");
         Lines lines(*text);
         lines_ = &lines;
         Table table;
@@ -510,7 +510,7 @@ public:
             if (line.empty()) continue;
             if (std::optional<std::string> title = titleOf(line)) {
                 if (table.data) {
-                    if (!finish(table, forms, readings)) return false;
+                    if (!Finish(table, forms, readings)) return false;
                     table = Table();
                 }
                 if (!table.titled) {
@@ -522,25 +522,25 @@ public:
                 continue;
             }
             if (!table.data) {
-                if (!firstData(line)) {
+                if (!FirstData(line)) {
                     above = line;
                     aboveLine = number;
                     continue;
                 }
                 table.data = true;
                 table.separator = separatorOf(line);
-                if (!header(above, aboveLine, table)) return false;
+                if (!ReadHeader(above, aboveLine, table)) return false;
                 above = {};
             }
-            if (!row(line, number, table)) return false;
+            if (!ReadRow(line, number, table)) return false;
         }
-        if (table.data || table.titled || forms.Count() == 0) return finish(table, forms, readings);
+        if (table.data || table.titled || forms.Count() == 0) return Finish(table, forms, readings);
         return true;
     }
 
 private:
     // Whether the line opens a table's data: its first cell is a number.
-    static bool firstData(std::string_view line) {
+    static bool FirstData(std::string_view line) {
         const char separator = separatorOf(line);
         const std::vector<Cell> cells = cellsOf(line, separator);
         return !cells.empty() &&
@@ -549,7 +549,7 @@ private:
 
     // The columns and units of the table from the line directly above its first data row: its
     // header when a cell of it names a column, else a title that sets nothing.
-    bool header(std::string_view above, int line, Table& t) {
+    bool ReadHeader(std::string_view above, int line, Table& t) {
         t.reading.title = t.titled ? t.title : base_;
         if (above.empty()) return true;
         std::vector<Cell> cells = cellsOf(above, t.separator);
@@ -566,12 +566,12 @@ private:
         }
         if (columns.size() != 2 || columns[0].column == Column::None ||
             columns[1].column == Column::None || columns[0].column == columns[1].column) {
-            return fail(line, "заголовок " + quoted(above) +
+            return Fail(line, "заголовок " + quoted(above) +
                                   " должен назвать два столбца: уровень и объём");
         }
         for (std::size_t i = 0; i < 2; ++i) {
             if (columns[i].known) continue;
-            return fail(line, "единица " + quoted(columns[i].unit) + " в заголовке " +
+            return Fail(line, "единица " + quoted(columns[i].unit) + " в заголовке " +
                                   quoted(cells[i].text) + " не известна");
         }
         t.levelCell = columns[0].column == Column::Level ? 0 : 1;
@@ -587,7 +587,7 @@ private:
     }
 
     // One data row of the table.
-    bool row(std::string_view line, int number, Table& t) {
+    bool ReadRow(std::string_view line, int number, Table& t) {
         if (t.rows.size() >= t.repeatsGoAt) {
             keepFirstOfEachLevel(t.rows);
             t.repeatsGoAt = std::max(kRowsBeforeRepeatsGo, 2 * t.rows.size());
@@ -602,14 +602,14 @@ private:
         std::vector<Decimal> values;
         for (const Cell& cell : cells) {
             std::optional<Decimal> v = parseNumber(cell.text, t.separator != ',' || cell.quoted);
-            if (!v) return fail(number, quoted(cell.text) + " не число");
+            if (!v) return Fail(number, quoted(cell.text) + " не число");
             values.push_back(std::move(*v));
         }
         if (values.size() < 2)
-            return fail(number, quoted(line) + " — одно число, нужны уровень и объём");
-        if (values.size() > 2) return fail(number, quoted(line) + " — больше двух чисел");
+            return Fail(number, quoted(line) + " — одно число, нужны уровень и объём");
+        if (values.size() > 2) return Fail(number, quoted(line) + " — больше двух чисел");
         if (t.stepLine != 0) {
-            return fail(number, "строка после строки " + std::to_string(t.stepLine) + " «" +
+            return Fail(number, "строка после строки " + std::to_string(t.stepLine) + " «" +
                                     kCsvStepBeyond + "», а та последняя в таблице");
         }
         const auto l = static_cast<std::size_t>(t.levelCell);
@@ -618,13 +618,13 @@ private:
         const std::string& levelText = cells[l].text;
         const std::string& volumeText = cells[1 - l].text;
         if (levelValue.negative && !levelValue.Zero())
-            return fail(number, "уровень " + quoted(levelText) + " ниже нуля");
+            return Fail(number, "уровень " + quoted(levelText) + " ниже нуля");
         if (volumeValue.negative && !volumeValue.Zero())
-            return fail(number, "объём " + quoted(volumeText) + " ниже нуля");
+            return Fail(number, "объём " + quoted(volumeText) + " ниже нуля");
         const std::optional<std::int32_t> level = scaled(levelValue, t.levelScale);
-        if (!level) return fail(number, quoted(levelText) + " вне диапазона");
+        if (!level) return Fail(number, quoted(levelText) + " вне диапазона");
         const std::optional<std::int32_t> volume = scaled(volumeValue, t.volumeScale);
-        if (!volume) return fail(number, quoted(volumeText) + " вне диапазона");
+        if (!volume) return Fail(number, quoted(volumeText) + " вне диапазона");
         if (step) t.stepLine = number;
         CsvReading& r = t.reading;
         if (fractionBeyond(levelValue, t.levelScale - 1)) ++r.roundedLevels;
@@ -638,7 +638,7 @@ private:
 
     // The table's rows in order of level, each level once: a level given twice with two volumes
     // is refused, naming the lowest such level.
-    bool dropDuplicates(const Table& t, std::vector<Row>& rows) {
+    bool DropDuplicates(const Table& t, std::vector<Row>& rows) {
         // Tables listed from the top of the tank down are common: rows go in order of level.
         keepFirstOfEachLevel(rows);
         std::size_t unique = 0;
@@ -647,8 +647,8 @@ private:
             if (unique > 0 && rows[unique - 1].level == r.level) {
                 const Row& kept = rows[unique - 1];
                 if (kept.volume == r.volume) continue;
-                return fail(std::max(kept.line, r.line),
-                            "уровень " + levelCell(t, r) + " уже в строке " +
+                return Fail(std::max(kept.line, r.line),
+                            "уровень " + LevelCell(t, r) + " уже в строке " +
                                 std::to_string(std::min(kept.line, r.line)) + " с другим объёмом");
             }
             rows[unique++] = rows[i];
@@ -658,40 +658,40 @@ private:
     }
 
     // A table marked as the unit's table as it is: one row per 10 mm from level 0.
-    bool onTheGrid(const Table& t, const std::vector<Row>& rows) {
+    bool OnTheGrid(const Table& t, const std::vector<Row>& rows) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].level == static_cast<std::int64_t>(100 * i)) continue;
-            return fail(rows[i].line, "уровень " + levelCell(t, rows[i]) +
+            return Fail(rows[i].line, "уровень " + LevelCell(t, rows[i]) +
                                           " не на шаге 10 мм от 0, а в таблице с «" + kCsvAsTable +
                                           "» точки идут через 10 мм");
         }
         if (static_cast<std::int64_t>(rows.size()) > kMaxTablePoints) {
-            return fail(rows.back().line, std::to_string(rows.size()) + " точек, больше " +
+            return Fail(rows.back().line, std::to_string(rows.size()) + " точек, больше " +
                                               std::to_string(kMaxTablePoints));
         }
         return true;
     }
 
     // The table read becomes the next form of the set.
-    bool finish(Table& t, FDATA& forms, std::vector<CsvReading>& readings) {
+    bool Finish(Table& t, FDATA& forms, std::vector<CsvReading>& readings) {
         std::vector<Row>& rows = t.rows;
-        if (!dropDuplicates(t, rows)) return false;
+        if (!DropDuplicates(t, rows)) return false;
         if (rows.size() < 2) {
             error_ = name_ + (t.line > 0 ? ":" + std::to_string(t.line) : std::string()) +
                      ": меньше двух строк данных";
             return false;
         }
         if (t.reading.asTable) {
-            if (!onTheGrid(t, rows)) return false;
+            if (!OnTheGrid(t, rows)) return false;
         } else if (const Row& top = rows.back(); PointsUpTo(top.level / 10) > kMaxTablePoints) {
             // The conversion takes whole millimetres and the unit counts its points in 16 bits.
-            return fail(top.line, "уровень " + levelCell(t, top) + " даёт " +
+            return Fail(top.line, "уровень " + LevelCell(t, top) + " даёт " +
                                       std::to_string(PointsUpTo(top.level / 10)) +
                                       " точек, больше " + std::to_string(kMaxTablePoints));
         }
         FORMA* form = forms.OpenForm(t.reading.asTable ? 1 : 4);
         if (form == nullptr) {
-            return fail(t.line, "больше " + std::to_string(kMaxForms) + " таблиц в файле");
+            return Fail(t.line, "больше " + std::to_string(kMaxForms) + " таблиц в файле");
         }
         // Printable, so that the title a technician sees is the one an export writes back.
         form->SetTitle(Cp1251FromUtf8(PrintableText(t.reading.title)));
@@ -703,13 +703,13 @@ private:
         return true;
     }
 
-    bool fail(int line, const std::string& why) {
+    bool Fail(int line, const std::string& why) {
         error_ = name_ + ":" + std::to_string(line) + ": " + why;
         return false;
     }
 
     // The level cell of a row as written, for a message.
-    std::string levelCell(const Table& t, const Row& r) const {
+    std::string LevelCell(const Table& t, const Row& r) const {
         const std::vector<Cell> cells = cellsOf(trimmed(lines_->At(r.start)), t.separator);
         return quoted(cells[static_cast<std::size_t>(t.levelCell)].text);
     }

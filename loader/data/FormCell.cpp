@@ -107,14 +107,42 @@ std::string CellTakes(int kind, FormColumn column) {
     }
 }
 
-std::optional<std::string> TypedCell(int kind, FormColumn column, int row, std::string_view typed) {
+bool VolumeWithinUnit(int kind, std::string_view text) {
+    if (text.empty() || text == "?") return true;
+    const std::optional<long double> value = ParseDecimal(text);
+    if (!value) return true;  // not a number: CellReadsBack decides
+    const long double litres = layoutOf(kind) == 2 ? *value * 1000.0L : *value;
+    return litres >= kLeastUnitLitres && litres <= kMostUnitLitres;
+}
+
+namespace {
+
+std::string cleanedCell(int kind, FormColumn column, std::string_view typed) {
     std::string text = withoutGroupBlanks(trimmed(typed));
     if (layoutOf(kind) == 2 && column == FormColumn::Volume &&
         std::count(text.begin(), text.end(), ',') == 1 && text.find('.') == std::string::npos) {
         std::replace(text.begin(), text.end(), ',', '.');
     }
-    if (!CellReadsBack(kind, column, row, text)) return std::nullopt;
     return text;
+}
+
+}  // namespace
+
+std::optional<std::string> TypedCell(int kind, FormColumn column, int row, std::string_view typed) {
+    std::string text = cleanedCell(kind, column, typed);
+    if (!CellReadsBack(kind, column, row, text)) return std::nullopt;
+    if (column == FormColumn::Volume && !VolumeWithinUnit(kind, text)) return std::nullopt;
+    return text;
+}
+
+std::string CellRefusal(int kind, FormColumn column, int row, std::string_view typed) {
+    const std::string text = cleanedCell(kind, column, typed);
+    if (column == FormColumn::Volume && CellReadsBack(kind, column, row, text) &&
+        !VolumeWithinUnit(kind, text))
+        return layoutOf(kind) == 2
+                   ? "Объём: от -2147450,880 до 2147385,345 м³, больше не хранит ни одна Ортана"
+                   : "Объём: от -2147450880 до 2147385345 л, больше не хранит ни одна Ортана";
+    return CellTakes(kind, column);
 }
 
 }  // namespace zemtab

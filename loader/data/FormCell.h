@@ -32,9 +32,24 @@ bool KindFourLevelWithinTable(std::string_view token);
 // цифры", ...
 std::string CellTakes(int kind, FormColumn column);
 
+// The volumes a unit can hold, in litres: a table's first value and each step to the next are
+// 16-bit numbers, over at most kMaxTablePoints points. A volume beyond them makes the table
+// unconvertible for every unit.
+inline constexpr long double kLeastUnitLitres = -32768.0L * 65535.0L;
+inline constexpr long double kMostUnitLitres = 32767.0L * 65535.0L;
+
+// Whether a volume cell (as it reads back) lies within what a unit can hold; "?" and an empty cell
+// do.
+bool VolumeWithinUnit(int kind, std::string_view text);
+
 // A text typed for a cell, made into what the reader gives back where it has one obvious meaning:
 // blanks around it dropped, blanks between groups of three digits dropped ("12 345" is 12345), and
-// for kind 2 a decimal comma taken as the point. Nothing when it still would not read back.
+// for kind 2 a decimal comma taken as the point. Nothing when it still would not read back, or is
+// a volume no unit can hold.
 std::optional<std::string> TypedCell(int kind, FormColumn column, int row, std::string_view typed);
+
+// Why a typed text is refused, for the operator: what the cell takes (CellTakes), or the volumes a
+// unit holds when the text is a volume beyond them.
+std::string CellRefusal(int kind, FormColumn column, int row, std::string_view typed);
 
 }  // namespace zemtab

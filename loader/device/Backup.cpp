@@ -1,5 +1,8 @@
 #include "loader/device/Backup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -82,21 +85,35 @@ bool SaveBackup(const GROUPTAB& unit, const std::string& version, std::string& p
         error = "таблица " + std::to_string(i + 1) + " не может быть сохранена в файле формы";
         return false;
     }
-    // A name no file (and no link) has yet: an earlier backup is never replaced.
+    // A name no file (and no link) has yet, taken by creating it: an earlier backup is never
+    // replaced, not even one another write (to another unit of the same version) takes in the
+    // same second.
     const std::string name = BackupName(std::time(nullptr), version);
     const std::string stem = name.substr(0, name.size() - std::string(kBackupExtension).size());
     std::filesystem::path target = folder / name;
-    for (int n = 2; std::filesystem::symlink_status(target, ec).type() !=
-                    std::filesystem::file_type::not_found;
-         ++n)
+    for (int n = 2;; ++n) {
+        const int fd =
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            break;
+        }
+        if (errno != EEXIST) {
+            error = PrintableText(target.string()) + ": " + sork::SystemReason(errno);
+            return false;
+        }
         target = folder / (stem + '-' + std::to_string(n) + kBackupExtension);
+    }
     path = target.string();
+    const std::string taken = path;
     CollectingPrompt collected;
     PromptGuard guard(collected);
     errno = 0;
     if (!project.Save(path)) {
+        const int reason = errno;
+        ::unlink(taken.c_str());  // the empty file that held the name
         error = PrintableText(path) + ": " +
-                (collected.said.empty() ? sork::SystemReason(errno) : collected.said);
+                (collected.said.empty() ? sork::SystemReason(reason) : collected.said);
         return false;
     }
     return true;

@@ -65,9 +65,6 @@ public:
     // The CRC-32 of the table data area as it last moved whole (a block write or read of command
     // 3 that succeeded): what the unit was sent or holds. None while no table data moved.
     std::optional<std::uint32_t> TableDataCrc() const { return tableDataCrc_; }
-    // The coding of the table data the driver writes or reads (0 until it says another).
-    void SetTableCoding(int coding) { tableCoding_ = coding; }
-    int TableCoding() const { return tableCoding_; }
     // True once a block write to the unit's memory was begun: from then on a failure can leave
     // the unit with part of the new tables.
     bool MemoryWritten() const { return memoryWritten_; }
@@ -81,7 +78,6 @@ private:
     OpContext context_;
     int result_ = 0;
     std::optional<std::uint32_t> tableDataCrc_;
-    int tableCoding_ = 0;
     bool memoryWritten_ = false;
 };
 

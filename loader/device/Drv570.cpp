@@ -22,7 +22,6 @@ bool attempt(Device& d, std::int32_t limit, int coding) {
         d.SetResultCode(kResultMemory);
         return false;
     }
-    d.SetTableCoding(coding);
     if (packed.GetHeader().count > 0 && !d.BlockWrite(kCmdTables, packed.Bytes(), packed.Size()))
         return false;
     return d.BlockWrite(kCmdDirectory, dir.data(), kDirectoryBytes);
@@ -53,7 +52,6 @@ bool read(Device& d, const DirBlockLayout&) {
         return false;
     }
     TArjTab packed(coding);
-    d.SetTableCoding(coding);
     packed.SetHeader(header);
     if (!d.BlockRead(kCmdTables, packed.Bytes(), packed.Size())) return false;
     packed.Unpack(group);

@@ -146,9 +146,8 @@ std::string NewOperationId() {
            std::to_string(now.tv_nsec / 1000);
 }
 
-void SetCompareOutcome(JournalEntry& entry, int coding, const GROUPTAB& unit,
-                       const GROUPTAB& project) {
-    entry.projectCrc = TableCrcIn(project, coding).crc;
+void SetCompareOutcome(JournalEntry& entry, const GROUPTAB& unit, const GROUPTAB& project) {
+    entry.projectCrc = WrittenTableCrc(project).crc;
     const std::vector<std::string> lines = CompareLines(unit, project);
     if (lines.empty()) {
         entry.outcome = kOutcomeSame;

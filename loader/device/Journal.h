@@ -20,7 +20,7 @@
 //   file         the project file's whole path: written, read into, compared; the backup's own
 //                file on a backup line
 //   backup       the backup file taken before a write
-//   project_crc  the CRC-32 of the project's tables packed as the unit's are (compare)
+//   project_crc  the CRC-32 a write of the project sends, as its record gives it (compare)
 //   outcome      what the result code does not say: same, differs (and where), stopped by the
 //                operator, the unit's tables may be damaged
 // A journal that cannot be written never fails the operation; the caller shows the warning.
@@ -80,6 +80,9 @@ inline constexpr const char* kOutcomeDiffers = "differs";
 inline constexpr const char* kOutcomeStopped = "stopped by the operator";
 inline constexpr const char* kOutcomeDamaged = "the unit's tables may be damaged";
 inline constexpr const char* kOutcomeHeldNone = "the unit held no tables";
+// The window's tables, not the file's: the operator edited them and did not save them to the file
+// the line names.
+inline constexpr const char* kOutcomeUnsaved = "the tables were edited and not saved to the file";
 inline constexpr const char* kOutcomeNeverEnded = "never ended: the unit's tables may be damaged";
 
 struct JournalEntry {
@@ -126,9 +129,9 @@ JournalEntry StartJournalEntry(const std::string& program, const std::string& op
                                const GROUPTAB* tables);
 
 // A compare's outcome: same, or differs with where ("differs: 2: unit 5 points, project 6
-// points; ..."), and the project's CRC packed in the coding the unit's tables came in.
-void SetCompareOutcome(JournalEntry& entry, int coding, const GROUPTAB& unit,
-                       const GROUPTAB& project);
+// points; ..."), and the project's CRC: the one a write of the project sends and its record
+// carries, so that the unit's CRC equals it when the unit holds what a write of the file put in.
+void SetCompareOutcome(JournalEntry& entry, const GROUPTAB& unit, const GROUPTAB& project);
 
 // One journal line with its line end, made at local time when. Control characters in a field
 // (a tab, a line end) become "?", so that every line keeps its fields.

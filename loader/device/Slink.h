@@ -52,8 +52,6 @@ public:
     // The CRC-32 of the packed table data a write sent or a read received whole; none when no
     // table data moved.
     std::optional<std::uint32_t> TableDataCrc() const { return device_.TableDataCrc(); }
-    // The coding the unit's table data was written or read in.
-    int TableCoding() const { return device_.TableCoding(); }
     // The operation failed because the operator stopped it.
     bool StoppedByOperator() const { return !Succeeded() && link_->Stopped(); }
     // A write or clear failed after it had begun to write the unit's memory.

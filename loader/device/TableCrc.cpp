@@ -31,12 +31,6 @@ TableDataCrc WrittenTableCrc(const GROUPTAB& group) {
     return r;
 }
 
-TableDataCrc TableCrcIn(const GROUPTAB& group, int coding) {
-    TableDataCrc r;
-    packedIn(group, coding, r);
-    return r;
-}
-
 std::string CrcText(std::uint32_t crc) {
     char text[9];
     std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(crc));

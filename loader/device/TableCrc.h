@@ -24,11 +24,6 @@ struct TableDataCrc {
 // unit refuses such a group).
 TableDataCrc WrittenTableCrc(const GROUPTAB& group);
 
-// The group packed in the coding given, as the unit holds tables of that coding: crc none when a
-// table does not fit it or there is no table. A compare's journal line gives the project's CRC
-// so, in the coding the unit's own tables came in.
-TableDataCrc TableCrcIn(const GROUPTAB& group, int coding);
-
 // "1a2b3c4d": 8 lower-case hex digits, as the journal writes a CRC.
 std::string CrcText(std::uint32_t crc);
 

@@ -371,6 +371,10 @@ void layOutSummary(Flow& flow, const RecordHeading& heading, const std::vector<R
         flow.Fact("Блок", unitText(*heading.unit));
     } else {
         flow.Fact("Файл", qs(PrintableText(heading.source)), true);
+        if (heading.unsaved)
+            flow.Fact("Изменения",
+                      "таблицы изменены после чтения файла и не сохранены в нём: "
+                      "отчёт — об изменённых таблицах, не о файле");
     }
     flow.Fact("Составлен", qs(madeText(heading.made)));
     flow.Fact("Таблиц", QString::number(tables.size()));
@@ -382,13 +386,16 @@ void layOutSummary(Flow& flow, const RecordHeading& heading, const std::vector<R
         if (read && crc.crc && *crc.crc != *read)
             crcLine += "; запись этих таблиц передала бы " + qs(crcText(crc));
     } else if (crc.crc) {
-        crcLine = qs(crcText(crc)) + QString(
-                                         " — как журнал записывает запись этого файла "
-                                         "(кодировка %1, %2 байт)")
+        crcLine = qs(crcText(crc)) + QString(heading.unsaved
+                                                 ? " — как журнал записывает запись этих таблиц "
+                                                   "(кодировка %1, %2 байт)"
+                                                 : " — как журнал записывает запись этого файла "
+                                                   "(кодировка %1, %2 байт)")
                                          .arg(crc.coding)
                                          .arg(crc.bytes);
     } else {
-        crcLine = "— (файл не может быть записан в блок как есть)";
+        crcLine = heading.unsaved ? "— (эти таблицы не могут быть записаны в блок как есть)"
+                                  : "— (файл не может быть записан в блок как есть)";
     }
     flow.Fact("CRC-32 данных таблиц", crcLine);
     flow.Skip(10);

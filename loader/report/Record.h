@@ -47,6 +47,9 @@ struct RecordHeading {
     std::time_t made = 0;            // when the record is made
     std::string program;             // "zemtab" or "zemtab-cli"
     std::optional<RecordUnit> unit;  // when the tables were read from a unit
+    // The tables were edited since the file was read or saved: the record is of them, not of
+    // what the file holds.
+    bool unsaved = false;
 };
 
 // The figures of one table.

@@ -10,23 +10,39 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <chrono>
+#include <optional>
 
 #include "loader/data/Text1251.h"
 #include "loader/ui/ChanForm.h"
 #include "protocol/NetLine.h"
+#include "protocol/Pci.h"
 #include "protocol/PortName.h"
 #include "protocol/SerialDevices.h"
+#include "protocol/WholeNumber.h"
 
 namespace zemtab::ui {
 
 namespace {
 
 constexpr int kClientWidth = 317;
-// The form's 161 pixels and the device field with its note below the port.
-constexpr int kClientHeight = 161 + 62;
+// The form's 161 pixels, the device field with its note below the port, and the byte wait's
+// field below the time-out.
+constexpr int kClientHeight = 161 + 62 + 42;
 constexpr int kFieldWidth = 200;
 
 constexpr const char* kBadAddress = "адрес: socket://УЗЕЛ:ПОРТ или rfc2217://УЗЕЛ:ПОРТ";
+
+// The byte wait's text: empty (or blanks) is the channel's own wait, 0; digits in the range are
+// that wait; anything else is no byte wait (nullopt).
+std::optional<std::int32_t> ParseByteWait(const QString& text) {
+    const std::string typed = text.trimmed().toStdString();
+    if (typed.empty()) return 0;
+    const auto ms = sork::ParseWholeNumber(typed, sork::NumberForm::Digits, sork::kMinByteWaitMs,
+                                           sork::kMaxByteWaitMs);
+    if (!ms) return std::nullopt;
+    return static_cast<std::int32_t>(*ms);
+}
 
 }  // namespace
 
@@ -44,6 +60,9 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
       TOLabel(new QLabel("Время ожидания ответа, мс", this)),
       TOEdit(new QLineEdit(this)),
       TORangeLabel(new QLabel(this)),
+      ByteWaitLabel(new QLabel("Ожидание байта, мс", this)),
+      ByteWaitEdit(new QLineEdit(this)),
+      ByteWaitRangeLabel(new QLabel(this)),
       TrafCheckBox(new QCheckBox("Показать траффик", this)),
       OKButton(new QPushButton("OK", this)),
       CancelBtn(new QPushButton("Cancel", this)) {
@@ -90,6 +109,24 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     TORangeLabel->setBuddy(TOEdit);
     TORangeLabel->hide();
     connect(TOEdit, &QLineEdit::textEdited, this, [this] { ShowRange(false); });
+    ByteWaitLabel->setObjectName("ByteWaitLabel");
+    ByteWaitEdit->setObjectName("ByteWaitEdit");
+    ByteWaitEdit->setFixedWidth(kFieldWidth);
+    ByteWaitEdit->setPlaceholderText(QString("%1, по сети %2")
+                                         .arg(sork::kByteTimeout.count())
+                                         .arg(sork::kNetByteTimeout.count()));
+    ByteWaitEdit->setToolTip(QString("пусто: %1 мс, по сети %2 мс")
+                                 .arg(sork::kByteTimeout.count())
+                                 .arg(sork::kNetByteTimeout.count()));
+    ByteWaitLabel->setBuddy(ByteWaitEdit);
+    ByteWaitRangeLabel->setObjectName("ByteWaitRangeLabel");
+    ByteWaitRangeLabel->setText(QString("от %1 до %2 мс или пусто")
+                                    .arg(sork::kMinByteWaitMs)
+                                    .arg(QLocale(QLocale::Russian).toString(sork::kMaxByteWaitMs)));
+    ByteWaitRangeLabel->setStyleSheet("color: #b00000");
+    ByteWaitRangeLabel->setBuddy(ByteWaitEdit);
+    ByteWaitRangeLabel->hide();
+    connect(ByteWaitEdit, &QLineEdit::textEdited, this, [this] { ShowByteWaitRange(false); });
     TrafCheckBox->setObjectName("TrafCheckBox");
     // The caption stands to the left of the box.
     TrafCheckBox->setLayoutDirection(Qt::RightToLeft);
@@ -108,6 +145,10 @@ TCfgForm::TCfgForm(TChanForm& traffic, const std::string& programPath, QWidget* 
     left->addWidget(TOLabel);
     left->addWidget(TOEdit);
     left->addWidget(TORangeLabel);
+    left->addSpacing(6);
+    left->addWidget(ByteWaitLabel);
+    left->addWidget(ByteWaitEdit);
+    left->addWidget(ByteWaitRangeLabel);
     left->addSpacing(6);
     left->addWidget(TrafCheckBox, 0, Qt::AlignLeft);
     left->addStretch();
@@ -195,6 +236,7 @@ void TCfgForm::ApplyLink() {
     const int port = settings_.line.port;
     traffic_.Channel().SetDevicePath(port < sork::kPortCount ? choices_.Device(port)
                                                              : std::string());
+    traffic_.Channel().SetByteWait(std::chrono::milliseconds(choices_.ByteWaitMs()));
     traffic_.OpenLink(settings_.line, settings_.timeoutMs, settings_.showTraffic != 0);
 }
 
@@ -216,6 +258,9 @@ void TCfgForm::Opening() {
     ShowDevice(NameBox->currentIndex());
     TOEdit->setText(QString::number(settings_.timeoutMs));
     ShowRange(false);
+    ByteWaitEdit->setText(choices_.ByteWaitMs() > 0 ? QString::number(choices_.ByteWaitMs())
+                                                    : QString());
+    ShowByteWaitRange(false);
     TrafCheckBox->setChecked(settings_.showTraffic != 0);
     // Each opening starts in the first field, whatever had the focus when it last closed.
     NameBox->setFocus(Qt::OtherFocusReason);
@@ -226,6 +271,11 @@ void TCfgForm::ShowRange(bool shown) {
     TOEdit->setAccessibleDescription(shown ? TORangeLabel->text() : QString());
 }
 
+void TCfgForm::ShowByteWaitRange(bool shown) {
+    ByteWaitRangeLabel->setVisible(shown);
+    ByteWaitEdit->setAccessibleDescription(shown ? ByteWaitRangeLabel->text() : QString());
+}
+
 void TCfgForm::OKButtonClick() {
     // A time-out outside the range keeps the dialog open with the field saying so; nothing is
     // taken.
@@ -234,6 +284,14 @@ void TCfgForm::OKButtonClick() {
         ShowRange(true);
         TOEdit->setFocus();
         TOEdit->selectAll();
+        return;
+    }
+    ShowRange(false);
+    const std::optional<std::int32_t> byteWait = ParseByteWait(ByteWaitEdit->text());
+    if (!byteWait) {
+        ShowByteWaitRange(true);
+        ByteWaitEdit->setFocus();
+        ByteWaitEdit->selectAll();
         return;
     }
     // A typed network address that is none keeps the dialog open, the note saying what one is.
@@ -255,6 +313,7 @@ void TCfgForm::OKButtonClick() {
         if (sork::PortOverride(i).empty())
             choices_.Choose(i, typed == sork::PortDevice(i, {}) ? std::string() : typed);
     }
+    choices_.SetByteWaitMs(*byteWait);
     choices_.Save();
     FillPortNames();
     // A stored port beyond the list selects nothing; it is kept then.

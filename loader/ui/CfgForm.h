@@ -1,9 +1,10 @@
 // TCfgForm: the "Канал" dialog. It keeps the link settings and the forms folder (LinkSettings,
 // loaded from the settings file when the dialog is created), lets the operator choose the port,
-// the device behind it and the answer time-out, and applies the settings to the traffic window's
-// link. The device of each COMn (a serial device of the list, or a typed path or network
-// address) is kept in zemtab's own INI file beside the settings file (PortChoices); where
-// SORK_COMn names the device the dialog shows it and says so, and the field is locked.
+// the device behind it, the answer time-out and the wait for each byte of an answer, and applies
+// the settings to the traffic window's link. The device of each COMn (a serial device of the list,
+// or a typed path or network address) and the byte wait are kept in zemtab's own INI file beside
+// the settings file (PortChoices); where SORK_COMn names the device the dialog shows it and says
+// so, and the field is locked.
 #pragma once
 
 #include <QDialog>
@@ -58,6 +59,8 @@ private:
 
     // The range below the time-out field, shown or not.
     void ShowRange(bool shown);
+    // The same for the byte wait's field.
+    void ShowByteWaitRange(bool shown);
 
     TChanForm& traffic_;
     LinkSettings settings_;
@@ -77,6 +80,11 @@ private:
     QLineEdit* TOEdit;
     // Below the field while the typed time-out is outside the range the dialog takes.
     QLabel* TORangeLabel;
+    QLabel* ByteWaitLabel;
+    // Empty for the channel's own wait (50 ms, 300 ms on a network line).
+    QLineEdit* ByteWaitEdit;
+    // Below the field while its text is no byte wait the dialog takes.
+    QLabel* ByteWaitRangeLabel;
     QCheckBox* TrafCheckBox;
     QPushButton* OKButton;
     QPushButton* CancelBtn;

@@ -26,7 +26,9 @@ TChanForm::TChanForm(QWidget* parent)
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setGeometry(8, 8, 401, 505);
-    Memo1->setAccessibleName("Traffic");
+    // The caption stays the window's own; a listener hears what it holds.
+    setAccessibleName("Обмен");
+    Memo1->setAccessibleName("Обмен с Ортаной");
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 

@@ -30,6 +30,7 @@ std::string cellBytes(const QString& typed) {
 TEditDlg::TEditDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), EdBox_(new QLineEdit(this)) {
     setObjectName("TEditDlg");
+    setAccessibleName("Правка ячейки");
     EdBox_->setObjectName("EdBox");
     EdBox_->setFrame(false);
     setMinimumSize(1, 1);
@@ -45,6 +46,10 @@ void TEditDlg::PlaceOverCell(QTableView* grid, int row, int column) {
     const QRect cell = grid->visualRect(index);
     const QPoint topLeft = grid->viewport()->mapToGlobal(cell.topLeft());
     setGeometry(QRect(topLeft, cell.size()));
+    const QString header =
+        grid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+    EdBox_->setAccessibleName(
+        QString("%1: %2, строка %3").arg(grid->accessibleName(), header).arg(row + 1));
 }
 
 void TEditDlg::SetText(const QString& text) {
@@ -100,7 +105,7 @@ bool EditOverCell(TEditDlg& box, QTableView* grid, int row, int column, std::str
         for (QChar& c : typed) {
             if (c.isSpace()) c = u' ';
         }
-        if (std::optional<std::string> taken = check(cellBytes(typed))) {
+        if (std::optional<std::string> taken = check(cellBytes(typed), shown)) {
             bytes = std::move(*taken);
             return true;
         }

@@ -19,7 +19,8 @@ class TEditDlg : public QDialog {
 public:
     explicit TEditDlg(QWidget* parent = nullptr);
 
-    // Covers the cell (row, column of the grid's model) exactly, in screen coordinates.
+    // Covers the cell (row, column of the grid's model) exactly, in screen coordinates; the field
+    // is named by the grid, the column's header and the row.
     void PlaceOverCell(QTableView* grid, int row, int column);
     void SetText(const QString& text);
     QString GetText() const;
@@ -36,9 +37,10 @@ private:
     QLineEdit* EdBox_;
 };
 
-// What a cell takes: given the typed text (encoded), the text to store, or nothing once the
-// operator has been told why it is refused.
-using CellCheck = std::function<std::optional<std::string>(const std::string& typed)>;
+// What a cell takes: given the typed text (encoded) and the text as typed (for quoting it), the
+// text to store, or nothing once the operator has been told why it is refused.
+using CellCheck =
+    std::function<std::optional<std::string>(const std::string& typed, const QString& asTyped)>;
 
 // The whole in-place edit of a text kept in code page 1251 (a title, a cell of a form): the box
 // over the cell, filled with the decoded text; on OK bytes takes the typed text, encoded, and the

@@ -24,6 +24,7 @@
 #include "loader/data/Convert.h"
 #include "loader/data/Fdata.h"
 #include "loader/data/FormCell.h"
+#include "loader/data/Lint.h"
 #include "loader/data/Prompt.h"
 #include "loader/data/Text1251.h"
 #include "loader/ui/EditDlg.h"
@@ -75,6 +76,24 @@ void keepPlace(QWidget* w) {
     w->setSizePolicy(sp);
 }
 
+// Why a table draws no graph: the lint findings that keep it from converting, at most a few.
+std::string NoGraphReason(const FORMA& form, int channel) {
+    constexpr std::size_t kShownFindings = 4;
+    std::string reason = "Таблица не переводится для Ортаны";
+    std::size_t shown = 0;
+    for (const LintFinding& f : LintForm(form, channel)) {
+        if (f.kind != LintKind::BadCell && f.kind != LintKind::UnitRange) continue;
+        if (shown++ == kShownFindings) {
+            reason += "\n…";
+            break;
+        }
+        reason += "\n";
+        if (f.levelMm != kNoLevel) reason += std::to_string(f.levelMm) + " мм: ";
+        reason += f.text;
+    }
+    return reason;
+}
+
 }  // namespace
 
 TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
@@ -119,9 +138,11 @@ void TEditTabForm::buildToolbar() {
 void TEditTabForm::buildTabs() {
     tabArea_ = new QFrame(this);
     tabArea_->setObjectName("TabArea");
+    tabArea_->setAccessibleName("Таблица");
     tabArea_->setMinimumSize(kTabAreaWidth, kTabAreaHeight);
     TabControl1 = new QTabBar(tabArea_);
     TabControl1->setObjectName("TabControl1");
+    TabControl1->setAccessibleName("Таблицы формы");
     TabControl1->setFont(pointFont(font(), 8));
     TabControl1->setExpanding(false);
     TabControl1->setUsesScrollButtons(true);
@@ -162,7 +183,13 @@ void TEditTabForm::buildGrid() {
     StringGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setWordWrap(false);
+    StringGrid1->setAccessibleName("Записи таблицы");
     StringGrid1->installEventFilter(this);
+    // The readout follows the current record as the keyboard moves it.
+    connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (readoutFollows_ && current.isValid()) showRecordLevel(current.row());
+            });
     connect(StringGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         StringGrid1->setCurrentIndex(index);
         editCell();
@@ -186,9 +213,10 @@ void TEditTabForm::buildBottomBar() {
     FrGroup->setFixedHeight(kBarHeight);
     FrGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FrGroup->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    FrGroup->setAccessibleName("Курсор и диапазон графика");
     keepPlace(FrGroup);
     auto* cursorLabel = new QLabel("Курсор", FrGroup);
-    FrDia = new QLabel("FrDia", FrGroup);
+    FrDia = new QLabel(FrGroup);
     FrDia->setObjectName("FrDia");
     FrDia->setMinimumWidth(64);
     QPalette black = FrDia->palette();
@@ -211,10 +239,18 @@ void TEditTabForm::buildBottomBar() {
     SelGrowButton = signButton("SelGrowButton", "+");
     SelNotButton = new QPushButton("100%", FrGroup);
     SelNotButton->setObjectName("SelNotButton");
+    // The signs say nothing to a listener: the buttons are read by what they do.
+    for (const auto& [b, what] : {std::pair{SelLowButton, "Сузить"},
+                                  {SelGrowButton, "Расширить"},
+                                  {SelNotButton, "Весь график"}}) {
+        b->setAccessibleName(what);
+        b->setToolTip(what);
+    }
     SelNotButton->setFixedSize(48, 20);
     keepPlace(SelNotButton);
     FrScrollBar = new QScrollBar(Qt::Horizontal, FrGroup);
     FrScrollBar->setObjectName("FrScrollBar");
+    FrScrollBar->setAccessibleName("Положение курсора");
     FrScrollBar->setFixedWidth(kScrollBarWidth);
     keepPlace(FrScrollBar);
     connect(SelLowButton, &QPushButton::clicked, this, [this] { graphButton(&VGRAF::Narrow); });
@@ -347,7 +383,9 @@ void TEditTabForm::opening() {
             TabControl1->addTab(tabCaption(title));
             TabControl1->setTabTextColor(i, Qt::blue);
             TabControl1->setTabToolTip(i, title);
-            TabControl1->setAccessibleTabName(i, title);
+            // A table without a title is read by its channel.
+            TabControl1->setAccessibleTabName(
+                i, title.isEmpty() ? QString("Канал %1").arg(i + 1) : title);
         }
         TabControl1->setCurrentIndex(0);
     }
@@ -355,6 +393,9 @@ void TEditTabForm::opening() {
     Image1->Graph().Reset();
     refresh();
     setCurrentRecord(0);
+    showRecordLevel(std::max(0, currentRecord()));
+    // Each opening starts in the records.
+    StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 QString TEditTabForm::tabCaption(const QString& title) const {
@@ -386,12 +427,16 @@ void TEditTabForm::refresh() {
     const int keepRow = keep.row();
     const int keepColumn = keep.column();
     graph.LoadTable(*form);
+    const QString title = QString::fromStdString(DisplayText(form->Title()));
+    StringGrid1->setAccessibleName(QString("Записи таблицы канала %1").arg(current_ + 1) +
+                                   (title.isEmpty() ? QString() : ": «" + title + "»"));
     if (graph.Valid()) {
         graph.Redraw();
         Image1->update();
         updateBottomBar();
     } else {
-        Image1->hide();
+        // Instead of the picture, why there is none: what keeps the table from converting.
+        Image1->ShowReason(QString::fromStdString(NoGraphReason(*form, current_ + 1)));
         FrGroup->hide();
     }
     model_->SetTable(form, &graph);
@@ -489,7 +534,13 @@ void TEditTabForm::followCursor() {
             }
         }
     }
-    setCurrentRecord(record);
+    {
+        // The readout stays on the graph's cursor, not on the record's own level.
+        readoutFollows_ = false;
+        setCurrentRecord(record);
+        readoutFollows_ = true;
+    }
+    showReadout(cursor);
 
     // Rows that do not all fit put the current one in the middle of the grid.
     const int rowHeight = StringGrid1->verticalHeader()->defaultSectionSize();
@@ -510,12 +561,13 @@ void TEditTabForm::editCell() {
     // into something else ("-5" into 5, "12 345" into two records) is refused here.
     const int kind = form->Kind();
     const FormColumn column = level ? FormColumn::Level : FormColumn::Volume;
-    const CellCheck takes = [&](const std::string& typed) {
+    const CellCheck takes = [&](const std::string& typed, const QString& asTyped) {
         std::optional<std::string> cellText = TypedCell(kind, column, record, typed);
         if (!cellText) {
+            // The refusal quotes what was typed, also what code page 1251 lacks ("０").
             CurrentPrompt().MessageDetailed(
-                {"Значение «" + DisplayText(typed) + "» не подходит для ячейки",
-                 CellTakes(kind, column) + "."});
+                {"Значение «" + PrintableText(asTyped.toStdString()) + "» не подходит для ячейки",
+                 CellRefusal(kind, column, record, typed) + "."});
         }
         return cellText;
     };
@@ -560,7 +612,26 @@ void TEditTabForm::graphMoved(QPoint at, Qt::MouseButtons buttons) {
         graph.DragSelection(at.x(), at.y());
         Image1->update();
     }
-    FrDia->setText(QString("L = %1").arg(graph.IndexAt(at.x())));
+    showReadout(graph.IndexAt(at.x()));
+}
+
+void TEditTabForm::showReadout(int index) {
+    const QString text = index < 0 ? QString() : QString("L = %1").arg(index);
+    FrDia->setText(text);
+    FrDia->setAccessibleName("Курсор " + text);
+}
+
+void TEditTabForm::showRecordLevel(int record) {
+    const FORMA* form = table();
+    if (form == nullptr || record < 0 || record >= form->Rows()) return;
+    const FormKind* kind = KindInfo(form->Kind());
+    const auto level = ParseDecimal(form->Level(record));
+    if (!level) return;
+    // The graph's points are 10 mm apart; the level column has the kind's units.
+    const long double mm =
+        *level / static_cast<long double>(kind != nullptr ? kind->levelUnitsPerMm : 1);
+    if (mm < 0 || mm > 10.0L * kMaxTablePoints) return;
+    showReadout(static_cast<int>(mm / 10.0L));
 }
 
 void TEditTabForm::graphReleased(QPoint at) {

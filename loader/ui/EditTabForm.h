@@ -66,6 +66,10 @@ private:
     // The graph's accessible description: the table, its level and volume ranges, the window.
     void describeGraph();
     void followCursor();
+    // The readout: the graph's point (its level in cm); -1 for none.
+    void showReadout(int index);
+    // The readout at the level of a record of the current table.
+    void showRecordLevel(int record);
     void editCell();
     void newRecord();
     void insertRecord();
@@ -82,6 +86,8 @@ private:
     TEditDlg& editBox_;
     FDATA* tables_ = nullptr;
     int current_ = 0;
+    // Off while the graph's cursor sets the current record: the readout shows the cursor then.
+    bool readoutFollows_ = true;
 
     QToolButton* SNewButton;
     QToolButton* SInsButton;

@@ -1,12 +1,32 @@
 #include "loader/ui/GraphView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
 namespace zemtab::ui {
 
+namespace {
+
+// A screen reader takes the graph for what it is, a picture: role image, read by its name and
+// description.
+QAccessibleInterface* graphAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(GraphView::staticMetaObject.className()) && object != nullptr &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+}  // namespace
+
 GraphView::GraphView(QWidget* parent) : QWidget(parent), canvas_(*this) {
+    static const bool installed = [] {
+        QAccessible::installFactory(graphAccessible);
+        return true;
+    }();
+    (void)installed;
     setObjectName("Image1");
     setMinimumSize(kWidth, kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -27,7 +47,15 @@ VGRAF& GraphView::NewGraph() {
 
 void GraphView::Canvas::Show() {
     VgrafPainter::Show();
+    view_.reason_.clear();
     view_.setVisible(true);
+}
+
+void GraphView::ShowReason(const QString& reason) {
+    reason_ = reason;
+    setAccessibleDescription("График не построен: " + QString(reason).replace('\n', "; "));
+    setVisible(true);
+    update();
 }
 
 bool GraphView::fitCanvas() {
@@ -47,19 +75,27 @@ void GraphView::resizeEvent(QResizeEvent* event) {
 void GraphView::paintEvent(QPaintEvent*) {
     // The picture has the screen's pixels, so it is drawn sharp at any scale.
     QPainter p(this);
+    if (!reason_.isEmpty()) {
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::black);
+        p.drawText(rect().adjusted(16, 16, -16, -16),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, reason_);
+        return;
+    }
     p.drawImage(QPoint(0, 0), canvas_.Image());
 }
 
 void GraphView::mousePressEvent(QMouseEvent* event) {
-    emit Pressed(event->position().toPoint());
+    // A text in place of the picture has no points to point at.
+    if (reason_.isEmpty()) emit Pressed(event->position().toPoint());
 }
 
 void GraphView::mouseMoveEvent(QMouseEvent* event) {
-    emit Moved(event->position().toPoint(), event->buttons());
+    if (reason_.isEmpty()) emit Moved(event->position().toPoint(), event->buttons());
 }
 
 void GraphView::mouseReleaseEvent(QMouseEvent* event) {
-    emit Released(event->position().toPoint());
+    if (reason_.isEmpty()) emit Released(event->position().toPoint());
 }
 
 }  // namespace zemtab::ui

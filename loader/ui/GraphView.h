@@ -23,6 +23,10 @@ public:
 
     // A new graph on the image (the picture stays until the graph draws).
     VGRAF& NewGraph();
+    // In place of a picture the graph cannot draw: why, as text on the image and as its
+    // description. The next complete picture takes its place.
+    void ShowReason(const QString& reason);
+    const QString& Reason() const { return reason_; }
     void DropGraph() { graph_.reset(); }
     // Only between NewGraph and DropGraph.
     VGRAF& Graph() { return *graph_; }
@@ -57,6 +61,7 @@ private:
 
     Canvas canvas_;
     std::unique_ptr<VGRAF> graph_;
+    QString reason_;
 };
 
 }  // namespace zemtab::ui

@@ -3,11 +3,19 @@
 #include <QSettings>
 #include <QString>
 
+#include "protocol/Pci.h"
+#include "protocol/WholeNumber.h"
+
 namespace zemtab::ui {
 
 namespace {
 
 constexpr const char* kGroup = "ports";
+constexpr const char* kByteWaitKey = "link/ByteWaitMs";
+
+bool ByteWaitInRange(std::int64_t ms) {
+    return ms >= sork::kMinByteWaitMs && ms <= sork::kMaxByteWaitMs;
+}
 
 QString keyOf(int index) {
     return QString::fromStdString(sork::PortName(index));
@@ -21,6 +29,15 @@ void PortChoices::Load() {
     for (int i = 0; i < sork::kPortCount; ++i)
         chosen_[static_cast<std::size_t>(i)] = ini.value(keyOf(i)).toString().toStdString();
     ini.endGroup();
+    // The file is the user's to edit: anything but a number in the range is the default.
+    const auto ms = sork::ParseWholeNumber(
+        ini.value(kByteWaitKey).toString().trimmed().toStdString(), sork::NumberForm::Digits,
+        sork::kMinByteWaitMs, sork::kMaxByteWaitMs);
+    byteWaitMs_ = ms ? static_cast<std::int32_t>(*ms) : 0;
+}
+
+void PortChoices::SetByteWaitMs(std::int32_t ms) {
+    byteWaitMs_ = ByteWaitInRange(ms) ? ms : 0;
 }
 
 bool PortChoices::Save() const {
@@ -34,6 +51,10 @@ bool PortChoices::Save() const {
             ini.setValue(keyOf(i), QString::fromStdString(device));
     }
     ini.endGroup();
+    if (byteWaitMs_ == 0)
+        ini.remove(kByteWaitKey);
+    else
+        ini.setValue(kByteWaitKey, byteWaitMs_);
     ini.sync();
     return ini.status() == QSettings::NoError;
 }

@@ -1,9 +1,12 @@
 // The device chosen for each of COM1 … COM8, kept in zemtab's own INI file beside the settings
 // file (LinkSettings::IniPath), group [ports], one key a port ("COM3=/dev/serial/by-id/..."). A
 // port without a choice keeps the port rule's device; SORK_COMn still goes before any choice.
+// The same file keeps the link's wait for each byte of an answer (group [link], key
+// "ByteWaitMs"), which the 275-byte record has no room for.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "protocol/PortName.h"
@@ -28,8 +31,15 @@ public:
 
     const std::string& Path() const { return path_; }
 
+    // The wait for each byte of an answer in milliseconds, sork::kMinByteWaitMs to
+    // sork::kMaxByteWaitMs; 0 is the channel's own (50 ms, 300 ms on a network line). A value
+    // in the file outside the range, or no number, reads as 0.
+    std::int32_t ByteWaitMs() const { return byteWaitMs_; }
+    void SetByteWaitMs(std::int32_t ms);
+
 private:
     std::string path_;
+    std::int32_t byteWaitMs_ = 0;
     std::array<std::string, sork::kPortCount> chosen_;
 };
 

@@ -179,7 +179,7 @@ void TPrjForm::buildMenu() {
     NUnitWrite = action("NUnitWrite", "&Запись", "Запись в Ортану", &TPrjForm::WriteUnit);
     NUnitDelete = action("NUnitDelete", "&Удаление", nullptr, &TPrjForm::DeleteUnit);
     NUnitCompare = action("NUnitCompare", "&Сравнение", nullptr, &TPrjForm::CompareUnit);
-    NReport = action("NReport", "Отчёт...", nullptr, &TPrjForm::WriteReport);
+    NReport = action("NReport", "О&тчёт...", nullptr, &TPrjForm::WriteReport);
     NExit = new QAction("&Выход", this);
     NExit->setObjectName("NExit");
     connect(NExit, &QAction::triggered, this, &QWidget::close);
@@ -199,8 +199,9 @@ void TPrjForm::buildMenu() {
 
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
+    bar->setAccessibleName("Главное меню");
     // The trailing blanks space the menu bar out. Every menu and item has its letter (Alt+П,
-    // then Ч for "Чтение"); "Отчёт..." is reached by the arrows.
+    // then О for "Ортана" and Ч for "Чтение").
     NPrj = bar->addMenu("&Проект    ");
     NPrj->setObjectName("NPrj");
     NPrj->addAction(NPrjNew);
@@ -243,6 +244,9 @@ void TPrjForm::buildMenu() {
 
     NHelp = bar->addMenu("&Справка");
     NHelp->setObjectName("NHelp");
+    // A menu's list is read by its title, without the letter's mark and the spacing blanks.
+    for (QMenu* m : {NPrj, NForm, NUnit, NTab, NParam, NHelp})
+        m->setAccessibleName(m->title().remove('&').trimmed());
 }
 
 void TPrjForm::buildToolbar() {
@@ -351,6 +355,11 @@ void TPrjForm::buildStatusBars() {
     ProjBar = new QStatusBar(centralWidget());
     ProjBar->setObjectName("ProjBar");
     ProjBar->setAccessibleName("Строка проекта");
+    // A message over the bar ("Отчёт записан: ...") is its name while it shows, so that a screen
+    // reader says it; then the bar is named for what it is again.
+    connect(ProjBar, &QStatusBar::messageChanged, ProjBar, [this](const QString& message) {
+        ProjBar->setAccessibleName(message.isEmpty() ? QString("Строка проекта") : message);
+    });
     ProjBar->setSizeGripEnabled(false);
     ProjPanel0 = panel(ProjBar, "ProjPanel0", "ПРОЕКТ", 50, true);
     ProjPanel1 = panel(ProjBar, "ProjPanel1", QString(), 300, false);
@@ -498,6 +507,9 @@ void TPrjForm::OpenForm(const std::string& path) {
         const std::string& note = importer_->Project().Forms().ReadingNote();
         if (!note.empty()) CurrentPrompt().Message(note);
         if (importer_->exec() == QDialog::Accepted) project_.Import(importer_->Project());
+        // The keys come back here: a box closed just before the dialog can leave the window
+        // manager with no window to give them to.
+        activateWindow();
     }
     Refresh();
 }
@@ -529,8 +541,9 @@ void TPrjForm::WriteReport() {
         CurrentPrompt().MessageDetailed({kCannotWrite, refused});
         return;
     }
-    if (!WriteRecord(project_.Forms(), {project_.Name(), std::time(nullptr), kProgram}, path))
-        return;
+    RecordHeading heading(project_.Name(), std::time(nullptr), kProgram);
+    heading.unsaved = project_.Modified();
+    if (!WriteRecord(project_.Forms(), heading, path)) return;
     // Said where it went, for the eye and for a screen reader alike.
     ProjBar->showMessage(qt("Отчёт записан: " + PrintableText(path)), kReportMessageMs);
 }
@@ -607,6 +620,8 @@ void TPrjForm::journal(const SLINK& link, std::uint8_t operation, const GROUPTAB
     entry.file = note.file;
     entry.backup = note.backup;
     if (!start && note.complete) note.complete(entry, link);
+    if (note.unsaved)
+        entry.outcome += std::string(entry.outcome.empty() ? "" : "; ") + kOutcomeUnsaved;
     if (std::string warning; !AppendJournal(entry, warning)) traffic_->AddTraffic(warning);
 }
 
@@ -674,8 +689,10 @@ void TPrjForm::WriteUnit() {
     project_.BuildGroup(group);
     UnitJournalNote note;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(project_.Name(), ec))
+    if (std::filesystem::is_regular_file(project_.Name(), ec)) {
         note.file = std::filesystem::absolute(project_.Name(), ec).lexically_normal().string();
+        note.unsaved = project_.Modified();
+    }
     if (NBackup->isChecked() && !takeBackup(note)) return;
     if (!NBackup->isChecked()) note.restoreHint = BackupRestoreHint({}, false);
     unitOperation(kOpWrite, &group, "Запись...", {}, note);
@@ -693,10 +710,12 @@ void TPrjForm::CompareUnit() {
     UnitJournalNote note;
     note.operation = JournalOperation(kOpRead, true);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(project_.Name(), ec))
+    if (std::filesystem::is_regular_file(project_.Name(), ec)) {
         note.file = std::filesystem::absolute(project_.Name(), ec).lexically_normal().string();
+        note.unsaved = project_.Modified();
+    }
     note.complete = [&unit, &mine](JournalEntry& entry, const SLINK& op) {
-        if (op.Succeeded()) SetCompareOutcome(entry, op.TableCoding(), unit, mine);
+        if (op.Succeeded()) SetCompareOutcome(entry, unit, mine);
     };
     unitOperation(
         kOpRead, &unit, "Сравнение...",
@@ -755,6 +774,7 @@ void TPrjForm::CheckTables() {
     hide();
     editor_->exec();
     show();
+    activateWindow();
     project_.AcceptEdited(copy);
     Refresh();
 }

@@ -37,6 +37,7 @@ struct UnitJournalNote {
     std::string backup;       // the backup taken before a write
     std::string restoreHint;  // how to undo a write cut off half-way
     std::string version;      // the unit's version as known before the operation
+    bool unsaved = false;     // the tables were edited since the file was read or saved
     // Completes the end line from the finished operation.
     std::function<void(JournalEntry&, const SLINK&)> complete;
 };

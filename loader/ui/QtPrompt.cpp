@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -53,6 +55,21 @@ void setDetail(QMessageBox& box, const std::string& detail) {
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The box keeps the application's title as its caption, which tells a listener nothing: it is
+// read by its text, and its detail as the description.
+void nameBox(QMessageBox& box, const std::string& text, const std::string& detail) {
+    box.setAccessibleName(qt(text));
+    box.setAccessibleDescription(qt(detail));
+    // The question mark beside a question is read as what it is.
+    if (auto* icon = box.findChild<QLabel*>("qt_msgboxex_icon_label"))
+        icon->setAccessibleName(box.icon() == QMessageBox::Question ? "Вопрос" : "Сообщение");
+}
+
+// Qt's file dialog leaves the frame around its list of files unnamed.
+void nameFileDialog(QFileDialog& dialog) {
+    if (auto* files = dialog.findChild<QFrame*>("frame")) files->setAccessibleName("Файлы");
+}
+
 // A save dialog that settles the name the file is written under before it closes: the question
 // about replacing an existing file is asked for that name, and No keeps the dialog open with the
 // file untouched.
@@ -67,6 +84,7 @@ public:
         // would ask its own for the typed name.
         setOption(QFileDialog::DontConfirmOverwrite);
         setOption(QFileDialog::DontUseNativeDialog);
+        nameFileDialog(*this);
     }
 
     const std::string& Chosen() const { return chosen_; }
@@ -84,6 +102,7 @@ public:
                             QMessageBox::Yes | QMessageBox::No, this);
             box.setDefaultButton(QMessageBox::No);
             setDetail(box, path);
+            nameBox(box, kReplaceFile, path);
             if (box.exec() != QMessageBox::Yes) return;
         }
         chosen_ = path;
@@ -149,6 +168,7 @@ std::string QtPrompt::ChooseFile(const std::string& title, const std::string& fi
 void QtPrompt::message(const DetailedText& m) {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, qt(m.text), QMessageBox::Ok, parent_);
     setDetail(box, m.detail);
+    nameBox(box, m.text, m.detail);
     box.exec();
 }
 
@@ -164,6 +184,7 @@ PromptAnswer QtPrompt::confirm(const DetailedText& m, PromptButtons buttons) {
     }
     QMessageBox box(QMessageBox::Question, kApplicationTitle, qt(m.text), set, parent_);
     setDetail(box, m.detail);
+    nameBox(box, m.text, m.detail);
     switch (box.exec()) {
         case QMessageBox::Ok: return PromptAnswer::Ok;
         case QMessageBox::Yes: return PromptAnswer::Yes;
@@ -184,6 +205,7 @@ std::string QtPrompt::chooseFile(const std::string& title, const std::string& fi
         return dialog.Chosen();
     }
     QFileDialog dialog(parent_, qt(title), qt(hint.folder));
+    nameFileDialog(dialog);
     if (hint.chooseFolder) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -14,6 +14,7 @@
 #include "loader/ui/ImportDlg.h"
 #include "loader/ui/PrjForm.h"
 #include "loader/ui/QtPrompt.h"
+#include "loader/ui/Translations.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setDesktopFileName("zemtab");
     QApplication::setWindowIcon(AppIcon());
+    // Qt's own dialogs and buttons speak Russian with the rest; without the package they stay
+    // English and the program says why.
+    if (QString missing; !InstallQtTranslations(missing))
+        std::fprintf(stderr, "zemtab: %s not found (package qt6-translations-l10n)\n",
+                     missing.toLocal8Bit().constData());
 
     // The one prompt of the run: every window and every layer below asks CurrentPrompt().
     QtPrompt prompt;

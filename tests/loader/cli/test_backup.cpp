@@ -120,6 +120,71 @@ TEST(Backup, KeptBeforeTheWriteAndWrittenBack) {
     EXPECT_EQ(differs[15].size(), 8u);
 }
 
+// The 8 hex digits the first page of FILE's record gives after its CRC label.
+std::string recordCrc(const fs::path& file, const fs::path& pdf, const Env& env) {
+    EXPECT_EQ(cli({"report", file.string(), pdf.string()}, env).exitCode, 0);
+    const ProcessResult text =
+        kit::test::RunProgram("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
+    const std::string label = "CRC-32 данных таблиц";
+    const std::size_t at = text.out.find(label);
+    if (at == std::string::npos) return {};
+    const std::size_t from = text.out.find_first_not_of(" \n", at + label.size());
+    return from == std::string::npos ? std::string() : text.out.substr(from, 8);
+}
+
+// For a unit of either family: the record's CRC is the write's, and a compare's unit CRC and
+// project CRC are that same figure, for the file written and for its backup written back; a
+// project that only coding 1 holds still has its record's CRC on the compare line.
+TEST(Backup, OneCrcForTheRecordTheWriteAndTheCompare) {
+    Fixture f;
+    // A bend no second difference of coding 0 holds.
+    const fs::path bent = f.dir / "bent.fs";
+    kit::test::WriteFile(bent, "# bent\r\n| 0 10 1000 1010 1020\r\n");
+    const std::string sampleCrc = recordCrc(kSample, f.dir / "sample.pdf", f.env);
+    const std::string oldCrc = recordCrc(f.old, f.dir / "old.pdf", f.env);
+    const std::string bentCrc = recordCrc(bent, f.dir / "bent.pdf", f.env);
+    ASSERT_EQ(sampleCrc.size(), 8u);
+    ASSERT_EQ(oldCrc.size(), 8u);
+    ASSERT_EQ(bentCrc.size(), 8u);
+    for (const char* row : {"30", "22"}) {
+        SCOPED_TRACE(row);
+        fs::remove(f.journal);
+        fs::remove_all(f.dir / "backups");
+        UnitProcess unit({"--row", row, "--load", f.old.string()});
+        ASSERT_FALSE(unit.Path().empty());
+        ProcessResult r = cli({"write", kSample, "--port", unit.Path()}, f.env);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        auto lines = journalLines(f.journal);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0][10], oldCrc);  // the backup read what the old file's write sent
+        EXPECT_EQ(lines[2][10], sampleCrc);
+        r = cli({"compare", kSample, "--port", unit.Path()}, f.env);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        lines = journalLines(f.journal);
+        EXPECT_EQ(lines.back()[16], "same");
+        EXPECT_EQ(lines.back()[10], sampleCrc);
+        EXPECT_EQ(lines.back()[15], sampleCrc);
+
+        const std::vector<fs::path> backups = backupsIn(f.dir / "backups");
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(recordCrc(backups[0], f.dir / "backup.pdf", f.env), oldCrc);
+        r = cli({"write", "--no-backup", backups[0].string(), "--port", unit.Path()}, f.env);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(journalLines(f.journal).back()[10], oldCrc);
+        r = cli({"compare", f.old.string(), "--port", unit.Path()}, f.env);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        lines = journalLines(f.journal);
+        EXPECT_EQ(lines.back()[10], oldCrc);
+        EXPECT_EQ(lines.back()[15], oldCrc);
+
+        r = cli({"compare", bent.string(), "--port", unit.Path()}, f.env);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        lines = journalLines(f.journal);
+        EXPECT_EQ(lines.back()[16].substr(0, 9), "differs: ");
+        EXPECT_EQ(lines.back()[15], bentCrc);
+    }
+}
+
 // A backup that cannot be taken stops the write before it starts and tells how to skip it.
 TEST(Backup, WriteDoesNotStartWithoutIt) {
     Fixture f;

@@ -312,6 +312,34 @@ TEST(Journal, AnOperationThatNeverEndedShowsAsInterrupted) {
     EXPECT_EQ(r.out, interrupted);
     r = cli({"journal", "--last", "3"}, env);
     EXPECT_EQ(r.out, line("start", "1.1.1") + line("end", "1.1.1") + interrupted);
+    // A start line's own outcome stays, after the interruption.
+    std::string edited = line("start", "3.3.3");
+    edited.replace(edited.size() - 2, 1, "the tables were edited and not saved to the file");
+    kit::test::WriteFile(journal, edited);
+    r = cli({"journal", "--last", "1"}, env);
+    EXPECT_NE(r.out.find("\tinterrupted\t3.3.3\t"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\tnever ended: the unit's tables may be damaged; the tables were edited "
+                         "and not saved to the file\n"),
+              std::string::npos)
+        << r.out;
+
+    // Lines shown cut (a file path of 3000 bytes): an end line still ends its operation, and a
+    // start line without one is still interrupted.
+    const std::string longPath = "/t/" + std::string(3000, 'x') + ".fs";
+    auto longLine = [&](const std::string& stage, const std::string& id) {
+        return "2027-01-03T03:00:00+00:00\tzemtab-cli\tCOM1\t/dev/ttyS0\t570 \twrite" + rest +
+               stage + '\t' + id + '\t' + longPath + "\t-\t-\t-\n";
+    };
+    kit::test::WriteFile(journal, longLine("start", "4.4.4") + longLine("end", "4.4.4") +
+                                      longLine("start", "5.5.5"));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"journal"}, {"journal", "--last", "3"}}) {
+        r = cli(args, env);
+        EXPECT_NE(r.out.find("\tstart\t4.4.4\t"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\tend\t4.4.4\t"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\tinterrupted\t5.5.5\t"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("interrupted\t4.4.4"), std::string::npos) << r.out;
+    }
 }
 
 // A line longer than a screenful is shown cut, with its length; --last reads back from the end and

@@ -146,6 +146,14 @@ TEST(FormCells, TypedTextWithOneMeaningIsTaken) {
         {4, Level, "-1 000", "-1000"},
         {4, Level, " ? ", "?"},
         {4, Volume, " ", ""},
+        // What a unit holds: a first value and steps of 16 bits over 65535 points.
+        {1, Volume, "2147385345", "2147385345"},
+        {1, Volume, "2147385346", nullptr},
+        {1, Volume, "99999999999", nullptr},
+        {4, Volume, "-2147450880", "-2147450880"},
+        {4, Volume, "-2147450881", nullptr},
+        {2, Volume, "2147385,3", "2147385.3"},
+        {2, Volume, "2147386", nullptr},
     };
     for (const Case& c : cases) {
         const auto taken = TypedCell(c.kind, c.column, 1, c.typed);

@@ -298,6 +298,41 @@ TEST(Record, LongTitlesAndPathsComeWhole) {
         << pages[0];
 }
 
+// A record of tables edited in the window and not saved says so: it is of them, not of the file
+// it names, and its CRC is theirs.
+TEST(Record, EditedTablesAreNotTheFiles) {
+    TempDir dir;
+    FDATA forms;
+    *forms.OpenForm(1) = kind1("Резервуар", {0, 10, 25, 45, 70});
+    for (const bool unsaved : {false, true}) {
+        SCOPED_TRACE(unsaved);
+        const std::string pdf = (dir / (unsaved ? "edited.pdf" : "saved.pdf")).string();
+        RecordHeading heading("/площадка/проект.fs", fixedTime(), "zemtab");
+        heading.unsaved = unsaved;
+        {
+            ScriptedPrompt prompt;
+            PromptGuard guard(prompt);
+            ASSERT_TRUE(WriteRecord(forms, heading, pdf));
+        }
+        const auto text = poppler("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        const std::string first = packed(pagesOf(text.out).at(0));
+        EXPECT_EQ(
+            first.find(packed("таблицы изменены после чтения файла и не сохранены в нём: "
+                              "отчёт — об изменённых таблицах, не о файле")) != std::string::npos,
+            unsaved)
+            << first;
+        EXPECT_EQ(
+            first.find(packed("как журнал записывает запись этого файла")) != std::string::npos,
+            !unsaved)
+            << first;
+        EXPECT_EQ(
+            first.find(packed("как журнал записывает запись этих таблиц")) != std::string::npos,
+            unsaved)
+            << first;
+    }
+}
+
 // The table's page at 50 dots per inch: the header's rule, the black V(L) plot and under it the
 // red ddV plot with its dashed limit lines, each in a frame across the page, and white margins.
 TEST(Record, TablePageShowsItsGraph) {

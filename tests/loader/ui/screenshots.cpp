@@ -22,6 +22,7 @@
 #include "loader/device/Backup.h"
 #include "loader/device/Slink.h"
 #include "loader/ui/QtPrompt.h"
+#include "loader/ui/Translations.h"
 #include "tests/support/UnitProcess.h"
 
 namespace {
@@ -83,6 +84,9 @@ void messageBox(const char* text, QMessageBox::Icon icon, QMessageBox::StandardB
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own texts in Russian, as the program shows them.
+    if (QString missing; !zemtab::ui::InstallQtTranslations(missing))
+        qWarning("%s not found", qPrintable(missing));
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("screenshots");
     QDir().mkpath(outDir);
 
@@ -121,6 +125,10 @@ int main(int argc, char** argv) {
         k.settings->findChild<QLineEdit*>("TOEdit")->setText("99999999999");
         k.settings->findChild<QPushButton*>("OKButton")->click();
         save(k.settings.get(), "link-settings-timeout-out-of-range");
+        k.settings->findChild<QLineEdit*>("TOEdit")->setText("2000");
+        k.settings->findChild<QLineEdit*>("ByteWaitEdit")->setText("0");
+        k.settings->findChild<QPushButton*>("OKButton")->click();
+        save(k.settings.get(), "link-settings-byte-wait-out-of-range");
         k.settings->reject();
     }
     {

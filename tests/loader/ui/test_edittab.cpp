@@ -218,7 +218,8 @@ void TestEditTab::generatedLevels() {
 
         QVERIFY(e.image()->isVisible());
         QVERIFY(e.control<QFrame>("FrGroup")->isVisible());
-        QCOMPARE(e.control<QLabel>("FrDia")->text(), QString("FrDia"));
+        // The readout follows the current record (level 20 mm: the graph's point 2).
+        QCOMPARE(e.control<QLabel>("FrDia")->text(), QString("L = 2"));
         QCOMPARE(e.image()->toolTip(), QString("График"));
         QCOMPARE(e.image()->cursor().shape(), Qt::CrossCursor);
     });
@@ -354,6 +355,7 @@ void TestEditTab::editingKeepsTabZoomAndCursor() {
 // the file cannot carry is refused with what the cell takes, and a number with digit-group
 // blanks is taken without them.
 void TestEditTab::cellsTakeOnlyWhatReadsBack() {
+    const std::string fiveHundredDigits(500, '9');
     struct Case {
         int kind;
         int column;
@@ -390,6 +392,17 @@ void TestEditTab::cellsTakeOnlyWhatReadsBack() {
         {4, 0, "\u2212", nullptr,
          "Уровень: целое число десятых долей миллиметра до 6553399 (цифры, можно с минусом) или "
          "«?»."},
+        {1, 1, "\uFF10", nullptr, "Объём: целое число литров, только цифры."},
+        // Volumes no unit holds: the table would convert no more.
+        {1, 1, "2147385345", "2147385345", ""},
+        {1, 1, "99999999999", nullptr,
+         "Объём: от -2147450880 до 2147385345 л, больше не хранит ни одна Ортана."},
+        {1, 1, fiveHundredDigits.c_str(), nullptr,
+         "Объём: от -2147450880 до 2147385345 л, больше не хранит ни одна Ортана."},
+        {4, 1, "-2147450881", nullptr,
+         "Объём: от -2147450880 до 2147385345 л, больше не хранит ни одна Ортана."},
+        {2, 1, "2147386", nullptr,
+         "Объём: от -2147450,880 до 2147385,345 м³, больше не хранит ни одна Ортана."},
     };
     for (const Case& c : cases) {
         FDATA set;
@@ -417,6 +430,11 @@ void TestEditTab::cellsTakeOnlyWhatReadsBack() {
                          c.typed);
                 QVERIFY2(set.Equals(before), c.typed);
                 QVERIFY2(e.prompt.details == std::vector<std::string>{c.takes}, c.typed);
+                // The refusal quotes what was typed, as it was typed.
+                QVERIFY2(
+                    e.prompt.shown == std::vector<std::string>{"Значение «" + std::string(c.typed) +
+                                                               "» не подходит для ячейки"},
+                    c.typed);
             }
         });
         QVERIFY2(!run.hung, c.typed);
@@ -451,7 +469,14 @@ void TestEditTab::tableThatDoesNotConvert() {
     e.form.SetTables("", set);
     const auto run = uitest::RunModal(e.form, [&] {
         QVERIFY(!e.graph().Valid());
-        QVERIFY(!e.image()->isVisible());
+        // The graph area says why there is no graph: the lint finding.
+        QVERIFY(e.image()->isVisible());
+        QCOMPARE(e.image()->Reason(),
+                 QString("Таблица не переводится для Ортаны\n50 мм: \"abc\" не число"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(e.image())->text(QAccessible::Description),
+                 QString("График не построен: Таблица не переводится для Ортаны; 50 мм: "
+                         "\"abc\" не число"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(e.image())->role(), QAccessible::Graphic);
         QVERIFY(!e.control<QFrame>("FrGroup")->isVisible());
         QCOMPARE(e.cell(5, 1), QString("abc"));  // the bad text shows, to be found
         for (int r = 0; r < 12; ++r) {
@@ -462,6 +487,7 @@ void TestEditTab::tableThatDoesNotConvert() {
         QVERIFY(e.editCurrent("40"));
         QVERIFY(e.graph().Valid());
         QVERIFY(e.image()->isVisible());
+        QVERIFY(e.image()->Reason().isEmpty());
         QVERIFY(e.control<QFrame>("FrGroup")->isVisible());
         QCOMPARE(e.cell(5, 2), QString("2"));
     });
@@ -800,7 +826,7 @@ void TestEditTab::framesToldToAssistiveTechnology() {
         moveOver(e.image(), QPoint(e.graph().Right(), 100));
         QCOMPARE(QAccessible::queryAccessibleInterface(e.control<QLabel>("FrDia"))
                      ->text(QAccessible::Name),
-                 QString("L = 2"));
+                 QString("Курсор L = 2"));
         QCOMPARE(QAccessible::queryAccessibleInterface(e.control<QLabel>("FilePanel"))
                      ->text(QAccessible::Name),
                  QString("t.fs"));

@@ -401,6 +401,9 @@ private slots:
         // Where it went is said in the project bar, which a screen reader reads.
         QCOMPARE(main.findChild<QStatusBar*>("ProjBar")->currentMessage(),
                  QString::fromStdString("Отчёт записан: " + pdf));
+        QCOMPARE(QAccessible::queryAccessibleInterface(main.findChild<QStatusBar*>("ProjBar"))
+                     ->text(QAccessible::Name),
+                 QString::fromStdString("Отчёт записан: " + pdf));
         // A name typed without ".pdf" gets it, so that the project's own file, typed by mistake,
         // stays as it was; a project whose file is named ".pdf" is never written over.
         kit::test::WriteFile(k.dir / "tanks.fs", "project");
@@ -419,7 +422,9 @@ private slots:
         main.Project().SetName((k.dir / "tanks.fs").string());
         // Cancelled: nothing written.
         std::filesystem::remove(pdf);
+        hinted.shown.clear();
         report->trigger();
+        QCOMPARE(hinted.shown, Strings{""});
         QVERIFY(!std::filesystem::exists(pdf));
         // A file that cannot be written: the usual message.
         kit::test::WriteFile(k.dir / "blocker", "");

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -523,6 +524,110 @@ private slots:
         QVERIFY(s.form->isHidden());
         QCOMPARE(s.form->Choices().Chosen(0), std::string("rfc2217://127.0.0.1:1"));
         QCOMPARE(s.traffic->Channel().DevicePath(), std::string("rfc2217://127.0.0.1:1"));
+    }
+
+    // The wait for each byte of an answer: empty is the channel's own (50 ms, 300 ms on a network
+    // line); a number in the range is kept in the INI file (never in the 275-byte record), set
+    // on the channel, and shown again after a restart; anything else keeps the dialog open with
+    // the range below the field.
+    void byteWait_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << "" << 0 << false;
+        QTest::newRow("blanks") << "  " << 0 << false;
+        QTest::newRow("a site network") << "500" << 500 << false;
+        QTest::newRow("lowest") << "1" << 1 << false;
+        QTest::newRow("highest") << "60000" << 60000 << false;
+        QTest::newRow("blanks around") << " 120 " << 120 << false;
+        QTest::newRow("zero") << "0" << 0 << true;
+        QTest::newRow("above the highest") << "60001" << 0 << true;
+        QTest::newRow("sign") << "+200" << 0 << true;
+        QTest::newRow("letters after") << "200ms" << 0 << true;
+        QTest::newRow("letters") << "abc" << 0 << true;
+    }
+    void byteWait() {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        QFETCH(bool, refused);
+        Setup s;
+        WriteFile(s.cfg, record(0, {.port = 0, .baud = 7}, 700, "/f/"));
+        s.open();
+        s.form->show();
+        auto* edit = s.form->findChild<QLineEdit*>("ByteWaitEdit");
+        auto* range = s.form->findChild<QLabel*>("ByteWaitRangeLabel");
+        auto* label = s.form->findChild<QLabel*>("ByteWaitLabel");
+        QCOMPARE(label->text(), QString("Ожидание байта, мс"));
+        QCOMPARE(label->buddy(), static_cast<QWidget*>(edit));
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(!range->isVisible());
+        const std::string before = ReadFile(s.cfg);
+        edit->setText(typed);
+        QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QCOMPARE(s.form->isVisible(), refused);
+        QCOMPARE(range->isVisible(), refused);
+        if (refused) {
+            QCOMPARE(range->text(),
+                     "от 1 до " + QLocale(QLocale::Russian).toString(60000) + " мс или пусто");
+            QCOMPARE(edit->accessibleDescription(), range->text());
+            QCOMPARE(s.form->Choices().ByteWaitMs(), 0);
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QVERIFY(!range->isVisible());
+            edit->setText("250");
+            QTest::mouseClick(s.form->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+            QVERIFY(!s.form->isVisible());
+            stored = 250;
+        }
+        // The record keeps its 275 bytes and its time-out.
+        QCOMPARE(ReadFile(s.cfg).size(), std::size_t{275});
+        QCOMPARE(ReadFile(s.cfg).substr(11, 4), before.substr(11, 4));
+        const std::string ini = ReadFile(s.dir / "zemtab.ini");
+        if (stored == 0) {
+            QVERIFY2(ini.find("ByteWaitMs") == std::string::npos, ini.c_str());
+            QCOMPARE(s.traffic->Channel().ByteWait(), std::chrono::milliseconds(50));
+            s.traffic->Channel().SetDevicePath("rfc2217://127.0.0.1:1");
+            QCOMPARE(s.traffic->Channel().ByteWait(), std::chrono::milliseconds(300));
+        } else {
+            QVERIFY2(ini.find("[link]\nByteWaitMs=" + std::to_string(stored) + "\n") !=
+                         std::string::npos,
+                     ini.c_str());
+            QCOMPARE(s.traffic->Channel().ByteWait(), std::chrono::milliseconds(stored));
+        }
+
+        s.form.reset();
+        s.traffic.reset();
+        s.open();
+        QCOMPARE(s.form->Choices().ByteWaitMs(), stored);
+        s.form->show();
+        QCOMPARE(s.form->findChild<QLineEdit*>("ByteWaitEdit")->text(),
+                 stored == 0 ? QString() : QString::number(stored));
+        s.form->ApplyLink();
+        if (stored != 0)
+            QCOMPARE(s.traffic->Channel().ByteWait(), std::chrono::milliseconds(stored));
+    }
+
+    // The INI file is the user's to edit: a byte wait in it that is no number of the range is
+    // the default.
+    void byteWaitFromAnEditedIniFile_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("in range") << "75" << 75;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("negative") << "-5" << 0;
+        QTest::newRow("too long") << "600000" << 0;
+        QTest::newRow("words") << "slow" << 0;
+    }
+    void byteWaitFromAnEditedIniFile() {
+        QFETCH(QString, value);
+        QFETCH(int, taken);
+        Setup s;
+        WriteFile(s.dir / "zemtab.ini", "[link]\nByteWaitMs=" + value.toStdString() + "\n");
+        s.open();
+        QCOMPARE(s.form->Choices().ByteWaitMs(), taken);
+        s.form->ApplyLink();
+        QCOMPARE(s.traffic->Channel().ByteWait(),
+                 std::chrono::milliseconds(taken == 0 ? 50 : taken));
     }
 
     void cancelChangesNothing() {

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -195,6 +196,49 @@ private slots:
         QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
         QCOMPARE(memoLines(k).filter("Резервная копия").size(), 1);
         QCOMPARE(QString::fromStdString(journalFields(k).back()).split('\t')[14], QString("-"));
+    }
+
+    // Tables edited in the window and not saved are not what the file holds: the journal lines
+    // that name the file, and the record, say so.
+    void editedTablesAreNotTheFile() {
+        kit::test::UnitProcess unit({"--row", "30"});
+        MainWindowKit k(unit.Path(), 2000, true);
+        const std::string file = (k.dir / "tank.fs").string();
+        std::filesystem::copy_file(kit::test::SourcePath("examples/tank.fs"), file);
+        QVERIFY(k.main->Project().Load(file));
+        k.main->Refresh();
+        k.main->findChild<QAction*>("NBackup")->setChecked(false);
+        auto outcome = [&k] {
+            return QString::fromStdString(journalFields(k).back()).split('\t')[16];
+        };
+        k.Trigger("NUnitCompare");
+        QVERIFY2(outcome().startsWith("differs:"), qPrintable(outcome()));
+        QVERIFY(!outcome().contains("edited"));
+
+        FDATA edited = k.main->Project().Forms();
+        edited.Form(0).SetTitle("другой");
+        k.main->Project().AcceptEdited(edited);
+        QVERIFY(k.main->Project().Modified());
+        k.EndLockOut();
+        k.Trigger("NUnitWrite");
+        QCOMPARE(panelText(k, "UnitPanel2"), QString("Готов"));
+        const Strings lines = journalFields(k);
+        for (const std::string& line : {lines[lines.size() - 2], lines.back()}) {
+            const QStringList f = QString::fromStdString(line).split('\t');
+            QCOMPARE(f[5], QString("write"));
+            QCOMPARE(f[13], QString::fromStdString(file));
+            QCOMPARE(f[16], QString("the tables were edited and not saved to the file"));
+        }
+        k.EndLockOut();
+        k.Trigger("NUnitCompare");
+        QCOMPARE(outcome(), QString("same; the tables were edited and not saved to the file"));
+
+        const std::string pdf = (k.dir / "edited.pdf").string();
+        k.prompt.files = {pdf};
+        k.Trigger("NReport");
+        const kit::test::ProcessResult text =
+            kit::test::RunProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"});
+        QVERIFY2(text.out.find("не сохранены в нём") != std::string::npos, text.out.c_str());
     }
 
     // A journal that cannot be written is a line in the traffic window; the operation goes on.
