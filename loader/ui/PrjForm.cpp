@@ -542,7 +542,9 @@ void TPrjForm::WriteReport() {
         return;
     }
     RecordHeading heading(project_.Name(), std::time(nullptr), kProgram);
-    heading.unsaved = project_.Modified();
+    // Of a file's tables edited since (a project read from the unit is no file's).
+    std::error_code ec;
+    heading.unsaved = project_.Modified() && std::filesystem::is_regular_file(project_.Name(), ec);
     if (!WriteRecord(project_.Forms(), heading, path)) return;
     // Said where it went, for the eye and for a screen reader alike.
     ProjBar->showMessage(qt("Отчёт записан: " + PrintableText(path)), kReportMessageMs);
