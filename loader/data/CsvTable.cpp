@@ -604,6 +604,7 @@ public:
                     continue;
                 }
                 table.data = true;
+                ++tables_;
                 table.separator = separatorOf(line);
                 if (!ReadHeader(above, aboveLine, table)) return false;
                 above = {};
@@ -657,7 +658,16 @@ private:
                                   " без названий столбцов: заголовок пишется одной строкой, "
                                   "как \"Уровень, мм;Объём, л\"");
         }
+        if (!named && headed_ != 0) {
+            // Written under one header at the top, the tables below it may as well be in its
+            // units as in millimetres and litres.
+            return Fail(t.line, "у таблицы " + std::to_string(tables_) +
+                                    " нет заголовка столбцов, а у таблицы " +
+                                    std::to_string(headed_) +
+                                    " есть: единицы не ясны, заголовок нужен над каждой таблицей");
+        }
         if (!named) return true;
+        if (headed_ == 0) headed_ = tables_;
         if (cells.size() == 3 && cells[2].text == kCsvAsTable) {
             t.reading.asTable = true;
             columns.pop_back();
@@ -843,6 +853,8 @@ private:
     std::string base_;
     std::string& error_;
     const Lines* lines_ = nullptr;  // of the text being read
+    int tables_ = 0;                // tables whose data has begun
+    int headed_ = 0;                // the first of them with a column header, 0 before it
 };
 
 // "1 строка", "2 строки", "5 строк".
