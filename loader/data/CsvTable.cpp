@@ -674,8 +674,22 @@ private:
         }
         if (columns.size() != 2 || columns[0].column == Column::None ||
             columns[1].column == Column::None || columns[0].column == columns[1].column) {
+            // What is wrong with it: a cell naming neither ("№"), or one column named twice.
+            std::string why;
+            for (std::size_t i = 0; i < columns.size() && why.empty(); ++i) {
+                if (columns[i].column == Column::None) {
+                    why = "; " + quoted(cells[i].text) + " — ни уровень, ни объём";
+                } else if (std::any_of(columns.begin(),
+                                       columns.begin() + static_cast<std::ptrdiff_t>(i),
+                                       [&](const HeaderColumn& c) {
+                                           return c.column == columns[i].column;
+                                       })) {
+                    why = columns[i].column == Column::Level ? "; уровень назван дважды"
+                                                             : "; объём назван дважды";
+                }
+            }
             return Fail(line, "заголовок " + quoted(above) +
-                                  " должен назвать два столбца: уровень и объём");
+                                  " должен назвать два столбца: уровень и объём" + why);
         }
         for (std::size_t i = 0; i < 2; ++i) {
             if (columns[i].known) continue;
