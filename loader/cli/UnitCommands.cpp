@@ -109,8 +109,11 @@ void journal(const JournalEntry& entry) {
 // transaction under way fails after its byte, the unit operation ends and is journalled. A second
 // signal ends the program.
 std::atomic<Link*> stoppable{nullptr};
+// A signal came during a unit operation: the command starts no further one.
+std::atomic<bool> stopAsked{false};
 
 extern "C" void stopOperation(int) {
+    stopAsked.store(true);
     if (Link* link = stoppable.load()) link->Stop();
 }
 
@@ -179,6 +182,9 @@ Result runUnit(const LinkOptions& options, const UnitRun& run) {
                          PrintableText(device).c_str(), failure.c_str(), opened);
         op.SetOperation(run.operation, run.group);
         op.SetRestoreHint(run.restoreHint);
+        // From before the start line to after the end line, so that a signal leaves neither a
+        // start line of an operation that never began nor one whose end was not journalled.
+        StopOnSignals stop(link);
         const std::string id = NewOperationId();
         if (run.journalAs != nullptr && (run.operation == kOpWrite || run.operation == kOpClear)) {
             JournalEntry start = StartJournalEntry(kProgram, run.journalAs, chosenPort(options),
@@ -189,13 +195,10 @@ Result runUnit(const LinkOptions& options, const UnitRun& run) {
             start.backup = run.backup;
             journal(start);
         }
-        {
-            StopOnSignals stop(link);
-            if (run.journalAs == nullptr)
-                op.Identify();
-            else
-                op.Run();
-        }
+        if (run.journalAs == nullptr)
+            op.Identify();
+        else
+            op.Run();
         r = {op.Succeeded(),    op.VersionText(), op.ResultText(),    op.Row(),
              op.TableDataCrc(), device,           op.MayHaveDamaged()};
         if (run.journalAs != nullptr) {
@@ -337,6 +340,10 @@ int WriteCommand(const Args& args) {
     const std::string file = wholePath(cmd.words[0]);
     Backup backup;
     if (!noBackup && !takeBackup(cmd.link, backup)) return kExitFailed;
+    if (stopAsked.load()) {
+        std::fprintf(stderr, "%s: запись не начата: %s\n", kProgram, kStoppedText);
+        return kExitFailed;
+    }
     UnitRun run;
     run.operation = kOpWrite;
     run.group = &group;
@@ -352,6 +359,11 @@ int WriteCommand(const Args& args) {
         std::fprintf(stderr, "%s: вернуть Ортане прежние таблицы: %s write --no-backup %s\n",
                      kProgram, kProgram, PrintableText(backup.path).c_str());
     if (!verify || !written.ok) return exitOf(written);
+    if (stopAsked.load()) {
+        std::fprintf(stderr, "%s: записанное не прочитано для сверки: %s\n", kProgram,
+                     kStoppedText);
+        return kExitFailed;
+    }
     // The tables read back and compared, as a compare after the write would.
     GROUPTAB unit;
     if (!runUnit(cmd.link, compareRun(unit, group, file)).ok) return kExitFailed;

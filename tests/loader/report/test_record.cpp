@@ -303,7 +303,7 @@ TEST(Record, LongTitlesAndPathsComeWhole) {
 TEST(Record, EditedTablesAreNotTheFiles) {
     TempDir dir;
     FDATA forms;
-    *forms.OpenForm(1) = kind1("Резервуар", {0, 10, 25, 45, 70});
+    *forms.OpenForm(1) = kind1(Cp1251FromUtf8("Резервуар"), {0, 10, 25, 45, 70});
     for (const bool unsaved : {false, true}) {
         SCOPED_TRACE(unsaved);
         const std::string pdf = (dir / (unsaved ? "edited.pdf" : "saved.pdf")).string();

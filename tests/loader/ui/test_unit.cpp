@@ -239,6 +239,21 @@ private slots:
         const kit::test::ProcessResult text =
             kit::test::RunProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"});
         QVERIFY2(text.out.find("не сохранены в нём") != std::string::npos, text.out.c_str());
+
+        // Tables read from the unit are no file's edited tables.
+        k.EndLockOut();
+        k.prompt.answers = {PromptAnswer::No};
+        k.Trigger("NUnitRead");
+        QCOMPARE(k.main->Project().Name(), std::string("Ортана"));
+        QVERIFY(k.main->Project().Modified());
+        const std::string read = (k.dir / "read.pdf").string();
+        k.prompt.files = {read};
+        k.Trigger("NReport");
+        const kit::test::ProcessResult readText =
+            kit::test::RunProgram("/usr/bin/pdftotext", {"-layout", read, "-"});
+        QVERIFY2(readText.out.find("Градуировочные таблицы") != std::string::npos,
+                 readText.out.c_str());
+        QVERIFY2(readText.out.find("не сохранены") == std::string::npos, readText.out.c_str());
     }
 
     // A journal that cannot be written is a line in the traffic window; the operation goes on.
