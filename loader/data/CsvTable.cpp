@@ -604,6 +604,7 @@ public:
                     continue;
                 }
                 table.data = true;
+                ++tables_;
                 table.separator = separatorOf(line);
                 if (!ReadHeader(above, aboveLine, table)) return false;
                 above = {};
@@ -657,15 +658,38 @@ private:
                                   " без названий столбцов: заголовок пишется одной строкой, "
                                   "как \"Уровень, мм;Объём, л\"");
         }
+        if (!named && headed_ != 0) {
+            // Written under one header at the top, the tables below it may as well be in its
+            // units as in millimetres and litres.
+            return Fail(t.line, "у таблицы " + std::to_string(tables_) +
+                                    " нет заголовка столбцов, а у таблицы " +
+                                    std::to_string(headed_) +
+                                    " есть: единицы не ясны, заголовок нужен над каждой таблицей");
+        }
         if (!named) return true;
+        if (headed_ == 0) headed_ = tables_;
         if (cells.size() == 3 && cells[2].text == kCsvAsTable) {
             t.reading.asTable = true;
             columns.pop_back();
         }
         if (columns.size() != 2 || columns[0].column == Column::None ||
             columns[1].column == Column::None || columns[0].column == columns[1].column) {
+            // What is wrong with it: a cell naming neither ("№"), or one column named twice.
+            std::string why;
+            for (std::size_t i = 0; i < columns.size() && why.empty(); ++i) {
+                if (columns[i].column == Column::None) {
+                    why = "; " + quoted(cells[i].text) + " — ни уровень, ни объём";
+                } else if (std::any_of(columns.begin(),
+                                       columns.begin() + static_cast<std::ptrdiff_t>(i),
+                                       [&](const HeaderColumn& c) {
+                                           return c.column == columns[i].column;
+                                       })) {
+                    why = columns[i].column == Column::Level ? "; уровень назван дважды"
+                                                             : "; объём назван дважды";
+                }
+            }
             return Fail(line, "заголовок " + quoted(above) +
-                                  " должен назвать два столбца: уровень и объём");
+                                  " должен назвать два столбца: уровень и объём" + why);
         }
         for (std::size_t i = 0; i < 2; ++i) {
             if (columns[i].known) continue;
@@ -843,6 +867,8 @@ private:
     std::string base_;
     std::string& error_;
     const Lines* lines_ = nullptr;  // of the text being read
+    int tables_ = 0;                // tables whose data has begun
+    int headed_ = 0;                // the first of them with a column header, 0 before it
 };
 
 // "1 строка", "2 строки", "5 строк".

@@ -22,8 +22,9 @@
 // with its unit at the end (in brackets, or after a ",", "/" or ":"); the columns are taken in
 // the header's order. Level units мм, mm, см, cm, м, m; volume units л, l, дм3, dm3, дм³, dm³,
 // м3, м³, m3, m³, m^3, м^3, куб.м, куб. м, куб м, м.куб, тыс. л, тыс.л, тыс л; any other refused.
-// Without a header: levels in millimetres, volumes in litres. No other line sets a unit: a header
-// naming both columns higher up, or a row of units alone directly above the data, is refused.
+// Without a header: levels in millimetres, volumes in litres; a table without one after a table
+// with one is refused. No other line sets a unit: a header naming both columns higher up, or a
+// row of units alone directly above the data, is refused.
 #pragma once
 
 #include <string>
