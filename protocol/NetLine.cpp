@@ -161,6 +161,9 @@ bool NetLine::Open(const NetAddress& address, std::chrono::milliseconds wait, in
     sendFailed_ = false;
     purgeAnswered_ = true;
     comPortRefused_ = false;
+    comPortTaken_ = false;
+    binaryToServer_ = false;
+    binaryFromServer_ = false;
     input_.clear();
     answers_.clear();
     if (address.telnet) {
@@ -224,9 +227,22 @@ void NetLine::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
                     {bytes[0], std::vector<std::uint8_t>(bytes + 1, bytes + event->sub.size)});
             }
             break;
+        // Only an option the server takes shows here: libtelnet reports no refusal of an option
+        // it asked for itself.
+        case TELNET_EV_DO:
+            if (event->neg.telopt == kComPortOption) line.comPortTaken_ = true;
+            if (event->neg.telopt == TELNET_TELOPT_BINARY) line.binaryToServer_ = true;
+            break;
+        case TELNET_EV_WILL:
+            if (event->neg.telopt == TELNET_TELOPT_BINARY) line.binaryFromServer_ = true;
+            break;
         case TELNET_EV_DONT:
         case TELNET_EV_WONT:
             if (event->neg.telopt == kComPortOption) line.comPortRefused_ = true;
+            if (event->neg.telopt == TELNET_TELOPT_BINARY) {
+                line.binaryToServer_ = false;
+                line.binaryFromServer_ = false;
+            }
             break;
         case TELNET_EV_ERROR: line.Ended(EPROTO); break;
         default: break;
@@ -400,8 +416,12 @@ bool NetLine::Apply(const LineSettings& settings, std::chrono::milliseconds wait
             const auto answer =
                 AwaitAnswer(static_cast<std::uint8_t>(command + kServerAnswer), deadline);
             if (!answer) {
+                // A server that speaks Telnet (it took BINARY) but never took COM-PORT-OPTION
+                // refuses it: libtelnet does not report that refusal itself.
+                const bool refused =
+                    comPortRefused_ || (!comPortTaken_ && (binaryToServer_ || binaryFromServer_));
                 error = ended_ ? (closeError_ != 0 ? closeError_ : ECONNRESET)
-                               : (comPortRefused_ ? EPROTO : ETIMEDOUT);
+                               : (refused ? EPROTO : ETIMEDOUT);
                 return false;
             }
             if (command == kSetControl && answer->size() == 1 && (*answer)[0] > 3) {
@@ -425,6 +445,13 @@ bool NetLine::Apply(const LineSettings& settings, std::chrono::milliseconds wait
     }
     answers_.clear();
     if (dtrWrong || rtsWrong) {
+        error = EPROTO;
+        return false;
+    }
+    // A server answers the negotiations before the requests sent after them. One that has not
+    // taken BINARY both ways may pass the data as Telnet text (a carriage return followed by a
+    // zero byte, RFC 854), and the bytes of an answer would not be the unit's.
+    if (!binaryToServer_ || !binaryFromServer_) {
         error = EPROTO;
         return false;
     }

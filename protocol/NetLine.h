@@ -51,9 +51,11 @@ public:
     // without modem control is asked for DTR before its settings). Each of the line's settings
     // must be answered with the value asked within wait; a DTR or RTS answer that came before
     // the flow control's must say what was asked (a server that gives none has a device without
-    // those lines; one that answers in order has given its DTR and RTS answers by then). Raw TCP
-    // has no settings: true. False with error set: EPROTO for a wrong answer, ETIMEDOUT for none,
-    // or the connection's own error.
+    // those lines; one that answers in order has given its DTR and RTS answers by then). The
+    // server must have taken BINARY both ways by then, or its data may be Telnet text. Raw TCP
+    // has no settings: true. False with error set: EPROTO for a wrong answer, BINARY not taken,
+    // or COM-PORT-OPTION refused (a Telnet server that answers no request); ETIMEDOUT for no
+    // answer; or the connection's own error.
     bool Apply(const LineSettings& settings, std::chrono::milliseconds wait, int& error);
     void Close();
 
@@ -104,8 +106,11 @@ private:
     bool ended_ = false;
     int closeError_ = 0;
     bool sendFailed_ = false;
-    bool purgeAnswered_ = true;    // false once a server has left a purge unanswered
-    bool comPortRefused_ = false;  // the server will not take COM-PORT-OPTION
+    bool purgeAnswered_ = true;      // false once a server has left a purge unanswered
+    bool comPortRefused_ = false;    // the server will not take COM-PORT-OPTION
+    bool comPortTaken_ = false;      // the server has taken it
+    bool binaryToServer_ = false;    // the server takes our data as binary (DO BINARY)
+    bool binaryFromServer_ = false;  // and sends its own so (WILL BINARY)
     Clock::time_point sendDeadline_{};
 };
 

@@ -62,7 +62,8 @@ std::string number(double v) {
 bool ReadModel(std::string_view text, TDeviceModel& model, std::string& error) {
     TDeviceModel next = model;
     int lineNumber = 0;
-    std::size_t at = 0;
+    // The byte order mark an editor (Windows' Notepad) may put before the first line.
+    std::size_t at = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     while (at < text.size()) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         const std::string_view line = text.substr(at, end - at);

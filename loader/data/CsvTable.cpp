@@ -72,8 +72,17 @@ struct Decimal {
     bool negative = false;
     std::string digits;
     int fraction = 0;
+    char mark = 0;         // the decimal mark written, "." or ","; 0 without one
+    bool grouped = false;  // the whole part in groups apart by blanks
     bool Zero() const {
         return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+    }
+    // Written as a thousands separator would write a whole number: one to three digits, the
+    // first not 0, the mark and three digits ("1,234", "12.000").
+    bool LikeThousands() const {
+        const std::size_t whole = digits.size() - static_cast<std::size_t>(fraction);
+        return mark != 0 && !grouped && fraction == 3 && whole >= 1 && whole <= 3 &&
+               digits[0] != '0';
     }
 };
 
@@ -93,16 +102,19 @@ std::optional<Decimal> parseNumber(std::string_view cell, bool commaMarks) {
         }
         const std::size_t blank = blankAt(cell, i);
         if (blank == 0) break;
-        // A group blank follows one to three digits (three after an earlier group blank).
-        if (group == 0 || group > 3 || (grouped && group != 3)) return std::nullopt;
+        // A group blank follows one to three digits, the first not 0 (three after an earlier
+        // group blank).
+        if (group == 0 || group > 3 || (grouped && group != 3) || d.digits[0] == '0')
+            return std::nullopt;
         grouped = true;
         group = 0;
         i += blank;
     }
     if (grouped && group != 3) return std::nullopt;
+    d.grouped = grouped;
     const bool whole = !d.digits.empty();
     if (i < cell.size() && (cell[i] == '.' || (commaMarks && cell[i] == ','))) {
-        ++i;
+        d.mark = cell[i++];
         while (i < cell.size() && isDigit(cell[i])) {
             d.digits += cell[i++];
             ++d.fraction;
@@ -273,16 +285,33 @@ std::vector<Cell> cellsOf(std::string_view line, char separator) {
     return cells;
 }
 
-// The title a line gives, when it is a title line: "# TEXT" (the whole rest of the line), or a
-// first cell "# TEXT" with no other cell, as a spreadsheet writes a title it had to quote.
+// The title a line gives, when it is a title line: "# TEXT" (the rest of the line without the
+// empty cells a spreadsheet adds after it, "# Бак;;"), or a first cell "# TEXT" with no other
+// cell, as a spreadsheet writes a title it had to quote.
 std::optional<std::string> titleOf(std::string_view line) {
-    if (!line.empty() && line.front() == '#') return std::string(trimmed(line.substr(1)));
+    if (!line.empty() && line.front() == '#') {
+        std::string_view title = trimmed(line.substr(1));
+        while (!title.empty() &&
+               std::string_view(";,\t").find(title.back()) != std::string_view::npos)
+            title = trimmed(title.substr(0, title.size() - 1));
+        return std::string(title);
+    }
     if (line.front() != '"') return std::nullopt;
     const std::vector<Cell> cells = cellsOf(line, separatorOf(line));
     if (cells.size() != 1 || !cells[0].quoted || cells[0].text.empty() ||
         cells[0].text.front() != '#')
         return std::nullopt;
     return std::string(trimmed(std::string_view(cells[0].text).substr(1)));
+}
+
+// The first cell of a row that starts with what a spreadsheet writes for a formula's error
+// ("#ЗНАЧ!;7", "#N/A;#N/A"): "#" and no blank after it, then other cells. Such a row is no
+// title; taken as one it would start a table of the rows after it.
+std::optional<std::string> errorCell(std::string_view line) {
+    if (line.size() < 2 || line[0] != '#' || line[1] == ' ' || line[1] == '\t') return std::nullopt;
+    std::vector<Cell> cells = cellsOf(line, separatorOf(line));
+    if (cells.size() < 2) return std::nullopt;
+    return std::move(cells[0].text);
 }
 
 // What a column holds.
@@ -371,6 +400,25 @@ HeaderColumn headerColumn(std::string_view cell) {
         look(kVolumeUnits);
     }
     return h;
+}
+
+// Whether a cell is a unit alone, bracketed or not ("см", "(м3)"): a row of units under the words
+// of a header.
+bool unitAlone(std::string_view cell) {
+    cell = trimmed(cell);
+    for (const std::string_view pair : {"()", "[]", "<>"}) {
+        if (cell.size() >= 2 && cell.front() == pair[0] && cell.back() == pair[1])
+            cell = trimmed(cell.substr(1, cell.size() - 2));
+    }
+    std::string spelling;
+    for (const char c : lowerCase(cell)) {
+        if (c != ' ') spelling += c;
+    }
+    const auto in = [&spelling](const auto& units) {
+        return std::any_of(std::begin(units), std::end(units),
+                           [&spelling](const UnitSpelling& u) { return u.spelling == spelling; });
+    };
+    return !spelling.empty() && (in(kLevelUnits) || in(kVolumeUnits));
 }
 
 // The factor of a scale, for the operator: the unit's millimetres (levels) or litres (volumes).
@@ -484,6 +532,19 @@ struct Table {
     int levelCell = 0;  // the cell of a row that holds the level; the other holds the volume
     int levelScale = 1, volumeScale = 0;
     int stepLine = 0;  // of the row marked as the step beyond
+    // A line before the data that names both columns, and its number: the header it must be
+    // directly above the data.
+    std::string_view named;
+    int namedLine = 0;
+    // The decimal mark that spreadsheets writing this separator also use between thousands:
+    // the first number written as such a separator would write it, its line, and whether
+    // another number shows the mark as a decimal mark.
+    struct MarkUse {
+        int line = 0;
+        std::string cell = {};
+        bool decimal = false;
+    };
+    MarkUse thousands;
     std::vector<Row> rows;
     std::size_t repeatsGoAt = kRowsBeforeRepeatsGo;
     CsvReading reading;
@@ -495,6 +556,8 @@ public:
         : name_(PrintableText(name)), base_(baseName(name)), error_(error) {}
 
     bool Read(const std::string& bytes, FDATA& forms, std::vector<CsvReading>& readings) {
+        if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0)
+            return Fail(1, "файл в UTF-16: сохраните таблицу как CSV в UTF-8 или в 1251");
         int badLine = 0;
         std::optional<std::string> text = textOf(bytes, badLine);
         if (!text) return Fail(badLine, "байты не UTF-8 в файле UTF-8: кодировки смешаны");
@@ -508,7 +571,15 @@ public:
             const int number = lines.Number();
             line = trimmed(line);
             if (line.empty()) continue;
+            if (const std::optional<std::string> cell = errorCell(line)) {
+                return Fail(number,
+                            quoted(*cell) + " не число и не заголовок таблицы (\"# ТЕКСТ\")");
+            }
             if (std::optional<std::string> title = titleOf(line)) {
+                if (!table.data && !above.empty() && ColumnsNamed(above) == 2) {
+                    // A table exported without its rows, or a header for rows that are not there.
+                    return Fail(aboveLine, "под заголовком " + quoted(above) + " нет строк данных");
+                }
                 if (table.data) {
                     if (!Finish(table, forms, readings)) return false;
                     table = Table();
@@ -522,9 +593,14 @@ public:
                 continue;
             }
             if (!table.data) {
+                if (cellsOf(line, separatorOf(line)).empty()) continue;  // ";;", a blank row
                 if (!FirstData(line)) {
                     above = line;
                     aboveLine = number;
+                    if (ColumnsNamed(line) == 2) {
+                        table.named = line;
+                        table.namedLine = number;
+                    }
                     continue;
                 }
                 table.data = true;
@@ -547,17 +623,39 @@ private:
                parseNumber(cells[0].text, separator != ',' || cells[0].quoted).has_value();
     }
 
+    // How many of the kinds of column (level, volume) the cells of a line name.
+    static int ColumnsNamed(std::string_view line) {
+        bool level = false, volume = false;
+        for (const Cell& c : cellsOf(line, separatorOf(line))) {
+            const Column column = headerColumn(c.text).column;
+            level = level || column == Column::Level;
+            volume = volume || column == Column::Volume;
+        }
+        return int{level} + int{volume};
+    }
+
     // The columns and units of the table from the line directly above its first data row: its
-    // header when a cell of it names a column, else a title that sets nothing.
+    // header when a cell of it names a column, else a title that sets nothing. Units anywhere
+    // else are refused, not passed over: a header higher up, or a row of units under it.
     bool ReadHeader(std::string_view above, int line, Table& t) {
         t.reading.title = t.titled ? t.title : base_;
-        if (above.empty()) return true;
         std::vector<Cell> cells = cellsOf(above, t.separator);
         std::vector<HeaderColumn> columns;
         bool named = false;
         for (const Cell& c : cells) {
             columns.push_back(headerColumn(c.text));
             named = named || columns.back().column != Column::None;
+        }
+        if (!named && t.namedLine != 0) {
+            return Fail(t.namedLine, "заголовок " + quoted(t.named) +
+                                         " не прямо над данными, а единицы берутся только из "
+                                         "строки над первой строкой данных");
+        }
+        if (!named && std::any_of(cells.begin(), cells.end(),
+                                  [](const Cell& c) { return unitAlone(c.text); })) {
+            return Fail(line, "единицы " + quoted(above) +
+                                  " без названий столбцов: заголовок пишется одной строкой, "
+                                  "как \"Уровень, мм;Объём, л\"");
         }
         if (!named) return true;
         if (cells.size() == 3 && cells[2].text == kCsvAsTable) {
@@ -602,6 +700,7 @@ private:
         std::vector<Decimal> values;
         for (const Cell& cell : cells) {
             std::optional<Decimal> v = parseNumber(cell.text, t.separator != ',' || cell.quoted);
+            if (!v && cell.text.empty()) return Fail(number, "пустая ячейка в " + quoted(line));
             if (!v) return Fail(number, quoted(cell.text) + " не число");
             values.push_back(std::move(*v));
         }
@@ -626,6 +725,8 @@ private:
         const std::optional<std::int32_t> volume = scaled(volumeValue, t.volumeScale);
         if (!volume) return Fail(number, quoted(volumeText) + " вне диапазона");
         if (step) t.stepLine = number;
+        NoteMark(levelValue, levelText, number, t);
+        NoteMark(volumeValue, volumeText, number, t);
         CsvReading& r = t.reading;
         if (fractionBeyond(levelValue, t.levelScale - 1)) ++r.roundedLevels;
         if (fractionBeyond(volumeValue, t.volumeScale)) ++r.roundedVolumes;
@@ -634,6 +735,23 @@ private:
         ++r.rows;
         t.rows.push_back({*level, *volume, number, lines_->Start()});
         return true;
+    }
+
+    // The mark a thousands separator may be: "," inside quoted cells with "," separators, as
+    // English settings write "1,234"; "." with ";" or tab, as German settings write "1.234".
+    static char ThousandsMark(const Table& t) { return t.separator == ',' ? ',' : '.'; }
+
+    // A decimal mark of a number read: "1,234" may be a thousands separator, "12,5" or "0,125"
+    // shows the mark is a decimal one.
+    static void NoteMark(const Decimal& d, const std::string& cell, int line, Table& t) {
+        if (d.mark == 0 || d.mark != ThousandsMark(t)) return;
+        Table::MarkUse& use = t.thousands;
+        if (!d.LikeThousands()) {
+            use.decimal = true;
+        } else if (use.line == 0) {
+            use.line = line;
+            use.cell = cell;
+        }
     }
 
     // The table's rows in order of level, each level once: a level given twice with two volumes
@@ -674,6 +792,13 @@ private:
 
     // The table read becomes the next form of the set.
     bool Finish(Table& t, FDATA& forms, std::vector<CsvReading>& readings) {
+        // A mark that only ever stands before three digits may as well be a thousands separator:
+        // "1,234" is then 1234 as much as 1,234. Read only where the table shows it otherwise.
+        if (const Table::MarkUse& use = t.thousands; use.line != 0 && !use.decimal) {
+            return Fail(use.line, quoted(use.cell) + ": не ясно, «" + ThousandsMark(t) +
+                                      "» отделяет тысячи или дробную часть; запишите числа без "
+                                      "разделителя тысяч");
+        }
         std::vector<Row>& rows = t.rows;
         if (!DropDuplicates(t, rows)) return false;
         if (rows.size() < 2) {
@@ -762,6 +887,16 @@ std::string readingText(const CsvReading& r) {
     return s;
 }
 
+// "# TITLE" and its line end; quoted as a cell when the title ends in what the reader drops after
+// a title as a spreadsheet's empty cells (";", "," or a tab), so that it reads back whole.
+std::string titleLine(const std::string& title) {
+    if (title.empty() || std::string_view(";,\t").find(title.back()) == std::string_view::npos)
+        return "# " + title + '\n';
+    std::string quotedTitle = "\"# ";
+    for (const char c : title) quotedTitle += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quotedTitle + "\"\n";
+}
+
 }  // namespace
 
 bool IsCsvPath(const std::string& path) {
@@ -820,7 +955,7 @@ bool ReadCsvTable(FDATA& forms, const std::string& path) {
 }
 
 std::string CsvTableText(const PARTAB& table, const std::string& title, bool stepBeyond) {
-    std::string out = "# " + title + '\n' + kHeader + ';' + kCsvAsTable + '\n';
+    std::string out = titleLine(title) + kHeader + ';' + kCsvAsTable + '\n';
     for (int j = 0; j < table.Points(); ++j) {
         out +=
             std::to_string(10 * static_cast<long long>(j)) + ';' + std::to_string(table.Value(j));
@@ -840,7 +975,9 @@ std::string CsvFormsText(const FDATA& forms, const GROUPTAB& group, int only) {
         if (form.Converted() && i < group.Count()) {
             out += CsvTableText(group.Table(i), title, form.Kind() == 4);
         } else {
-            out += "# " + title + '\n';
+            // Its header with no rows under it: read back, the file is refused at that table,
+            // never read with the next table's rows in its place.
+            out += titleLine(title) + kHeader + ';' + kCsvAsTable + '\n';
         }
     }
     return out;

@@ -4,20 +4,26 @@
 // CSV for spreadsheets, and reads back as the same table.
 //
 // Text: UTF-8 with or without a BOM when the file is valid UTF-8; code page 1251 when it holds no
-// well-formed multi-byte UTF-8 sequence; a file mixing both is refused. CR LF, LF or CR line ends,
-// blank lines skipped.
+// well-formed multi-byte UTF-8 sequence; a file mixing both, or in UTF-16, is refused. CR LF, LF
+// or CR line ends, blank lines and lines of empty cells (";;") skipped.
 // Cells: separators ";", tab or "," (a "," separates cells only where the first data row has
 // neither ";" nor tab outside quotes); decimal marks "." or "," (with "," separators a "," is a
 // decimal mark only inside a quoted cell); cells quoted as spreadsheets quote them ("" for a quote
-// inside); blanks around cells and digit-group blanks ignored.
-// Tables: a "# TEXT" line (also as a quoted first cell) names the table that follows (else the
-// file's name without its extension does); one after data rows starts the next table. The line
+// inside); blanks around cells and digit-group blanks ignored. The mark spreadsheets also write
+// between thousands with such separators ("," inside quotes with ",", "." with ";" or tab) is
+// refused before exactly three digits after one to three ("1,234") unless another number of the
+// table shows it is the decimal mark ("0,500", "12,5").
+// Tables: a "# TEXT" line (also as a quoted first cell; empty cells after it dropped; "#" with no
+// blank and further cells, a formula's error such as "#ЗНАЧ!;7", refused) names the
+// table that follows (else the file's name without its extension does); one after data rows
+// starts the next table, one after a header with no rows is refused. The line
 // directly above a table's first data row is its column header when a cell of it names a column:
 // then both cells must, each by its word (Уровень, Высота, Level, H; Объём, Объем, Volume, V),
 // with its unit at the end (in brackets, or after a ",", "/" or ":"); the columns are taken in
 // the header's order. Level units мм, mm, см, cm, м, m; volume units л, l, дм3, dm3, дм³, dm³,
 // м3, м³, m3, m³, m^3, м^3, куб.м, куб. м, куб м, м.куб, тыс. л, тыс.л, тыс л; any other refused.
-// Without a header: levels in millimetres, volumes in litres. No other line sets a unit.
+// Without a header: levels in millimetres, volumes in litres. No other line sets a unit: a header
+// naming both columns higher up, or a row of units alone directly above the data, is refused.
 #pragma once
 
 #include <string>
@@ -66,13 +72,15 @@ inline constexpr const char* kCsvAsTable = "точки таблицы БВ";
 inline constexpr const char* kCsvStepBeyond = "шаг за последним уровнем";
 
 // The numeric table as CSV: "# TITLE", "Уровень, мм;Объём, л;точки таблицы БВ", then
-// "level;volume" per point (LF line ends), the last point marked as the step beyond when
+// "level;volume" per point (LF line ends; the title quoted as a cell when it ends in ";", "," or
+// a tab), the last point marked as the step beyond when
 // stepBeyond. Read back, it gives the same table point for point.
 std::string CsvTableText(const PARTAB& table, const std::string& title, bool stepBeyond);
 
 // The tables of a set as CSV, one after the other with a blank line between, each under its
 // title, the step beyond marked for kind-4 forms; a form that did not convert gives its title
-// alone. Only table `only` (0-based) when it is 0 or more. group is the set's (BuildGroup).
+// and header with no rows, which the reader refuses. Only table `only` (0-based) when it is 0 or
+// more. group is the set's (BuildGroup).
 std::string CsvFormsText(const FDATA& forms, const GROUPTAB& group, int only = -1);
 
 }  // namespace zemtab

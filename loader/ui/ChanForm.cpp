@@ -62,15 +62,15 @@ bool TChanForm::Transaction(LinkMode mode, std::uint8_t code, std::uint8_t addre
 void TChanForm::AddTraffic(const std::string& text) {
     const QString line = QString::fromStdString(text);
     if (QThread::currentThread() == thread()) {
-        addLine(line);
+        AddLine(line);
         return;
     }
     // Queued in order behind the lines before it, ahead of the operation's end.
     QMetaObject::invokeMethod(
-        this, [this, line] { addLine(line); }, Qt::QueuedConnection);
+        this, [this, line] { AddLine(line); }, Qt::QueuedConnection);
 }
 
-void TChanForm::addLine(const QString& line) {
+void TChanForm::AddLine(const QString& line) {
     if (lines_ >= kTrafficLines) {
         Memo1->clear();
         lines_ = 0;

@@ -60,7 +60,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void addLine(const QString& line);
+    void AddLine(const QString& line);
 
     std::function<void()> apply_;
     PortLink link_;

@@ -106,24 +106,24 @@ TEditTabForm::TEditTabForm(TEditDlg& editBox, QWidget* parent)
     base.setPixelSize(14);
     setFont(base);
 
-    buildToolbar();
-    buildTabs();
-    buildGrid();
-    buildGraph();
-    buildBottomBar();
-    buildLayout();
-    buildKeys();
+    BuildToolbar();
+    BuildTabs();
+    BuildGrid();
+    BuildGraph();
+    BuildBottomBar();
+    BuildLayout();
+    BuildKeys();
 
     setWindowState(Qt::WindowMaximized);
 }
 
-void TEditTabForm::buildToolbar() {
+void TEditTabForm::BuildToolbar() {
     SNewButton = recordButton(this, "SNewButton", "Новая запись", Glyph::AppendRecord);
     SInsButton = recordButton(this, "SInsButton", "Вставить запись", Glyph::InsertRecord);
     SDelButton = recordButton(this, "SDelButton", "Удалить запись", Glyph::DeleteRecord);
-    connect(SNewButton, &QToolButton::clicked, this, &TEditTabForm::newRecord);
-    connect(SInsButton, &QToolButton::clicked, this, &TEditTabForm::insertRecord);
-    connect(SDelButton, &QToolButton::clicked, this, &TEditTabForm::deleteRecord);
+    connect(SNewButton, &QToolButton::clicked, this, &TEditTabForm::NewRecord);
+    connect(SInsButton, &QToolButton::clicked, this, &TEditTabForm::InsertRecord);
+    connect(SDelButton, &QToolButton::clicked, this, &TEditTabForm::DeleteRecord);
 
     FilePanel = new QLabel(this);
     FilePanel->setObjectName("FilePanel");
@@ -135,7 +135,7 @@ void TEditTabForm::buildToolbar() {
     FilePanel->setTextFormat(Qt::PlainText);
 }
 
-void TEditTabForm::buildTabs() {
+void TEditTabForm::BuildTabs() {
     tabArea_ = new QFrame(this);
     tabArea_->setObjectName("TabArea");
     tabArea_->setAccessibleName("Таблица");
@@ -146,10 +146,10 @@ void TEditTabForm::buildTabs() {
     TabControl1->setFont(pointFont(font(), 8));
     TabControl1->setExpanding(false);
     TabControl1->setUsesScrollButtons(true);
-    connect(TabControl1, &QTabBar::currentChanged, this, &TEditTabForm::tabChanged);
+    connect(TabControl1, &QTabBar::currentChanged, this, &TEditTabForm::TabChanged);
 }
 
-void TEditTabForm::buildGrid() {
+void TEditTabForm::BuildGrid() {
     StringGrid1 = new QTableView(tabArea_);
     StringGrid1->setObjectName("StringGrid1");
     // As wide as its columns; as high as the window lets it be, at least the grid's own height.
@@ -188,24 +188,24 @@ void TEditTabForm::buildGrid() {
     // The readout follows the current record as the keyboard moves it.
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
-                if (readoutFollows_ && current.isValid()) showRecordLevel(current.row());
+                if (readoutFollows_ && current.isValid()) ShowRecordLevel(current.row());
             });
     connect(StringGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         StringGrid1->setCurrentIndex(index);
-        editCell();
+        EditCell();
     });
 }
 
-void TEditTabForm::buildGraph() {
+void TEditTabForm::BuildGraph() {
     Image1 = new GraphView(tabArea_);
     keepPlace(Image1);
     Image1->hide();
-    connect(Image1, &GraphView::Pressed, this, &TEditTabForm::graphPressed);
-    connect(Image1, &GraphView::Moved, this, &TEditTabForm::graphMoved);
-    connect(Image1, &GraphView::Released, this, &TEditTabForm::graphReleased);
+    connect(Image1, &GraphView::Pressed, this, &TEditTabForm::GraphPressed);
+    connect(Image1, &GraphView::Moved, this, &TEditTabForm::GraphMoved);
+    connect(Image1, &GraphView::Released, this, &TEditTabForm::GraphReleased);
 }
 
-void TEditTabForm::buildBottomBar() {
+void TEditTabForm::BuildBottomBar() {
     FrGroup = new QFrame(tabArea_);
     FrGroup->setObjectName("FrGroup");
     // As wide as the graph above it, at least its own width; always one row high.
@@ -253,10 +253,10 @@ void TEditTabForm::buildBottomBar() {
     FrScrollBar->setAccessibleName("Положение курсора");
     FrScrollBar->setFixedWidth(kScrollBarWidth);
     keepPlace(FrScrollBar);
-    connect(SelLowButton, &QPushButton::clicked, this, [this] { graphButton(&VGRAF::Narrow); });
-    connect(SelGrowButton, &QPushButton::clicked, this, [this] { graphButton(&VGRAF::Widen); });
-    connect(SelNotButton, &QPushButton::clicked, this, [this] { graphButton(&VGRAF::FullView); });
-    connect(FrScrollBar, &QScrollBar::valueChanged, this, &TEditTabForm::scrolled);
+    connect(SelLowButton, &QPushButton::clicked, this, [this] { GraphButton(&VGRAF::Narrow); });
+    connect(SelGrowButton, &QPushButton::clicked, this, [this] { GraphButton(&VGRAF::Widen); });
+    connect(SelNotButton, &QPushButton::clicked, this, [this] { GraphButton(&VGRAF::FullView); });
+    connect(FrScrollBar, &QScrollBar::valueChanged, this, &TEditTabForm::Scrolled);
 
     auto* bar = new QHBoxLayout(FrGroup);
     bar->setContentsMargins(4, 1, 4, 1);
@@ -274,7 +274,7 @@ void TEditTabForm::buildBottomBar() {
 
 // The toolbar row on top; below it the tab area fills the window: the grid takes its height at
 // the left, the graph the rest of its width and height, the bottom bar stays under the graph.
-void TEditTabForm::buildLayout() {
+void TEditTabForm::BuildLayout() {
     auto* toolbar = new QHBoxLayout;
     toolbar->setSpacing(0);
     toolbar->addWidget(SNewButton);
@@ -307,7 +307,7 @@ void TEditTabForm::buildLayout() {
 // Tab and Shift+Tab go from control to control in the window's order, the arrows move inside
 // the grid; Ctrl+Tab and Ctrl+Shift+Tab change the table; the close keys close the editor as its
 // close button does.
-void TEditTabForm::buildKeys() {
+void TEditTabForm::BuildKeys() {
     StringGrid1->setTabKeyNavigation(false);
     FrScrollBar->setFocusPolicy(Qt::StrongFocus);
     QWidget* order[] = {SNewButton,   SInsButton,    SDelButton,   TabControl1, StringGrid1,
@@ -320,15 +320,15 @@ void TEditTabForm::buildKeys() {
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, slot);
     };
-    key({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, [this] { stepTab(1); });
+    key({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, [this] { StepTab(1); });
     key({QKeySequence(Qt::CTRL | Qt::Key_Backtab),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
-        [this] { stepTab(-1); });
+        [this] { StepTab(-1); });
     key(QKeySequence::keyBindings(QKeySequence::Close), [this] { close(); });
 }
 
-void TEditTabForm::stepTab(int by) {
+void TEditTabForm::StepTab(int by) {
     const int count = TabControl1->count();
     if (count > 1) TabControl1->setCurrentIndex((TabControl1->currentIndex() + by + count) % count);
 }
@@ -345,14 +345,14 @@ void TEditTabForm::SetTables(const QString& fileCaption, FDATA& tables) {
     FilePanel->setAccessibleName(fileCaption);
 }
 
-FORMA* TEditTabForm::table() {
+FORMA* TEditTabForm::EditedForm() {
     if (tables_ == nullptr || current_ < 0 || current_ >= tables_->Count()) return nullptr;
     return &tables_->Form(current_);
 }
 
 void TEditTabForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) opening();
+    if (!event->spontaneous()) Opening();
 }
 
 void TEditTabForm::hideEvent(QHideEvent* event) {
@@ -372,7 +372,7 @@ void TEditTabForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TEditTabForm::opening() {
+void TEditTabForm::Opening() {
     Image1->NewGraph();
     {
         const QSignalBlocker block(TabControl1);
@@ -380,7 +380,7 @@ void TEditTabForm::opening() {
         const int count = tables_ != nullptr ? tables_->Count() : 0;
         for (int i = 0; i < count; ++i) {
             const QString title = QString::fromStdString(DisplayText(tables_->Form(i).Title()));
-            TabControl1->addTab(tabCaption(title));
+            TabControl1->addTab(TabCaption(title));
             TabControl1->setTabTextColor(i, Qt::blue);
             TabControl1->setTabToolTip(i, title);
             // A table without a title is read by its channel.
@@ -391,32 +391,32 @@ void TEditTabForm::opening() {
     }
     current_ = 0;
     Image1->Graph().Reset();
-    refresh();
-    setCurrentRecord(0);
-    showRecordLevel(std::max(0, currentRecord()));
+    Refresh();
+    SetCurrentRecord(0);
+    ShowRecordLevel(std::max(0, CurrentRecord()));
     // Each opening starts in the records.
     StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
-QString TEditTabForm::tabCaption(const QString& title) const {
+QString TEditTabForm::TabCaption(const QString& title) const {
     // A long title is cut short with an ellipsis, so that one tab never fills the strip; "&"
     // shows as typed instead of marking a shortcut letter.
     QString shown = TabControl1->fontMetrics().elidedText(title, Qt::ElideRight, kTabCaptionWidth);
     return shown.replace('&', QStringLiteral("&&"));
 }
 
-void TEditTabForm::tabChanged(int index) {
+void TEditTabForm::TabChanged(int index) {
     if (!Image1->HasGraph() || index < 0) return;
     current_ = index;
     Image1->Graph().Reset();
-    refresh();
-    setCurrentRecord(0);
+    Refresh();
+    SetCurrentRecord(0);
 }
 
-void TEditTabForm::refresh() {
+void TEditTabForm::Refresh() {
     if (!Image1->HasGraph()) return;
     VGRAF& graph = Image1->Graph();
-    FORMA* form = table();
+    FORMA* form = EditedForm();
     if (form == nullptr) {
         Image1->hide();
         FrGroup->hide();
@@ -433,18 +433,18 @@ void TEditTabForm::refresh() {
     if (graph.Valid()) {
         graph.Redraw();
         Image1->update();
-        updateBottomBar();
+        UpdateBottomBar();
     } else {
         // Instead of the picture, why there is none: what keeps the table from converting.
         Image1->ShowReason(QString::fromStdString(NoGraphReason(*form, current_ + 1)));
         FrGroup->hide();
     }
     model_->SetTable(form, &graph);
-    if (keepRow >= 0) setCurrentCell(keepRow, keepColumn);
+    if (keepRow >= 0) SetCurrentCell(keepRow, keepColumn);
 }
 
-void TEditTabForm::describeGraph() {
-    const FORMA* form = table();
+void TEditTabForm::DescribeGraph() {
+    const FORMA* form = EditedForm();
     const VGRAF& graph = Image1->Graph();
     if (form == nullptr || !graph.Valid() || graph.SampleCount() == 0) {
         Image1->setAccessibleDescription(QString());
@@ -469,9 +469,9 @@ void TEditTabForm::describeGraph() {
     if (Image1->accessibleDescription() != text) Image1->setAccessibleDescription(text);
 }
 
-void TEditTabForm::updateBottomBar() {
+void TEditTabForm::UpdateBottomBar() {
     VGRAF& graph = Image1->Graph();
-    describeGraph();
+    DescribeGraph();
     FrGroup->show();
     const bool zoomed = graph.Zoomed();
     if (zoomed) {
@@ -486,15 +486,15 @@ void TEditTabForm::updateBottomBar() {
     FrScrollBar->setVisible(zoomed);
 }
 
-int TEditTabForm::currentRecord() const {
+int TEditTabForm::CurrentRecord() const {
     return StringGrid1->currentIndex().row();
 }
 
-void TEditTabForm::setCurrentRecord(int record) {
-    setCurrentCell(record, StringGrid1->currentIndex().column());
+void TEditTabForm::SetCurrentRecord(int record) {
+    SetCurrentCell(record, StringGrid1->currentIndex().column());
 }
 
-void TEditTabForm::setCurrentCell(int record, int column) {
+void TEditTabForm::SetCurrentCell(int record, int column) {
     const int rows = model_->rowCount();
     if (rows == 0) return;
     record = std::clamp(record, 0, rows - 1);
@@ -506,8 +506,8 @@ void TEditTabForm::setCurrentCell(int record, int column) {
     StringGrid1->setCurrentIndex(model_->index(record, column));
 }
 
-void TEditTabForm::followCursor() {
-    const FORMA* form = table();
+void TEditTabForm::FollowCursor() {
+    const FORMA* form = EditedForm();
     if (form == nullptr || form->Rows() == 0) return;
     const int cursor = Image1->Graph().Cursor();
     if (cursor == -1) return;
@@ -537,10 +537,10 @@ void TEditTabForm::followCursor() {
     {
         // The readout stays on the graph's cursor, not on the record's own level.
         readoutFollows_ = false;
-        setCurrentRecord(record);
+        SetCurrentRecord(record);
         readoutFollows_ = true;
     }
-    showReadout(cursor);
+    ShowReadout(cursor);
 
     // Rows that do not all fit put the current one in the middle of the grid.
     const int rowHeight = StringGrid1->verticalHeader()->defaultSectionSize();
@@ -550,8 +550,8 @@ void TEditTabForm::followCursor() {
     }
 }
 
-void TEditTabForm::editCell() {
-    FORMA* form = table();
+void TEditTabForm::EditCell() {
+    FORMA* form = EditedForm();
     const QModelIndex cell = StringGrid1->currentIndex();
     if (form == nullptr || !cell.isValid() || !model_->Editable(cell.column())) return;
     const int record = cell.row();
@@ -577,52 +577,52 @@ void TEditTabForm::editCell() {
     } else {
         form->SetVolume(record, text);
     }
-    refresh();
+    Refresh();
 }
 
-void TEditTabForm::newRecord() {
-    FORMA* form = table();
+void TEditTabForm::NewRecord() {
+    FORMA* form = EditedForm();
     if (form == nullptr) return;
     form->AppendRow("0", "0");
-    refresh();
-    setCurrentRecord(form->Rows() - 1);
+    Refresh();
+    SetCurrentRecord(form->Rows() - 1);
 }
 
-void TEditTabForm::insertRecord() {
-    FORMA* form = table();
+void TEditTabForm::InsertRecord() {
+    FORMA* form = EditedForm();
     if (form == nullptr) return;
-    form->InsertRow(std::max(0, currentRecord()), "0", "0");
-    refresh();
+    form->InsertRow(std::max(0, CurrentRecord()), "0", "0");
+    Refresh();
 }
 
-void TEditTabForm::deleteRecord() {
-    FORMA* form = table();
-    if (form == nullptr || currentRecord() < 0) return;
-    if (form->DeleteRow(currentRecord())) refresh();
+void TEditTabForm::DeleteRecord() {
+    FORMA* form = EditedForm();
+    if (form == nullptr || CurrentRecord() < 0) return;
+    if (form->DeleteRow(CurrentRecord())) Refresh();
 }
 
-void TEditTabForm::graphPressed(QPoint at) {
+void TEditTabForm::GraphPressed(QPoint at) {
     if (Image1->HasGraph()) Image1->Graph().BeginSelection(at.x(), at.y());
 }
 
-void TEditTabForm::graphMoved(QPoint at, Qt::MouseButtons buttons) {
+void TEditTabForm::GraphMoved(QPoint at, Qt::MouseButtons buttons) {
     if (!Image1->HasGraph()) return;
     VGRAF& graph = Image1->Graph();
     if (buttons & Qt::LeftButton) {
         graph.DragSelection(at.x(), at.y());
         Image1->update();
     }
-    showReadout(graph.IndexAt(at.x()));
+    ShowReadout(graph.IndexAt(at.x()));
 }
 
-void TEditTabForm::showReadout(int index) {
+void TEditTabForm::ShowReadout(int index) {
     const QString text = index < 0 ? QString() : QString("L = %1").arg(index);
     FrDia->setText(text);
     FrDia->setAccessibleName("Курсор " + text);
 }
 
-void TEditTabForm::showRecordLevel(int record) {
-    const FORMA* form = table();
+void TEditTabForm::ShowRecordLevel(int record) {
+    const FORMA* form = EditedForm();
     if (form == nullptr || record < 0 || record >= form->Rows()) return;
     const FormKind* kind = KindInfo(form->Kind());
     const auto level = ParseDecimal(form->Level(record));
@@ -631,37 +631,37 @@ void TEditTabForm::showRecordLevel(int record) {
     const long double mm =
         *level / static_cast<long double>(kind != nullptr ? kind->levelUnitsPerMm : 1);
     if (mm < 0 || mm > 10.0L * kMaxTablePoints) return;
-    showReadout(static_cast<int>(mm / 10.0L));
+    ShowReadout(static_cast<int>(mm / 10.0L));
 }
 
-void TEditTabForm::graphReleased(QPoint at) {
+void TEditTabForm::GraphReleased(QPoint at) {
     if (!Image1->HasGraph()) return;
     Image1->Graph().EndSelection(at.x(), at.y());
     Image1->update();
-    updateBottomBar();
-    followCursor();
+    UpdateBottomBar();
+    FollowCursor();
 }
 
-void TEditTabForm::graphButton(void (VGRAF::*op)()) {
+void TEditTabForm::GraphButton(void (VGRAF::*op)()) {
     if (!Image1->HasGraph()) return;
     (Image1->Graph().*op)();
     Image1->update();
-    updateBottomBar();
+    UpdateBottomBar();
 }
 
-void TEditTabForm::scrolled(int position) {
+void TEditTabForm::Scrolled(int position) {
     if (!Image1->HasGraph()) return;
     Image1->Graph().ScrollTo(position);
     Image1->update();
-    describeGraph();
-    followCursor();
+    DescribeGraph();
+    FollowCursor();
 }
 
 bool TEditTabForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            editCell();
+            EditCell();
             return true;
         }
     }

@@ -47,41 +47,41 @@ protected:
 
 private:
     // The constructor's steps, in this order.
-    void buildToolbar();
-    void buildTabs();
-    void buildGrid();
-    void buildGraph();
-    void buildBottomBar();
-    void buildLayout();
-    void buildKeys();
+    void BuildToolbar();
+    void BuildTabs();
+    void BuildGrid();
+    void BuildGraph();
+    void BuildBottomBar();
+    void BuildLayout();
+    void BuildKeys();
 
-    FORMA* table();
-    void opening();
-    QString tabCaption(const QString& title) const;
-    void tabChanged(int index);
+    FORMA* EditedForm();
+    void Opening();
+    QString TabCaption(const QString& title) const;
+    void TabChanged(int index);
     // The next (1) or previous (-1) tab, round the strip.
-    void stepTab(int by);
-    void refresh();
-    void updateBottomBar();
+    void StepTab(int by);
+    void Refresh();
+    void UpdateBottomBar();
     // The graph's accessible description: the table, its level and volume ranges, the window.
-    void describeGraph();
-    void followCursor();
+    void DescribeGraph();
+    void FollowCursor();
     // The readout: the graph's point (its level in cm); -1 for none.
-    void showReadout(int index);
+    void ShowReadout(int index);
     // The readout at the level of a record of the current table.
-    void showRecordLevel(int record);
-    void editCell();
-    void newRecord();
-    void insertRecord();
-    void deleteRecord();
-    void graphPressed(QPoint at);
-    void graphMoved(QPoint at, Qt::MouseButtons buttons);
-    void graphReleased(QPoint at);
-    void graphButton(void (VGRAF::*op)());
-    void scrolled(int position);
-    int currentRecord() const;
-    void setCurrentRecord(int record);
-    void setCurrentCell(int record, int column);
+    void ShowRecordLevel(int record);
+    void EditCell();
+    void NewRecord();
+    void InsertRecord();
+    void DeleteRecord();
+    void GraphPressed(QPoint at);
+    void GraphMoved(QPoint at, Qt::MouseButtons buttons);
+    void GraphReleased(QPoint at);
+    void GraphButton(void (VGRAF::*op)());
+    void Scrolled(int position);
+    int CurrentRecord() const;
+    void SetCurrentRecord(int record);
+    void SetCurrentCell(int record, int column);
 
     TEditDlg& editBox_;
     FDATA* tables_ = nullptr;

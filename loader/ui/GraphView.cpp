@@ -40,7 +40,7 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent), canvas_(*this) {
 GraphView::~GraphView() = default;
 
 VGRAF& GraphView::NewGraph() {
-    fitCanvas();
+    FitCanvas();
     graph_ = std::make_unique<VGRAF>(canvas_);
     return *graph_;
 }
@@ -58,7 +58,7 @@ void GraphView::ShowReason(const QString& reason) {
     update();
 }
 
-bool GraphView::fitCanvas() {
+bool GraphView::FitCanvas() {
     const qreal ratio = devicePixelRatioF();
     if (canvas_.Width() == width() && canvas_.Height() == height() && canvas_.Ratio() == ratio)
         return false;
@@ -69,7 +69,7 @@ bool GraphView::fitCanvas() {
 void GraphView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The graph lays its frames out for the new size and draws its window again.
-    if (fitCanvas() && graph_ != nullptr) graph_->Resize();
+    if (FitCanvas() && graph_ != nullptr) graph_->Resize();
 }
 
 void GraphView::paintEvent(QPaintEvent*) {

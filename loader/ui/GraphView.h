@@ -47,7 +47,7 @@ protected:
 
 private:
     // The picture anew at the widget's size and the screen's pixel ratio; true when it changed.
-    bool fitCanvas();
+    bool FitCanvas();
 
     // The canvas tells the view when a picture is complete, which makes the image visible.
     class Canvas : public VgrafPainter {

@@ -152,11 +152,11 @@ bool LinkSettings::FromBytes(const SettingsBytes& b) {
     return true;
 }
 
-void LinkSettings::report(const char* message) const {
+void LinkSettings::ReportFailure(const char* message) const {
     CurrentPrompt().MessageDetailed({message, path_ + ": " + sork::SystemReason(errno)});
 }
 
-void LinkSettings::takeProgramFolder() {
+void LinkSettings::TakeProgramFolder() {
     folder_.fill(0);
     const std::string programFolder = FolderOf(programPath_);
     if (programFolder.size() < kFolderSize)
@@ -173,9 +173,9 @@ void LinkSettings::Load() {
     // Too large, a folder or a device is no settings file; any other error leaves a file that
     // may well be good, which a new one must not replace.
     if (!file && errno != EFBIG && errno != EISDIR && errno != EINVAL) {
-        report(kSettingsUnreadable);
+        ReportFailure(kSettingsUnreadable);
         Reset();
-        takeProgramFolder();
+        TakeProgramFolder();
         return;
     }
     SettingsBytes b{};
@@ -197,12 +197,12 @@ bool LinkSettings::Create() {
         std::filesystem::create_directories(folder, ec);
     }
     const std::array<std::uint8_t, kFolderSize> before = folder_;
-    takeProgramFolder();
+    TakeProgramFolder();
     const SettingsBytes b = Bytes();
     if (!sork::ReplaceFile(path_,
                            std::string_view(reinterpret_cast<const char*>(b.data()), b.size()))) {
         folder_ = before;
-        report(kSettingsCreateFailed);
+        ReportFailure(kSettingsCreateFailed);
         return false;
     }
     return true;
@@ -211,14 +211,14 @@ bool LinkSettings::Create() {
 bool LinkSettings::Write() {
     std::optional<std::string> file = sork::ReadRegularFile(path_, kMaxSettingsFile);
     if (!file) {
-        report(kSettingsWriteFailed);
+        ReportFailure(kSettingsWriteFailed);
         return false;
     }
     const SettingsBytes b = Bytes();
     if (file->size() < kSettingsSize) file->resize(kSettingsSize);
     std::memcpy(file->data(), b.data(), kSettingsSize);
     if (!sork::ReplaceFile(path_, *file)) {
-        report(kSettingsWriteFailed);
+        ReportFailure(kSettingsWriteFailed);
         return false;
     }
     return true;

@@ -94,9 +94,9 @@ public:
 
 private:
     // The message with the settings file and the system's reason for errno below it.
-    void report(const char* message) const;
+    void ReportFailure(const char* message) const;
     // The program's folder as the forms folder, when it fits.
-    void takeProgramFolder();
+    void TakeProgramFolder();
 
     std::string programPath_;
     std::string path_;

@@ -113,10 +113,10 @@ TPrjForm::TPrjForm(QWidget* parent)
     Timer1->setSingleShot(true);
     Timer1->setInterval(kLockOutMs);
 
-    buildMenu();
-    buildToolbar();
-    buildGrid();
-    buildStatusBars();
+    BuildMenu();
+    BuildToolbar();
+    BuildGrid();
+    BuildStatusBars();
 
     NTabPaste->setEnabled(false);
     Refresh();
@@ -132,24 +132,24 @@ void TPrjForm::SetWindows(TEditTabForm& editor, TEditDlg& editBox, TImportDlg& i
     importer_ = &importer;
     traffic_ = &traffic;
     settings_ = &settings;
-    loadBackupSetting();
+    LoadBackupSetting();
 }
 
-std::string TPrjForm::iniPath() const {
+std::string TPrjForm::IniPath() const {
     return settings_ != nullptr ? LinkSettings::IniPath(settings_->Settings().Path())
                                 : std::string();
 }
 
-void TPrjForm::loadBackupSetting() {
-    const std::string path = iniPath();
+void TPrjForm::LoadBackupSetting() {
+    const std::string path = IniPath();
     if (path.empty()) return;
     const QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
     const QSignalBlocker quiet(NBackup);
     NBackup->setChecked(ini.value(kBackupKey, true).toBool());
 }
 
-void TPrjForm::saveBackupSetting() {
-    const std::string path = iniPath();
+void TPrjForm::SaveBackupSetting() {
+    const std::string path = IniPath();
     if (path.empty()) return;
     QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
     ini.setValue(kBackupKey, NBackup->isChecked());
@@ -159,38 +159,38 @@ void TPrjForm::saveBackupSetting() {
             {kBackupSettingNotSaved, PrintableText(path) + ": " + sork::SystemReason(EACCES)});
 }
 
-QAction* TPrjForm::action(const char* name, const char* text, const char* tip,
-                          void (TPrjForm::*command)()) {
+QAction* TPrjForm::MakeAction(const char* name, const char* text, const char* tip,
+                              void (TPrjForm::*command)()) {
     auto* a = new QAction(QString::fromUtf8(text), this);
     a->setObjectName(name);
     if (tip != nullptr) a->setToolTip(QString::fromUtf8(tip));
     if (command != nullptr)
         connect(a, &QAction::triggered, this,
-                [this, command] { guarded([this, command] { (this->*command)(); }); });
+                [this, command] { Guarded([this, command] { (this->*command)(); }); });
     return a;
 }
 
-void TPrjForm::buildMenu() {
-    NPrjNew = action("NPrjNew", "&Новый", "Новый проект", &TPrjForm::NewProject);
-    NFormRead = action("NFormRead", "&Чтение", "Чтение из формы", &TPrjForm::ReadForm);
-    NFormWrite = action("NFormWrite", "&Запись", "Запись в форму", nullptr);
-    connect(NFormWrite, &QAction::triggered, this, [this] { guarded([this] { WriteForm(); }); });
-    NUnitRead = action("NUnitRead", "&Чтение", "Чтение из Ортаны", &TPrjForm::ReadUnit);
-    NUnitWrite = action("NUnitWrite", "&Запись", "Запись в Ортану", &TPrjForm::WriteUnit);
-    NUnitDelete = action("NUnitDelete", "&Удаление", nullptr, &TPrjForm::DeleteUnit);
-    NUnitCompare = action("NUnitCompare", "&Сравнение", nullptr, &TPrjForm::CompareUnit);
-    NReport = action("NReport", "О&тчёт...", nullptr, &TPrjForm::WriteReport);
+void TPrjForm::BuildMenu() {
+    NPrjNew = MakeAction("NPrjNew", "&Новый", "Новый проект", &TPrjForm::NewProject);
+    NFormRead = MakeAction("NFormRead", "&Чтение", "Чтение из формы", &TPrjForm::ReadForm);
+    NFormWrite = MakeAction("NFormWrite", "&Запись", "Запись в форму", nullptr);
+    connect(NFormWrite, &QAction::triggered, this, [this] { Guarded([this] { WriteForm(); }); });
+    NUnitRead = MakeAction("NUnitRead", "&Чтение", "Чтение из Ортаны", &TPrjForm::ReadUnit);
+    NUnitWrite = MakeAction("NUnitWrite", "&Запись", "Запись в Ортану", &TPrjForm::WriteUnit);
+    NUnitDelete = MakeAction("NUnitDelete", "&Удаление", nullptr, &TPrjForm::DeleteUnit);
+    NUnitCompare = MakeAction("NUnitCompare", "&Сравнение", nullptr, &TPrjForm::CompareUnit);
+    NReport = MakeAction("NReport", "О&тчёт...", nullptr, &TPrjForm::WriteReport);
     NExit = new QAction("&Выход", this);
     NExit->setObjectName("NExit");
     connect(NExit, &QAction::triggered, this, &QWidget::close);
-    NTabNew = action("NTabNew", "&Новая таблица", nullptr, &TPrjForm::NewTable);
-    NTabInsert = action("NTabInsert", "&Вставить", nullptr, &TPrjForm::InsertTable);
-    NTabDelete = action("NTabDelete", "&Удалить", nullptr, &TPrjForm::DeleteTable);
-    NTabCopy = action("NTabCopy", "&Копировать в буфер", nullptr, &TPrjForm::CopyTable);
-    NTabPaste = action("NTabPaste", "За&местить из буфера", nullptr, &TPrjForm::PasteTable);
-    NTabEdit = action("NTabEdit", "Контро&ль", "Контроль таблиц", &TPrjForm::CheckTables);
-    NLink = action("NLink", "&Связь", nullptr, &TPrjForm::LinkSettingsDialog);
-    Nfolder = action("Nfolder", "&Каталог форм", nullptr, &TPrjForm::ChooseFormsFolder);
+    NTabNew = MakeAction("NTabNew", "&Новая таблица", nullptr, &TPrjForm::NewTable);
+    NTabInsert = MakeAction("NTabInsert", "&Вставить", nullptr, &TPrjForm::InsertTable);
+    NTabDelete = MakeAction("NTabDelete", "&Удалить", nullptr, &TPrjForm::DeleteTable);
+    NTabCopy = MakeAction("NTabCopy", "&Копировать в буфер", nullptr, &TPrjForm::CopyTable);
+    NTabPaste = MakeAction("NTabPaste", "За&местить из буфера", nullptr, &TPrjForm::PasteTable);
+    NTabEdit = MakeAction("NTabEdit", "Контро&ль", "Контроль таблиц", &TPrjForm::CheckTables);
+    NLink = MakeAction("NLink", "&Связь", nullptr, &TPrjForm::LinkSettingsDialog);
+    Nfolder = MakeAction("Nfolder", "&Каталог форм", nullptr, &TPrjForm::ChooseFormsFolder);
     // The desktop's usual keys; "Выход" closes the window, which asks the save prompt.
     NPrjNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     NFormRead->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -235,11 +235,11 @@ void TPrjForm::buildMenu() {
     NParam->addAction(NLink);
     NParam->addAction(Nfolder);
     // Before every write the unit's tables are read and kept; the operator may skip that.
-    NBackup = action("NBackup", "&Резервная копия перед записью",
-                     "Сохранять таблицы Ортаны в файл перед каждой записью", nullptr);
+    NBackup = MakeAction("NBackup", "&Резервная копия перед записью",
+                         "Сохранять таблицы Ортаны в файл перед каждой записью", nullptr);
     NBackup->setCheckable(true);
     NBackup->setChecked(true);
-    connect(NBackup, &QAction::toggled, this, [this] { saveBackupSetting(); });
+    connect(NBackup, &QAction::toggled, this, [this] { SaveBackupSetting(); });
     NParam->addAction(NBackup);
 
     NHelp = bar->addMenu("&Справка");
@@ -249,7 +249,7 @@ void TPrjForm::buildMenu() {
         m->setAccessibleName(m->title().remove('&').trimmed());
 }
 
-void TPrjForm::buildToolbar() {
+void TPrjForm::BuildToolbar() {
     // No title, which would show in a menu of the window's bars; a screen reader reads its
     // accessible name.
     ToolBar1 = new QToolBar(this);
@@ -289,7 +289,7 @@ void TPrjForm::buildToolbar() {
         a->setIconVisibleInMenu(false);
 }
 
-void TPrjForm::buildGrid() {
+void TPrjForm::BuildGrid() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 0);
@@ -337,7 +337,7 @@ void TPrjForm::buildGrid() {
     TabGrid->installEventFilter(this);
     connect(TabGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.column() == kColTitle)
-            guarded([this, index] { EditTitle(index.row()); });
+            Guarded([this, index] { EditTitle(index.row()); });
     });
     // The current cell is always the title cell.
     connect(TabGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -350,7 +350,7 @@ void TPrjForm::buildGrid() {
     setCentralWidget(central);
 }
 
-void TPrjForm::buildStatusBars() {
+void TPrjForm::BuildStatusBars() {
     auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
     ProjBar = new QStatusBar(centralWidget());
     ProjBar->setObjectName("ProjBar");
@@ -416,7 +416,7 @@ void TPrjForm::buildStatusBars() {
     layout->addWidget(UnitBar);
 }
 
-void TPrjForm::guarded(const std::function<void()>& command) {
+void TPrjForm::Guarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& e) {
@@ -426,12 +426,12 @@ void TPrjForm::guarded(const std::function<void()>& command) {
     }
 }
 
-int TPrjForm::selectedTable() const {
+int TPrjForm::SelectedTable() const {
     const QModelIndex current = TabGrid->currentIndex();
     return current.isValid() ? current.row() : 0;
 }
 
-std::string TPrjForm::tableDetail(int table) const {
+std::string TPrjForm::TableDetail(int table) const {
     std::string detail = "Канал " + std::to_string(table + 1);
     const std::string title = DisplayText(project_.Title(table));
     if (!title.empty()) detail += ": «" + title + "»";
@@ -443,7 +443,7 @@ void TPrjForm::Refresh(int selectTable) {
     if (hasTables) {
         const QString name = qt(PrintableText(project_.Name()));
         ProjPanel1->setToolTip(name);
-        fitProjectName();
+        FitProjectName();
         // A name shortened to fit is read whole.
         ProjPanel1->setAccessibleName(name);
         project_.Check();
@@ -478,7 +478,7 @@ void TPrjForm::showEvent(QShowEvent* event) {
     }
 }
 
-bool TPrjForm::savePrompt() {
+bool TPrjForm::SavePrompt() {
     if (!project_.Modified()) return true;
     switch (CurrentPrompt().Confirm(kSavePrompt, PromptButtons::YesNoCancel)) {
         case PromptAnswer::Yes: return WriteForm();
@@ -488,13 +488,13 @@ bool TPrjForm::savePrompt() {
 }
 
 void TPrjForm::NewProject() {
-    if (!savePrompt()) return;
+    if (!SavePrompt()) return;
     project_.New();
     Refresh();
 }
 
 void TPrjForm::ReadForm() {
-    if (!savePrompt()) return;
+    if (!SavePrompt()) return;
     HintNextFileDialog(
         CurrentPrompt(),
         {settings_ != nullptr ? settings_->FormsFolder() : std::string(), {}, false, {}});
@@ -554,7 +554,7 @@ void TPrjForm::WriteReport() {
     ProjBar->showMessage(qt("Отчёт записан: " + PrintableText(path)), kReportMessageMs);
 }
 
-bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
+bool TPrjForm::UnitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
                              const std::function<void(bool)>& after, const UnitJournalNote& note) {
     if (Timer1->isActive() || busy_ || traffic_ == nullptr) return false;
     SLINK link(*traffic_);
@@ -562,10 +562,10 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
     link.SetRestoreHint(note.restoreHint);
     const std::string id = NewOperationId();
     if (operation == kOpWrite || operation == kOpClear)
-        journal(link, operation, group, note, id, true);
+        RecordInJournal(link, operation, group, note, id, true);
 
     busy_ = true;
-    setCommandsEnabled(false);
+    SetCommandsEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     UnitPanel1->setText("?");
     UnitPanel2->setText(QString::fromUtf8(busyText));
@@ -582,17 +582,17 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
         TPrjForm* form;
         bool restored = false;
         // The busy display ends: normal cursor, the commands back.
-        void display() {
+        void End() {
             if (restored) return;
             restored = true;
             form->traffic_->SetObserver(nullptr);
             QApplication::restoreOverrideCursor();
             form->BlockBar->hide();
             form->StopButton->hide();
-            form->setCommandsEnabled(true);
+            form->SetCommandsEnabled(true);
         }
         ~Restore() {
-            display();
+            End();
             form->busy_ = false;
             form->Timer1->start();
         }
@@ -602,8 +602,8 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
     UnitPanel1->setText(qt(link.VersionText()));
     UnitPanel2->setText(qt(link.ResultText()));
     // The result display comes before the command's own result messages.
-    restore.display();
-    journal(link, operation, group, note, id, false);
+    restore.End();
+    RecordInJournal(link, operation, group, note, id, false);
     if (after) after(link.Succeeded());
     if (closeAfterStop_) {
         closeAfterStop_ = false;
@@ -612,8 +612,8 @@ bool TPrjForm::unitOperation(std::uint8_t operation, GROUPTAB* group, const char
     return true;
 }
 
-void TPrjForm::journal(const SLINK& link, std::uint8_t operation, const GROUPTAB* group,
-                       const UnitJournalNote& note, const std::string& id, bool start) {
+void TPrjForm::RecordInJournal(const SLINK& link, std::uint8_t operation, const GROUPTAB* group,
+                               const UnitJournalNote& note, const std::string& id, bool start) {
     sork::PCI& channel = traffic_->Channel();
     const char* name =
         note.operation != nullptr ? note.operation : JournalOperation(operation, false);
@@ -631,7 +631,7 @@ void TPrjForm::journal(const SLINK& link, std::uint8_t operation, const GROUPTAB
     if (std::string warning; !AppendJournal(entry, warning)) traffic_->AddTraffic(warning);
 }
 
-bool TPrjForm::takeBackup(UnitJournalNote& write) {
+bool TPrjForm::TakeBackup(UnitJournalNote& write) {
     GROUPTAB old;
     std::string path;
     std::string error;
@@ -656,7 +656,7 @@ bool TPrjForm::takeBackup(UnitJournalNote& write) {
         else
             entry.outcome = "not saved: " + error;
     };
-    if (!unitOperation(kOpRead, &old, "Резервная копия...", {}, note)) return false;
+    if (!UnitOperation(kOpRead, &old, "Резервная копия...", {}, note)) return false;
     if (!saved) {
         CurrentPrompt().MessageDetailed({kBackupFailedText, error + '\n' + kBackupSkipHint});
         return false;
@@ -669,7 +669,7 @@ bool TPrjForm::takeBackup(UnitJournalNote& write) {
     return true;
 }
 
-void TPrjForm::setCommandsEnabled(bool enabled) {
+void TPrjForm::SetCommandsEnabled(bool enabled) {
     menuBar()->setEnabled(enabled);
     ToolBar1->setEnabled(enabled);
     TabGrid->setEnabled(enabled);
@@ -677,7 +677,7 @@ void TPrjForm::setCommandsEnabled(bool enabled) {
 
 void TPrjForm::ReadUnit() {
     if (Timer1->isActive() || busy_) return;
-    if (!savePrompt()) return;
+    if (!SavePrompt()) return;
     GROUPTAB group;
     std::optional<RecordUnit> from;
     UnitJournalNote note;
@@ -688,7 +688,7 @@ void TPrjForm::ReadUnit() {
                           op.VersionText(), op.Row(), op.TableDataCrc()};
     };
     readFrom_.reset();
-    unitOperation(
+    UnitOperation(
         kOpRead, &group, "Чтение...",
         [this, &group, &from](bool ok) {
             project_.Clear();
@@ -714,13 +714,13 @@ void TPrjForm::WriteUnit() {
         note.file = std::filesystem::absolute(project_.Name(), ec).lexically_normal().string();
         note.unsaved = project_.Modified();
     }
-    if (NBackup->isChecked() && !takeBackup(note)) return;
+    if (NBackup->isChecked() && !TakeBackup(note)) return;
     if (!NBackup->isChecked()) note.restoreHint = BackupRestoreHint({}, false);
-    unitOperation(kOpWrite, &group, "Запись...", {}, note);
+    UnitOperation(kOpWrite, &group, "Запись...", {}, note);
 }
 
 void TPrjForm::DeleteUnit() {
-    unitOperation(kOpClear, nullptr, "Удаление...", {});
+    UnitOperation(kOpClear, nullptr, "Удаление...", {});
 }
 
 void TPrjForm::CompareUnit() {
@@ -738,7 +738,7 @@ void TPrjForm::CompareUnit() {
     note.complete = [&unit, &mine](JournalEntry& entry, const SLINK& op) {
         if (op.Succeeded()) SetCompareOutcome(entry, unit, mine);
     };
-    unitOperation(
+    UnitOperation(
         kOpRead, &unit, "Сравнение...",
         [&mine, &unit](bool ok) {
             if (!ok) return;
@@ -757,13 +757,13 @@ void TPrjForm::NewTable() {
 }
 
 void TPrjForm::InsertTable() {
-    project_.InsertForm(selectedTable());
+    project_.InsertForm(SelectedTable());
     Refresh();
 }
 
 void TPrjForm::DeleteTable() {
-    const int table = selectedTable();
-    if (CurrentPrompt().ConfirmDetailed({"Удалить таблицу?", tableDetail(table)},
+    const int table = SelectedTable();
+    if (CurrentPrompt().ConfirmDetailed({"Удалить таблицу?", TableDetail(table)},
                                         PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
     project_.DeleteForm(table);
@@ -773,14 +773,14 @@ void TPrjForm::DeleteTable() {
 }
 
 void TPrjForm::CopyTable() {
-    project_.CopyForm(selectedTable());
+    project_.CopyForm(SelectedTable());
     pasteEnabled_ = true;
     NTabPaste->setEnabled(true);
 }
 
 void TPrjForm::PasteTable() {
-    const int table = selectedTable();
-    if (CurrentPrompt().ConfirmDetailed({"Заместить таблицу?", tableDetail(table)},
+    const int table = SelectedTable();
+    if (CurrentPrompt().ConfirmDetailed({"Заместить таблицу?", TableDetail(table)},
                                         PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
     project_.PasteForm(table);
@@ -820,7 +820,7 @@ void TPrjForm::EditTitle(int modelRow) {
 }
 
 // The project name, shortened in its middle to the panel's width; the whole name is its tooltip.
-void TPrjForm::fitProjectName() {
+void TPrjForm::FitProjectName() {
     const QString name = ProjPanel1->toolTip();
     ProjPanel1->setText(ProjPanel1->fontMetrics().elidedText(
         name, Qt::ElideMiddle, std::max(ProjPanel1->width(), ProjPanel1->minimumWidth()) - 6));
@@ -828,12 +828,12 @@ void TPrjForm::fitProjectName() {
 
 bool TPrjForm::eventFilter(QObject* watched, QEvent* event) {
     // A panel grown with the window shows more of the name.
-    if (watched == ProjPanel1 && event->type() == QEvent::Resize) fitProjectName();
+    if (watched == ProjPanel1 && event->type() == QEvent::Resize) FitProjectName();
     if (watched == TabGrid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             const int row = TabGrid->currentIndex().row();
-            guarded([this, row] { EditTitle(row); });
+            Guarded([this, row] { EditTitle(row); });
             return true;
         }
     }
@@ -857,7 +857,7 @@ void TPrjForm::closeEvent(QCloseEvent* event) {
         return;
     }
     bool goOn = false;
-    guarded([this, &goOn] { goOn = savePrompt(); });
+    Guarded([this, &goOn] { goOn = SavePrompt(); });
     if (goOn)
         event->accept();
     else

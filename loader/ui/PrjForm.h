@@ -107,39 +107,39 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* action(const char* name, const char* text, const char* tip,
-                    void (TPrjForm::*command)());
-    void buildMenu();
-    void buildToolbar();
-    void buildGrid();
-    void buildStatusBars();
+    QAction* MakeAction(const char* name, const char* text, const char* tip,
+                        void (TPrjForm::*command)());
+    void BuildMenu();
+    void BuildToolbar();
+    void BuildGrid();
+    void BuildStatusBars();
 
     // Runs a command, showing an error it raises in a message box.
-    void guarded(const std::function<void()>& command);
+    void Guarded(const std::function<void()>& command);
     // False when the command must stop.
-    bool savePrompt();
-    int selectedTable() const;
+    bool SavePrompt();
+    int SelectedTable() const;
     // What a question about a table names below its text: the channel and the title.
-    std::string tableDetail(int table) const;
+    std::string TableDetail(int table) const;
     // The unit operation: nothing while the lock-out runs; else the device operation with the
     // busy display, its journal line, then after(succeeded), the lock-out and the port closed.
     // compare: a read journalled as a compare. False when ignored.
     // note: what the journal says beyond the operation itself.
-    bool unitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
+    bool UnitOperation(std::uint8_t operation, GROUPTAB* group, const char* busyText,
                        const std::function<void(bool)>& after, const UnitJournalNote& note = {});
     // The operation's start line (start) or end line in the journal; a journal that cannot be
     // written is a line in the traffic window.
-    void journal(const SLINK& link, std::uint8_t operation, const GROUPTAB* group,
-                 const UnitJournalNote& note, const std::string& id, bool start);
+    void RecordInJournal(const SLINK& link, std::uint8_t operation, const GROUPTAB* group,
+                         const UnitJournalNote& note, const std::string& id, bool start);
     // Reads the unit's tables and keeps them as a form file before a write; false when the write
     // must not start (the operator has been told why and how to write without a backup).
-    bool takeBackup(UnitJournalNote& write);
+    bool TakeBackup(UnitJournalNote& write);
     // The backup setting, in the program's INI file beside the settings file.
-    std::string iniPath() const;
-    void loadBackupSetting();
-    void saveBackupSetting();
-    void setCommandsEnabled(bool enabled);
-    void fitProjectName();
+    std::string IniPath() const;
+    void LoadBackupSetting();
+    void SaveBackupSetting();
+    void SetCommandsEnabled(bool enabled);
+    void FitProjectName();
 
     EPROJECT project_;
     // The unit the project's tables were last read from, and those tables: a record of them while

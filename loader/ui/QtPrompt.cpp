@@ -152,27 +152,27 @@ PromptAnswer QtPrompt::Confirm(const std::string& text, PromptButtons buttons) {
 }
 
 void QtPrompt::MessageDetailed(const DetailedText& m) {
-    onWindowThread([this, &m] { message(m); });
+    onWindowThread([this, &m] { ShowMessage(m); });
 }
 
 PromptAnswer QtPrompt::ConfirmDetailed(const DetailedText& m, PromptButtons buttons) {
-    return onWindowThread([this, &m, buttons] { return confirm(m, buttons); });
+    return onWindowThread([this, &m, buttons] { return AskConfirm(m, buttons); });
 }
 
 std::string QtPrompt::ChooseFile(const std::string& title, const std::string& filter,
                                  bool forSaving) {
     return onWindowThread(
-        [this, &title, &filter, forSaving] { return chooseFile(title, filter, forSaving); });
+        [this, &title, &filter, forSaving] { return RunFileDialog(title, filter, forSaving); });
 }
 
-void QtPrompt::message(const DetailedText& m) {
+void QtPrompt::ShowMessage(const DetailedText& m) {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, qt(m.text), QMessageBox::Ok, parent_);
     setDetail(box, m.detail);
     nameBox(box, m.text, m.detail);
     box.exec();
 }
 
-PromptAnswer QtPrompt::confirm(const DetailedText& m, PromptButtons buttons) {
+PromptAnswer QtPrompt::AskConfirm(const DetailedText& m, PromptButtons buttons) {
     QMessageBox::StandardButtons set = QMessageBox::Ok;
     switch (buttons) {
         case PromptButtons::Ok: set = QMessageBox::Ok; break;
@@ -193,8 +193,8 @@ PromptAnswer QtPrompt::confirm(const DetailedText& m, PromptButtons buttons) {
     }
 }
 
-std::string QtPrompt::chooseFile(const std::string& title, const std::string& filter,
-                                 bool forSaving) {
+std::string QtPrompt::RunFileDialog(const std::string& title, const std::string& filter,
+                                    bool forSaving) {
     const FileDialogHint hint = hint_;
     hint_ = {};
     if (forSaving && hint.finalName && !hint.chooseFolder) {

@@ -56,9 +56,9 @@ public:
     void NextFileDialog(const FileDialogHint& hint) override { hint_ = hint; }
 
 private:
-    void message(const DetailedText& m);
-    PromptAnswer confirm(const DetailedText& m, PromptButtons buttons);
-    std::string chooseFile(const std::string& title, const std::string& filter, bool forSaving);
+    void ShowMessage(const DetailedText& m);
+    PromptAnswer AskConfirm(const DetailedText& m, PromptButtons buttons);
+    std::string RunFileDialog(const std::string& title, const std::string& filter, bool forSaving);
 
     QWidget* parent_;
     FileDialogHint hint_;

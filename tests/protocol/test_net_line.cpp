@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,7 @@ constexpr std::uint8_t kSb = 250;
 constexpr std::uint8_t kSe = 240;
 constexpr std::uint8_t kWill = 251;
 constexpr std::uint8_t kDo = 253;
+constexpr std::uint8_t kWont = 252;
 constexpr std::uint8_t kDont = 254;
 constexpr std::uint8_t kNop = 241;
 constexpr std::uint8_t kComPort = 44;
@@ -98,6 +101,7 @@ public:
 
     std::map<std::uint8_t, Bytes> wrong;  // request command -> the value answered instead
     Bytes stale;                          // sent before PURGE-DATA's answer
+    std::set<std::uint8_t> refused;       // options it will not have
 
 private:
     void AwaitClient() {
@@ -163,9 +167,9 @@ private:
                     }
                     break;
                 case State::Option:
-                    // Agrees to every option it is offered or asked for.
-                    if (verb_ == kWill) reply = {kIac, kDo, b};
-                    if (verb_ == kDo) reply = {kIac, kWill, b};
+                    // Agrees to every option it is offered or asked for but those of refused.
+                    if (verb_ == kWill) reply = {kIac, refused.contains(b) ? kDont : kDo, b};
+                    if (verb_ == kDo) reply = {kIac, refused.contains(b) ? kWont : kWill, b};
                     state_ = State::Data;
                     break;
                 case State::Sub:
@@ -190,7 +194,7 @@ private:
 
     // The answer to the subnegotiation in sub_ (0xFF of a value doubled).
     Bytes Answer() {
-        if (sub_.size() < 2 || sub_[0] != kComPort) return {};
+        if (sub_.size() < 2 || sub_[0] != kComPort || refused.contains(kComPort)) return {};
         const std::uint8_t command = sub_[1];
         Bytes value(sub_.begin() + 2, sub_.end());
         if (const auto it = wrong.find(command); it != wrong.end()) {
@@ -234,9 +238,9 @@ Bytes ReceiveAll(SerialLine& line) {
     return got;
 }
 
-SerialLine OpenOn(const Server& server) {
+SerialLine OpenOn(const Server& server, std::chrono::milliseconds wait = 1000ms) {
     SerialLine line;
-    line.SetNetWait(1000ms);
+    line.SetNetWait(wait);
     EXPECT_TRUE(line.Open(server.Url())) << server.Url();
     return line;
 }
@@ -304,6 +308,21 @@ TEST(NetLine, Rfc2217RefusesAServerThatAnswersOtherSettings) {
     Server server(true);
     SerialLine line = OpenOn(server);
     EXPECT_TRUE(line.Apply({0x25FF, 8, sork::Parity::None, false}));
+}
+
+// A server that will not have COM-PORT-OPTION cannot set the line (it answers no request, so
+// this takes the wait), and one that will not have BINARY may turn a carriage return of the data
+// into two bytes (at once): either is refused.
+TEST(NetLine, Rfc2217RefusesAServerWithoutComPortOrBinary) {
+    for (const std::uint8_t option : {kComPort, std::uint8_t{0}}) {
+        SCOPED_TRACE(static_cast<int>(option));
+        Server server(true);
+        server.refused.insert(option);
+        SerialLine line = OpenOn(server, 300ms);
+        EXPECT_FALSE(line.Apply(k9600E81));
+        EXPECT_EQ(line.Fault(), LineFault::Refused);
+        EXPECT_EQ(line.ErrorNumber(), EPROTO);
+    }
 }
 
 // PURGE-DATA: what the server held from before the purge is dropped, what comes after it is the

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -86,13 +87,34 @@ private:
     TPoint lastPressAt_{-1, -1};
 };
 
+namespace {
+
+// The locale the environment names for the character set, with the variable that names it.
+std::string NamedLocale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != 0) return std::string(value) + " (" + name + ")";
+    }
+    return "C";
+}
+
+}  // namespace
+
 bool NcursesTerminal::start() {
     if (screen_ != nullptr) return true;
     failure_.clear();
     // The locale's character set is the one the terminal is written in. The windows' frames and
     // texts are box-drawing characters, arrows and Cyrillic, written in UTF-8: another character
     // set would show them as garbage.
-    std::setlocale(LC_ALL, "");
+    // A locale named but not installed leaves the C locale: naming its character set would tell
+    // the operator who asked for ru_RU.UTF-8 to ask for ru_RU.UTF-8. Only the character set's
+    // own category must be there; another one missing (LC_TIME) fails the whole call alone.
+    if (std::setlocale(LC_ALL, "") == nullptr && std::setlocale(LC_CTYPE, "") == nullptr) {
+        failure_ = "the locale " + NamedLocale() +
+                   " is not installed (locale -a lists the installed ones; set LANG, or LC_ALL, "
+                   "to a UTF-8 one such as C.UTF-8)";
+        return false;
+    }
     if (const char* codeset = nl_langinfo(CODESET); std::strcmp(codeset, "UTF-8") != 0) {
         failure_ = "the locale's character set is " + std::string(codeset) +
                    ", not UTF-8 (set LANG, or LC_ALL, to a UTF-8 locale such as C.UTF-8 or "

@@ -65,5 +65,37 @@ TEST(KordoProgram, ALocaleThatIsNotUtf8IsNamedAndTheProgramEnds) {
     }
 }
 
+// A UTF-8 locale that is not installed is named as such, not as the C locale it leaves; one
+// missing for another category than the character set's does not stop the program.
+TEST(KordoProgram, ALocaleThatIsNotInstalledIsNamed) {
+    kit::test::TempDir dir;
+    const struct {
+        std::map<std::string, std::string> env;
+        const char* named;
+    } cases[] = {
+        {{{"LANG", "xx_YY.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}}, "xx_YY.UTF-8 (LANG)"},
+        {{{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", "xx_YY.UTF-8"}},
+         "xx_YY.UTF-8 (LC_CTYPE)"},
+        {{{"LANG", "C.UTF-8"}, {"LC_ALL", "xx_YY.UTF-8"}}, "xx_YY.UTF-8 (LC_ALL)"},
+    };
+    for (const auto& c : cases) {
+        auto env = c.env;
+        env["TERM"] = "xterm";
+        const kit::test::ProcessResult r = kit::test::RunProgram(kordoPath(), {}, env, {}, 10000);
+        EXPECT_EQ(r.exitCode, 0) << c.named;
+        EXPECT_EQ(r.err, "The terminal cannot be used: the locale " + std::string(c.named) +
+                             " is not installed (locale -a lists the installed ones; set LANG, or "
+                             "LC_ALL, to a UTF-8 one such as C.UTF-8)\n")
+            << c.named;
+    }
+    // LC_TIME alone not installed: the character set is UTF-8 and the program starts; with no
+    // terminal on its standard input it then ends for that reason.
+    const kit::test::ProcessResult r = kit::test::RunProgram(
+        kordoPath(), {},
+        {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_TIME", "xx_YY.UTF-8"}, {"TERM", "xterm"}}, {},
+        10000);
+    EXPECT_EQ(r.err.find("locale"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace kordo

@@ -283,6 +283,21 @@ TEST(KordoServe, ServesOnANetworkPort) {
 }
 
 // A model file line that cannot be taken ends the program before it serves, naming the line.
+// A model file as a Windows editor saves it: a byte order mark before the first line, and
+// lines ended by a carriage return and a line feed.
+TEST(KordoServe, AModelFileFromAWindowsEditorIsTaken) {
+    kit::test::TempDir dir;
+    kit::test::WriteFile(dir / "model.txt",
+                         "\xEF\xBB\xBF"
+                         "1 Уровень 1234.5\r\n1 Вода 40\r\n");
+    kit::test::PtyPair pty;
+    Served kordo(dir, pty.SlavePath(), {"--serve", "--model", (dir / "model.txt").string()});
+    ASSERT_TRUE(kordo.Ready()) << kordo.err;
+    EXPECT_EQ(hex(exchange(pty, 0x20).bytes), " 00 D2 04 05");
+    EXPECT_EQ(hex(exchange(pty, 0x40).bytes), " 00 28");
+    EXPECT_EQ(kordo.End(), 0);
+}
+
 TEST(KordoServe, AModelLineThatCannotBeTakenIsNamed) {
     const struct {
         const char* text;

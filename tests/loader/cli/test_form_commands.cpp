@@ -497,6 +497,20 @@ TEST_F(FormCommands, CsvTables) {
     EXPECT_EQ(r.err, "zemtab-cli: " + two + ": канала 3 нет, таблиц в файле 2\n");
     r = cli({"convert", "--csv", "--channel", "0", two});
     EXPECT_EQ(r.exitCode, 2);
+    // A table that does not convert is exported as its header with no rows: read back, the file
+    // is refused there, never read with channel 3's table as channel 2's.
+    const std::string bad = file("bad.f1",
+                                 "# a\r\n| 0 0\r\n| 100 5\r\n# b\r\n| 0 0\r\n| 100 ?\r\n"
+                                 "# c\r\n| 0 0\r\n| 100 7\r\n");
+    r = cli({"convert", "--csv", bad});
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string badCsv = file("bad.csv", r.out);
+    r = cli({"import", badCsv, (dir / "bad.fs").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, badCsv +
+                         ":8: под заголовком \"Уровень, мм;Объём, л;точки таблицы БВ\" нет "
+                         "строк данных\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.fs"));
 
     r = cli({"lint", file("falls.csv", "0;0\n1;50\n2;40\n")});
     EXPECT_EQ(r.exitCode, 1);
@@ -512,6 +526,12 @@ TEST_F(FormCommands, CsvRefusalsWriteNothing) {
         {file("one.csv", "0;0\n"), ": меньше двух строк данных\n"},
         {file("twice.csv", "0;0\n5;1\n5;2\n"),
          ":3: уровень \"5\" уже в строке 2 с другим объёмом\n"},
+        {file("units.csv", "Уровень;Объём\nсм;м3\n0;0\n10;1,5\n"),
+         ":1: заголовок \"Уровень;Объём\" не прямо над данными, а единицы берутся только из "
+         "строки над первой строкой данных\n"},
+        {file("grouped.csv", "H (mm),V (l)\n0,0\n1000,\"1,234\"\n"),
+         ":3: \"1,234\": не ясно, «,» отделяет тысячи или дробную часть; запишите числа без "
+         "разделителя тысяч\n"},
     };
     for (const Case& c : cases) {
         for (const char* command : {"check", "convert", "import"}) {

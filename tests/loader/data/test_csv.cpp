@@ -154,12 +154,18 @@ TEST(TableReader, Cases) {
         {"a cell that is not a number", "0;0\n100;12,3,4\n", "", {}, "2: \"12,3,4\" не число"},
         {"a letter", "H;V\n0;0\n100;5o0\n", "", {}, "3: \"5o0\" не число"},
         {"a bad digit group", "0;0\n100;12 34\n", "", {}, "2: \"12 34\" не число"},
+        {"a digit group after 0", "0;0\n100;0 500\n", "", {}, "2: \"0 500\" не число"},
         {"numbers apart by blanks",
          "0 0\n100 500\n",
          "",
          {},
          "2: \"100 500\" — одно число, нужны уровень и объём"},
         {"one cell", "0;0\n100\n", "", {}, "2: \"100\" — одно число, нужны уровень и объём"},
+        {"an empty cell before a note",
+         "0;0;;\n100;500;;\n;;Примечание;;\n",
+         "",
+         {},
+         "3: пустая ячейка в \";;Примечание;;\""},
         {"three numbers", "0;0\n100;500;7\n", "", {}, "2: \"100;500;7\" — больше двух чисел"},
         {"a second table of one row",
          "0;0\n100;500\n# two\n0;0\n",
@@ -181,6 +187,16 @@ TEST(TableReader, Cases) {
          {},
          "2: уровень \"655350\" даёт 65537 точек, больше 65535"},
         {"beyond 32 bits", "0;0\n100;3000000000\n", "", {}, "2: \"3000000000\" вне диапазона"},
+        {"a formula's error in a level cell",
+         "Уровень, мм;Объём, л\n0;0\n10;5\n#ЗНАЧ!;7\n30;9\n40;12\n",
+         "",
+         {},
+         "4: \"#ЗНАЧ!\" не число и не заголовок таблицы (\"# ТЕКСТ\")"},
+        {"a formula's error in the first row",
+         "H;V\n#N/A,0\n10,5\n20,9\n",
+         "",
+         {},
+         "2: \"#N/A\" не число и не заголовок таблицы (\"# ТЕКСТ\")"},
         {"control characters are not shown", "0;0\n1\x1b[2J;0\n", "", {}, "2: \"1?[2J\" не число"},
         // 1. Units come from the column header alone, each cell naming its column.
         {"a title's unit sets nothing",
@@ -237,6 +253,24 @@ TEST(TableReader, Cases) {
          "",
          {},
          "1: единица \"галлон\" в заголовке \"Объём, галлон\" не известна"},
+        {"units on a row of their own",
+         "Уровень;Объём\nсм;м3\n0;0\n10;1,5\n",
+         "",
+         {},
+         "1: заголовок \"Уровень;Объём\" не прямо над данными, а единицы берутся только из строки "
+         "над первой строкой данных"},
+        {"a line between the header and the data",
+         "Уровень, см;Объём, м3\n(замер 2024 г.)\n0;0\n10;1,5\n",
+         "",
+         {},
+         "1: заголовок \"Уровень, см;Объём, м3\" не прямо над данными, а единицы берутся только "
+         "из строки над первой строкой данных"},
+        {"units without column words",
+         "(см);(м³)\n0;0\n10;1,5\n",
+         "",
+         {},
+         "1: единицы \"(см);(м³)\" без названий столбцов: заголовок пишется одной строкой, как "
+         "\"Уровень, мм;Объём, л\""},
         {"one column named twice",
          "Уровень, мм;Уровень, см\n0;0\n100;500\n",
          "",
@@ -282,6 +316,36 @@ TEST(TableReader, Cases) {
          "Бак \"Север\"",
          {{0, 0}, {1000, 500}},
          ""},
+        {"a decimal comma before three digits",
+         "Уровень, мм;Объём, куб.м\n0;0\n100;12,456\n",
+         "bak",
+         {{0, 0}, {1000, 12456}},
+         ""},
+        {"thousands apart by commas",
+         "\"Level, mm\",\"Volume, l\"\n0,0\n1000,\"1,234\"\n2000,\"12,345\"\n",
+         "",
+         {},
+         "3: \"1,234\": не ясно, «,» отделяет тысячи или дробную часть; запишите числа без "
+         "разделителя тысяч"},
+        {"thousands apart by points",
+         "H (mm);V (l)\n0;0\n500;800\n1.000;1.650\n",
+         "",
+         {},
+         "4: \"1.000\": не ясно, «.» отделяет тысячи или дробную часть; запишите числа без "
+         "разделителя тысяч"},
+        {"a comma shown decimal by another cell",
+         "H (mm),V (m3)\n0,\"0,000\"\n1000,\"1,234\"\n",
+         "bak",
+         {{0, 0}, {10000, 1234}},
+         ""},
+        {"a file in UTF-16",
+         std::string("\xFF\xFE"
+                     "0\0;\0"
+                     "0\0\n\0",
+                     10),
+         "",
+         {},
+         "1: файл в UTF-16: сохраните таблицу как CSV в UTF-8 или в 1251"},
         {"a quote left open", "0;0\n100;\"500\n", "", {}, "2: \"\"500\" не число"},
         {"a negative volume", "0;0\n100;-5\n200;10\n", "", {}, "2: объём \"-5\" ниже нуля"},
         {"a long cell is cut",
@@ -324,6 +388,30 @@ TEST(TableReader, Cases) {
          "bak.csv",
          2,
          true},
+        {"a spreadsheet's empty cells after titles and rows",
+         "# a;;\n;;\nУровень, мм;Объём, л;;\n0;0;;\n100;500;;\n;;\n# b;;\n;;\nH;V;;\n0;0;;\n"
+         "100;500;;\n",
+         "a",
+         {{0, 0}, {1000, 500}},
+         "",
+         "bak.csv: таблица 2 «b»",
+         "OK |OK ",
+         "",
+         "bak.csv",
+         2,
+         true},
+        {"a row of empty cells under the header",
+         "Уровень, см;Объём, м3;;\n;;\n0;0;;\n10;0,5;;\n",
+         "bak",
+         {{0, 0}, {1000, 500}},
+         "",
+         "уровни см → мм ×10, объёмы м3 → л ×1000"},
+        {"a table exported without its rows",
+         "# a\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;5\n\n# b\nУровень, мм;Объём, "
+         "л;точки таблицы БВ\n\n# c\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;7\n",
+         "",
+         {},
+         "7: под заголовком \"Уровень, мм;Объём, л;точки таблицы БВ\" нет строк данных"},
         {"the step beyond is the last row",
          "Уровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;15;шаг за последним уровнем\n20;31\n",
          "",
@@ -480,6 +568,17 @@ TEST(CsvTable, TextForSpreadsheetsReadsBack) {
               "уровнем\n");
     EXPECT_EQ(CsvTableText(table, "t1", false),
               "# t1\nУровень, мм;Объём, л;точки таблицы БВ\n0;0\n10;15\n20;30\n");
+    // A title ending in a separator, which the reader drops after a title line as a spreadsheet's
+    // empty cells, goes quoted and reads back whole; so does the title of a table with no rows.
+    FDATA forms;
+    std::vector<CsvReading> readings;
+    std::string error;
+    for (const std::string title : {"РГС-50;", "\"Север\",", "a;b"}) {
+        const std::string text = CsvTableText(table, title, false);
+        ASSERT_TRUE(ParseCsvTables(text, "t.csv", forms, readings, error)) << error << text;
+        EXPECT_EQ(DisplayText(forms.Form(0).Title()), title) << text;
+    }
+    EXPECT_EQ(CsvTableText(table, "РГС-50;", false).rfind("\"# РГС-50;\"\nУровень, мм;", 0), 0U);
 }
 
 }  // namespace
