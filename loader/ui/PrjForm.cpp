@@ -545,6 +545,10 @@ void TPrjForm::WriteReport() {
     // Of a file's tables edited since (a project read from the unit is no file's).
     std::error_code ec;
     heading.unsaved = project_.Modified() && std::filesystem::is_regular_file(project_.Name(), ec);
+    // Of the unit's tables as they were read from it.
+    if (GROUPTAB now; readFrom_ && project_.Name() == kUnitProjectName &&
+                      project_.BuildGroup(now) && CompareLines(readTables_, now).empty())
+        heading.unit = readFrom_;
     if (!WriteRecord(project_.Forms(), heading, path)) return;
     // Said where it went, for the eye and for a screen reader alike.
     ProjBar->showMessage(qt("Отчёт записан: " + PrintableText(path)), kReportMessageMs);
@@ -675,14 +679,29 @@ void TPrjForm::ReadUnit() {
     if (Timer1->isActive() || busy_) return;
     if (!SavePrompt()) return;
     GROUPTAB group;
-    UnitOperation(kOpRead, &group, "Чтение...", [this, &group](bool ok) {
-        project_.Clear();
-        if (ok && group.Count() > 0)
-            project_.TakeFromGroup(group, kUnitProjectName);
-        else if (ok)
-            CurrentPrompt().Message(kNoTables);
-        Refresh();
-    });
+    std::optional<RecordUnit> from;
+    UnitJournalNote note;
+    note.complete = [this, &from](JournalEntry&, const SLINK& op) {
+        if (!op.Succeeded()) return;
+        const sork::PCI& channel = traffic_->Channel();
+        from = RecordUnit{sork::PortName(channel.Choice().port), channel.DevicePath(),
+                          op.VersionText(), op.Row(), op.TableDataCrc()};
+    };
+    readFrom_.reset();
+    UnitOperation(
+        kOpRead, &group, "Чтение...",
+        [this, &group, &from](bool ok) {
+            project_.Clear();
+            if (ok && group.Count() > 0) {
+                project_.TakeFromGroup(group, kUnitProjectName);
+                readFrom_ = from;
+                readTables_ = group;
+            } else if (ok) {
+                CurrentPrompt().Message(kNoTables);
+            }
+            Refresh();
+        },
+        note);
 }
 
 void TPrjForm::WriteUnit() {

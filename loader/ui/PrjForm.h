@@ -5,9 +5,12 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "loader/data/Eprj.h"
+#include "loader/data/Grouptab.h"
+#include "loader/report/Record.h"
 #include "loader/ui/Background.h"
 
 class QAction;
@@ -139,6 +142,10 @@ private:
     void FitProjectName();
 
     EPROJECT project_;
+    // The unit the project's tables were last read from, and those tables: a record of them while
+    // the project holds them unchanged names the unit.
+    std::optional<RecordUnit> readFrom_;
+    GROUPTAB readTables_;
     ProjectModel* model_ = nullptr;
     BlockProgress progress_;
     bool busy_ = false;

@@ -254,6 +254,28 @@ private slots:
         QVERIFY2(readText.out.find("Градуировочные таблицы") != std::string::npos,
                  readText.out.c_str());
         QVERIFY2(readText.out.find("не сохранены") == std::string::npos, readText.out.c_str());
+        // The record names the unit they came from, as zemtab-cli report --port does.
+        auto packed = [](std::string words) {
+            std::erase_if(words, [](char c) { return c == ' ' || c == '\n'; });
+            return words;
+        };
+        const std::string unitLine =
+            packed("версия 570, строка 30 таблицы версий блоков, порт COM1 (" + unit.Path() + ")");
+        QVERIFY2(readText.out.find("прочитано из блока") != std::string::npos,
+                 readText.out.c_str());
+        QVERIFY2(packed(readText.out).find(unitLine) != std::string::npos, readText.out.c_str());
+        // Once they are changed, they are no longer what the unit holds.
+        k.main->Project().AppendForm();
+        k.main->Refresh();
+        const std::string changed = (k.dir / "changed.pdf").string();
+        k.prompt.files = {changed};
+        k.Trigger("NReport");
+        const kit::test::ProcessResult changedText =
+            kit::test::RunProgram("/usr/bin/pdftotext", {"-layout", changed, "-"});
+        QVERIFY2(changedText.out.find("Градуировочные таблицы") != std::string::npos,
+                 changedText.out.c_str());
+        QVERIFY2(changedText.out.find("прочитано из блока") == std::string::npos,
+                 changedText.out.c_str());
     }
 
     // A journal that cannot be written is a line in the traffic window; the operation goes on.
