@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/loader/cli/CliOnPort.h"
 #include "tests/support/Process.h"
 #include "tests/support/Ser2net.h"
 #include "tests/support/SocatPair.h"
@@ -25,18 +26,7 @@ namespace {
 using kit::test::ProcessResult;
 using kit::test::UnitProcess;
 
-const kit::test::TempDir kJournalDir;
-const std::map<std::string, std::string> kJournalEnv = {
-    {"ZEMTAB_JOURNAL", (kJournalDir / "journal.tsv").string()}};
-
-ProcessResult cli(std::vector<std::string> args, const std::string& port,
-                  std::vector<std::string> more = {}) {
-    args.push_back("--port");
-    args.push_back(port);
-    args.insert(args.end(), more.begin(), more.end());
-    return kit::test::RunProgram(kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args,
-                                 kJournalEnv);
-}
+using clitest::CliOnPort;
 
 const std::string kSample = kit::test::SourcePath("examples/tank.fs").string();
 
@@ -64,23 +54,23 @@ struct Listening {
 // identify, write, read and compare through one line, each a run of its own.
 void WriteReadCompare(const std::string& url) {
     kit::test::TempDir dir;
-    ProcessResult r = cli({"identify"}, url);
+    ProcessResult r = CliOnPort({"identify"}, url);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\n");
 
-    r = cli({"write", kSample}, url);
+    r = CliOnPort({"write", kSample}, url);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\n");
 
     const std::string out = (dir / "unit.fs").string();
-    r = cli({"read", out}, url);
+    r = CliOnPort({"read", out}, url);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\n");
 
-    r = cli({"compare", out}, url);
+    r = CliOnPort({"compare", out}, url);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\nOKEY\n");
-    r = cli({"compare", kSample}, url);
+    r = CliOnPort({"compare", kSample}, url);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\nOKEY\n");
 }
@@ -120,7 +110,7 @@ TEST(NetworkLines, UnitsimOnADeviceServersPort) {
     ASSERT_FALSE(server.Url().empty());
     UnitProcess unit({"--row", "30", "--device", server.Url()});
     ASSERT_EQ(unit.Path(), server.Url());
-    const ProcessResult r = cli({"identify"}, line.B().string());
+    const ProcessResult r = CliOnPort({"identify"}, line.B().string());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\n");
     unit.Stop();
@@ -138,7 +128,7 @@ TEST(NetworkLines, ARefusedServerIsNamedWithItsReason) {
     }
     for (const std::string scheme : {"socket://", "rfc2217://"}) {
         const auto start = std::chrono::steady_clock::now();
-        const ProcessResult r = cli({"identify"}, scheme + hostPort, {"--timeout", "500"});
+        const ProcessResult r = CliOnPort({"identify"}, scheme + hostPort, {"--timeout", "500"});
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "?\tОшибка связи\n");
@@ -146,7 +136,7 @@ TEST(NetworkLines, ARefusedServerIsNamedWithItsReason) {
                   std::string::npos)
             << r.err;
     }
-    const ProcessResult bad = cli({"identify"}, "socket://127.0.0.1", {"--timeout", "200"});
+    const ProcessResult bad = CliOnPort({"identify"}, "socket://127.0.0.1", {"--timeout", "200"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("не socket://УЗЕЛ:ПОРТ"), std::string::npos) << bad.err;
 }
@@ -156,7 +146,7 @@ TEST(NetworkLines, ARefusedServerIsNamedWithItsReason) {
 TEST(NetworkLines, AServerThatNeverAnswersTheSettings) {
     const Listening silent;
     const ProcessResult r =
-        cli({"identify"}, "rfc2217://" + silent.HostPort(), {"--timeout", "300"});
+        CliOnPort({"identify"}, "rfc2217://" + silent.HostPort(), {"--timeout", "300"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Ошибка связи " + silent.HostPort() + ": время ожидания истекло\n"),
               std::string::npos)
@@ -176,7 +166,7 @@ TEST(NetworkLines, AServerThatHangsUpMidTransfer) {
             close(client);
         }
     });
-    const ProcessResult r = cli({"identify"}, "socket://" + server.HostPort());
+    const ProcessResult r = CliOnPort({"identify"}, "socket://" + server.HostPort());
     shutdown(server.fd, SHUT_RDWR);
     closer.join();
     EXPECT_EQ(r.exitCode, 1);

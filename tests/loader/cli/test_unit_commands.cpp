@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/loader/cli/CliOnPort.h"
 #include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
@@ -25,19 +26,8 @@ namespace {
 using kit::test::ProcessResult;
 using kit::test::UnitProcess;
 
-// The unit operations journal into a folder of the test's, never into the user's.
-const kit::test::TempDir kJournalDir;
-const std::map<std::string, std::string> kJournalEnv = {
-    {"ZEMTAB_JOURNAL", (kJournalDir / "journal.tsv").string()}};
-
-ProcessResult cli(std::vector<std::string> args, const std::string& port,
-                  std::vector<std::string> more = {}) {
-    args.push_back("--port");
-    args.push_back(port);
-    args.insert(args.end(), more.begin(), more.end());
-    return kit::test::RunProgram(kit::test::BinaryPath("loader/cli/zemtab-cli").string(), args,
-                                 kJournalEnv);
-}
+using clitest::CliOnPort;
+using clitest::kJournalEnv;
 
 const std::string kSample = kit::test::SourcePath("examples/tank.fs").string();
 
@@ -46,17 +36,17 @@ TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
     UnitProcess unit({"--row", "30"});
     ASSERT_FALSE(unit.Path().empty());
 
-    ProcessResult r = cli({"identify"}, unit.Path());
+    ProcessResult r = CliOnPort({"identify"}, unit.Path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\n");
 
-    r = cli({"write", kSample}, unit.Path());
+    r = CliOnPort({"write", kSample}, unit.Path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\n");
     EXPECT_EQ(r.err, "");
 
     const std::string out = (dir / "unit.fs").string();
-    r = cli({"read", out}, unit.Path());
+    r = CliOnPort({"read", out}, unit.Path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "570 \tГотов\n");
     // What was read converts to the same tables as the sample.
@@ -77,22 +67,22 @@ TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
     };
     EXPECT_EQ(values(theirs.out), values(mine.out));
 
-    r = ::cli({"compare", kSample}, unit.Path());
+    r = CliOnPort({"compare", kSample}, unit.Path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\nOKEY\n");
 
-    r = ::cli({"clear"}, unit.Path());
+    r = CliOnPort({"clear"}, unit.Path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\n");
 
-    r = ::cli({"compare", kSample}, unit.Path());
+    r = CliOnPort({"compare", kSample}, unit.Path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out,
               "570 \tГотов\nГрадуировки Ортаны отличны от проекта !\n1\tв БВ нет таблицы\n"
               "2\tв БВ нет таблицы\n3\tв БВ нет таблицы\n4\tв БВ нет таблицы\n");
 
     const std::string none = (dir / "none.fs").string();
-    r = ::cli({"read", none}, unit.Path());
+    r = CliOnPort({"read", none}, unit.Path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "570 \tГотов\nГрадуировки объёма отсутствуют\n");
     EXPECT_FALSE(std::filesystem::exists(none));
@@ -104,7 +94,7 @@ TEST(UnitCommands, WriteReadCompareClearAgainstUnitsim) {
 
 TEST(UnitCommands, TraceShowsTheTraffic) {
     UnitProcess unit({"--row", "22"});
-    const ProcessResult r = cli({"identify"}, unit.Path(), {"--trace"});
+    const ProcessResult r = CliOnPort({"identify"}, unit.Path(), {"--trace"});
     EXPECT_EQ(r.out, "512 \tГотов\n");
     // The probe answered 12, then the version read with its three digits and checksum.
     EXPECT_NE(r.err.find(" > f  < c \n"), std::string::npos) << r.err;
@@ -171,7 +161,7 @@ TEST(UnitCommands, ResultTextsAndMessages) {
     };
     for (const Case& c : cases) {
         UnitProcess unit(c.unit);
-        const ProcessResult r = cli(c.command, unit.Path(), {"--timeout", "500"});
+        const ProcessResult r = CliOnPort(c.command, unit.Path(), {"--timeout", "500"});
         EXPECT_EQ(r.out, c.out) << c.unit[1];
         // A failure on the line names the line below it.
         const std::string err =
@@ -184,7 +174,7 @@ TEST(UnitCommands, ResultTextsAndMessages) {
 TEST(UnitCommands, NoUnitOnTheLine) {
     kit::test::TempDir dir;
     const std::string missing = (dir / "no-such-tty").string();
-    const ProcessResult r = cli({"identify"}, missing, {"--timeout", "200"});
+    const ProcessResult r = CliOnPort({"identify"}, missing, {"--timeout", "200"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "?\tОшибка связи\n");
     // The result text, and below it (on the same line here) the device and the reason.
@@ -195,7 +185,7 @@ TEST(UnitCommands, NoUnitOnTheLine) {
         << r.err;
 
     // A port path with control characters reaches the terminal without them.
-    const ProcessResult odd = cli({"identify"}, missing + "\x1b[31m", {"--timeout", "200"});
+    const ProcessResult odd = CliOnPort({"identify"}, missing + "\x1b[31m", {"--timeout", "200"});
     EXPECT_EQ(odd.exitCode, 1);
     EXPECT_NE(odd.err.find("не открыт"), std::string::npos) << odd.err;
     EXPECT_EQ(odd.err.find('\x1b'), std::string::npos) << odd.err;
@@ -257,16 +247,16 @@ TEST(UnitCommands, UnitsimFilledFromAFormFile) {
     const std::string image = (dir / "unit.img").string();
     {
         UnitProcess unit({"--row", "15", "--load", kSample, "--image", image});
-        const ProcessResult r = cli({"compare", kSample}, unit.Path());
+        const ProcessResult r = CliOnPort({"compare", kSample}, unit.Path());
         EXPECT_EQ(r.out, "3253 \tГотов\nOKEY\n");
     }
     // The image keeps the tables for the next run.
     UnitProcess again({"--row", "15", "--image", image});
-    EXPECT_EQ(cli({"compare", kSample}, again.Path()).out, "3253 \tГотов\nOKEY\n");
-    ASSERT_EQ(cli({"clear"}, again.Path()).exitCode, 0);
+    EXPECT_EQ(CliOnPort({"compare", kSample}, again.Path()).out, "3253 \tГотов\nOKEY\n");
+    ASSERT_EQ(CliOnPort({"clear"}, again.Path()).exitCode, 0);
     again.Stop();
     UnitProcess cleared({"--row", "15", "--image", image});
-    EXPECT_EQ(cli({"compare", kSample}, cleared.Path()).out,
+    EXPECT_EQ(CliOnPort({"compare", kSample}, cleared.Path()).out,
               "3253 \tГотов\nГрадуировки Ортаны отличны от проекта !\n1\tв БВ нет таблицы\n"
               "2\tв БВ нет таблицы\n3\tв БВ нет таблицы\n4\tв БВ нет таблицы\n");
 }
@@ -320,7 +310,7 @@ TEST(UnitCommands, UnitHoldsTheTablesPackedByteForByte) {
         const std::string image = (dir / (std::string("unit") + c.row + ".img")).string();
         {
             UnitProcess unit({"--row", c.row, "--image", image});
-            ASSERT_EQ(cli({"write", forms}, unit.Path()).exitCode, 0);
+            ASSERT_EQ(CliOnPort({"write", forms}, unit.Path()).exitCode, 0);
         }
         const auto areas = imageAreas(image);
         ASSERT_EQ(areas.size(), 3u);
@@ -350,7 +340,7 @@ TEST(UnitCommands, ReadRefusesVolumesBelowZero) {
     kit::test::WriteFile(forms, "# falling\r\n| 0 0\r\n| 300 -3");
     UnitProcess unit({"--row", "30", "--load", forms});
     const std::string out = (dir / "unit.fs").string();
-    const ProcessResult r = cli({"read", out}, unit.Path());
+    const ProcessResult r = CliOnPort({"read", out}, unit.Path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("таблица 1: объёмы ниже 0"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
@@ -401,7 +391,7 @@ TEST(UnitCommands, ReadRefusesTablesAProjectCannotLoad) {
         UnitProcess unit({"--row", "30"});
         storeTables(unit.Path(), c.table, c.points, c.data, c.dataLength);
         const std::string out = (dir / "unit.fs").string();
-        const ProcessResult r = cli({"read", out}, unit.Path());
+        const ProcessResult r = CliOnPort({"read", out}, unit.Path());
         EXPECT_EQ(r.exitCode, 1) << c.what;
         EXPECT_EQ(r.out, "570 \tГотов\n") << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
@@ -415,17 +405,18 @@ TEST(UnitCommands, ReadNeverReplacesAFileItWasNotGiven) {
     kit::test::TempDir dir;
     UnitProcess unit({"--row", "30", "--load", kSample});
     kit::test::WriteFile(dir / "unit.fs", "kept");
-    ProcessResult r = cli({"read", (dir / "unit.f1").string()}, unit.Path());
+    ProcessResult r = CliOnPort({"read", (dir / "unit.f1").string()}, unit.Path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("а такой файл уже есть"), std::string::npos) << r.err;
     EXPECT_EQ(kit::test::ReadFile(dir / "unit.fs"), "kept");
-    r = cli({"read", ""}, unit.Path());
+    r = CliOnPort({"read", ""}, unit.Path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    r = cli({"read", (dir / "unit.fs").string()}, unit.Path());
+    r = CliOnPort({"read", (dir / "unit.fs").string()}, unit.Path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(cli({"compare", (dir / "unit.fs").string()}, unit.Path()).out, "570 \tГотов\nOKEY\n");
+    EXPECT_EQ(CliOnPort({"compare", (dir / "unit.fs").string()}, unit.Path()).out,
+              "570 \tГотов\nOKEY\n");
 }
 
 // Standard output on a full device: no unit command may report its work as done.
