@@ -100,20 +100,31 @@ const char* JournalOperation(std::uint8_t operation, bool compare) {
     }
 }
 
-JournalEntry UnitJournalEntry(const std::string& program, const std::string& operation,
-                              const std::string& port, const std::string& device, const SLINK& op,
-                              const GROUPTAB* tables) {
+namespace {
+
+// What every line of an operation names: who, what, on which port, and the points per table.
+JournalEntry OperationEntry(const std::string& program, const std::string& operation,
+                            const std::string& port, const GROUPTAB* tables) {
     JournalEntry e;
     e.program = program;
     e.operation = operation;
     e.port = port;
+    if (tables != nullptr) {
+        for (int i = 0; i < tables->Count(); ++i) e.points.push_back(tables->Table(i).Points());
+    }
+    return e;
+}
+
+}  // namespace
+
+JournalEntry UnitJournalEntry(const std::string& program, const std::string& operation,
+                              const std::string& port, const std::string& device, const SLINK& op,
+                              const GROUPTAB* tables) {
+    JournalEntry e = OperationEntry(program, operation, port, tables);
     e.device = device;
     e.version = op.VersionText();
     e.resultCode = op.ResultCode();
     e.resultText = op.ResultText();
-    if (tables != nullptr) {
-        for (int i = 0; i < tables->Count(); ++i) e.points.push_back(tables->Table(i).Points());
-    }
     e.crc = op.TableDataCrc();
     if (op.StoppedByOperator()) {
         e.resultText = kStoppedText;
@@ -127,14 +138,8 @@ JournalEntry UnitJournalEntry(const std::string& program, const std::string& ope
 JournalEntry StartJournalEntry(const std::string& program, const std::string& operation,
                                const std::string& port, const std::string& version,
                                const GROUPTAB* tables) {
-    JournalEntry e;
-    e.program = program;
-    e.operation = operation;
-    e.port = port;
+    JournalEntry e = OperationEntry(program, operation, port, tables);
     e.version = version;
-    if (tables != nullptr) {
-        for (int i = 0; i < tables->Count(); ++i) e.points.push_back(tables->Table(i).Points());
-    }
     e.stage = kStageStart;
     return e;
 }
