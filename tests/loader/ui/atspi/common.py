@@ -224,12 +224,37 @@ def settings_record(show_traffic, forms_folder=""):
             struct.pack("<i", 2000) + folder + bytes(260 - len(folder)))
 
 
+# How long a start may take to fail on the display before it counts as started.
+START_GRACE_S = 3
+STARTS = 3
+
+
+def start(zemtab_program, log, env):
+    """Starts zemtab with its output in log. A start that could not connect to the display, as
+    happens now and then on a loaded machine although the display answers, is tried again, up to
+    STARTS times; any other end of the program is left to the checks."""
+    for attempt in range(1, STARTS + 1):
+        log.flush()
+        mark = os.path.getsize(log.name)
+        program = subprocess.Popen([zemtab_program], stdout=log, stderr=subprocess.STDOUT, env=env)
+        try:
+            program.wait(timeout=START_GRACE_S)
+        except subprocess.TimeoutExpired:
+            return program
+        with open(log.name, errors="replace") as f:
+            f.seek(mark)
+            said = f.read()
+        if "could not connect to display" not in said or attempt == STARTS:
+            return program
+        print("atspi: zemtab could not connect to the display; starting it again", flush=True)
+    return program
+
+
 def run(checks, zemtab_program, work, env=None):
     """Starts zemtab (with env added to the environment), runs checks(program), ends zemtab in
     any case. True when every check so far held."""
     log = open(os.path.join(work, "zemtab.log"), "a")
-    program = subprocess.Popen([zemtab_program], stdout=log, stderr=subprocess.STDOUT,
-                               env=dict(os.environ, **(env or {})))
+    program = start(zemtab_program, log, dict(os.environ, **(env or {})))
     Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
     try:
         checks(program)
